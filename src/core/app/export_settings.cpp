@@ -1,0 +1,110 @@
+#include "app/export_settings.h"
+
+#include "sources/dates.h"
+#include "sources/values.h"
+
+namespace fenwright {
+
+const std::array<SourceEntry, 6>& SourceList() {
+  static const std::array<SourceEntry, 6> kList = {{
+      {QStringLiteral("Recorder 6"), kRecorder6},
+      {QStringLiteral("Recorder 2002"), kRecorder2002},
+      {QStringLiteral("Recorder 2000"), kRecorder2000},
+      {QStringLiteral("Marlpit"), kMarlpit},
+      {QStringLiteral("Levana"), kLevana},
+      {QStringLiteral("MapMate Export"), kMapMateExport},
+  }};
+  return kList;
+}
+
+QString SourceName(int sourceType) {
+  for (const auto& e : SourceList())
+    if (e.code == sourceType) return e.text;
+  return QString();
+}
+
+QString SymbolSourceCaption(int symbolSource) {
+  static const char* kCaptions[] = {"Year Range", "Numeric Abundance", "Abundance Range",
+                                    "Sample Method", "Stage"};
+  if (symbolSource < 0 || symbolSource > 4) return QString();
+  return QString::fromLatin1(kCaptions[symbolSource]);
+}
+
+SurveyList::SurveyList() { SetNames({}); }
+
+void SurveyList::SetNames(const QStringList& names) {
+  entries = QStringList{AllSurveys()} + names;
+  selected = QList<bool>(entries.size(), false);
+  selected[0] = true;
+}
+
+void SurveyList::Select(int index, bool on) {
+  if (index >= 0 && index < selected.size()) selected[index] = on;
+}
+
+bool SurveyList::AnySelected() const { return selected.contains(true); }
+
+QStringList SurveyList::SelectedNames() const {
+  QStringList out;
+  for (int i = 1; i < entries.size(); ++i)
+    if (selected.value(i)) out << entries[i];
+  return out;
+}
+
+bool OffersSurveyList(int t) { return t == kRecorder2002 || t == kRecorder2000 || t == kRecorder6; }
+bool OffersCountTwo(int t) { return t == kMarlpit; }
+bool OffersUserFields(int t) { return t == kMarlpit; }
+bool OffersSymbolSource(int t, int s) {
+  if (s < kYearRange || s > kStage) return false;
+  return !(t == kLevana && (s == kSampleMethod || s == kStage));
+}
+bool OffersDataFilters(int t) { return t == kRecorder6; }
+bool IsAccessSource(int t) { return t == kRecorder2002 || t == kRecorder2000 || t == kMarlpit; }
+bool IsTextExport(int t) { return t == kLevana || t == kMapMateExport; }
+
+void ChooseSourceType(ExportSettings& settings, int sourceType) {
+  settings.SourceType = sourceType;
+  if (sourceType == kMarlpit) settings.Surveys.Select(0);
+}
+
+ValidationResult Validate(ExportSettings& s) {
+  const QString title = QStringLiteral("Year Range");
+  ValidationResult result;
+  result.ok = true;
+  auto fail = [&](const char* text) {
+    result.messages.append({QString::fromLatin1(text), title});
+    result.ok = false;
+  };
+
+  if (s.SymbolSource == kYearRange) {
+    if (s.Year1.isEmpty()) fail("You Must Set Year 1");
+    if (s.Year2.isEmpty()) s.Year2 = s.Year1;
+    if (LeadingNumber(s.Year1) > LeadingNumber(s.Year2)) fail("Year 2 Cannot Be Earlier Than Year 1");
+  }
+  if (s.SymbolSource == kNumericAbundance) {
+    const double classes = LeadingNumber(s.ClassCount);
+    if (classes < 2 || classes > 9) fail("Number Of Classes Must Be In The Range 2 To 9");
+  }
+  if (result.ok && !s.Surveys.AnySelected()) fail("You Have No Surveys Selected");
+  if (!result.ok) return result;
+
+  auto fill = [](QString& symbol) {
+    if (symbol.isEmpty()) symbol = QStringLiteral("-");
+  };
+  fill(s.BeforeSymbol);
+  fill(s.BetweenSymbol);
+  fill(s.AfterSymbol);
+  for (ValueSymbolTable* table : {&s.SampleMethods, &s.Stages, &s.AbundanceRanges}) {
+    for (auto& row : table->rows) fill(row.symbol);
+    fill(table->otherSymbol);
+  }
+  return result;
+}
+
+QString NormaliseYearEntry(const QString& text, DateReader& dates) {
+  QString year = text;
+  if (year.size() < 4) year.prepend(LeadingNumber(year) >= 20 ? QStringLiteral("19") : QStringLiteral("20"));
+  return dates.ReadDate(year, kComparisonForm).left(4);
+}
+
+}  // namespace fenwright

@@ -1,0 +1,149 @@
+#pragma once
+// ExportSettings: every value that defines one export run, as a plain value the main
+// window binds its controls to. Loading, saving, Validate and the run take it as an
+// argument; nothing here knows about widgets.
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace fenwright {
+
+enum SourceTypeCode : int {
+  kRecorder2002 = 1,
+  kRecorder2000 = 2,
+  kMarlpit = 3,
+  kLevana = 4,
+  kMapMateExport = 5,
+  kRecorder6 = 6,
+};
+
+enum SymbolSourceCode : int {
+  kYearRange = 0,
+  kNumericAbundance = 1,
+  kAbundanceRange = 2,
+  kSampleMethod = 3,
+  kStage = 4,
+};
+
+struct SourceEntry {
+  QString text;
+  int code;
+};
+// The source list in its order: "Recorder 6", "Recorder 2002", ... "MapMate Export".
+const std::array<SourceEntry, 6>& SourceList();
+QString SourceName(int sourceType);  // the list text, empty for an unknown code
+
+QString SymbolSourceCaption(int symbolSource);
+
+struct ValueSymbolRow {
+  QString value;
+  QString symbol;
+};
+
+// Six rows of value and symbol, plus the symbol for every value not in the rows.
+struct ValueSymbolTable {
+  std::array<ValueSymbolRow, 6> rows;
+  QString otherSymbol;
+};
+
+// The survey list: entry 0 is always "All Surveys", the others are survey names.
+struct SurveyList {
+  static QString AllSurveys() { return QStringLiteral("All Surveys"); }
+  SurveyList();
+  QStringList entries;
+  QList<bool> selected;
+
+  void SetNames(const QStringList& names);  // refills: "All Surveys" + names, entry 0 selected
+  void Select(int index, bool on = true);
+  bool AllSurveysSelected() const { return !selected.isEmpty() && selected[0]; }
+  bool AnySelected() const;
+  QStringList SelectedNames() const;  // selected entries 1..n-1, in list order
+};
+
+struct ExportSettings {
+  // Source and paths
+  int SourceType = kRecorder6;
+  QString DataPath = QStringLiteral("C:\\Recorder 2002\\Database\\NBNDATA.MDB");
+  QString DmapPath = QStringLiteral("C:\\DMAPW\\DMAPW.EXE");
+  QString FilePrefix = QStringLiteral("R2K");
+
+  // The chosen "Symbol Source" option, 0..4 (the settings file stores it + 2).
+  int SymbolSource = kYearRange;
+
+  // Year range
+  QString Year1 = QStringLiteral("2000");
+  QString Year2 = QStringLiteral("2005");
+  QString BeforeSymbol = QStringLiteral("G");
+  QString BetweenSymbol = QStringLiteral("D");
+  QString AfterSymbol = QStringLiteral("A");
+
+  // Numeric abundance
+  QString ClassCount = QStringLiteral("3");
+  QString ClassInterval = QStringLiteral("5");
+  bool TreatMissingAsOne = true;
+  int NumericUseCountTwo = 0;  // check state 0/1
+
+  // Value tables
+  ValueSymbolTable AbundanceRanges = {
+      {{{"A", "A"}, {"B", "D"}, {"D", "G"}, {"", "-"}, {"", "-"}, {"", "-"}}}, "H"};
+  int RangeUseCountTwo = 0;  // check state 0/1
+  ValueSymbolTable SampleMethods = {
+      {{{"Field Observation", "A"}, {"", "-"}, {"", "-"}, {"", "-"}, {"", "-"}, {"", "-"}}}, "H"};
+  ValueSymbolTable Stages = {
+      {{{"Ov", "A"}, {"Ex", "A"}, {"Co", "D"}, {"Ad", "G"}, {"", "-"}, {"", "-"}}}, "H"};
+
+  // Marlpit user fields, 1..8
+  int SampleUserField = 1;
+  int StageUserField = 1;
+
+  SurveyList Surveys;
+
+  // Options and outputs
+  bool RefreshLists = false;
+  bool NoTimeout = false;
+  bool UsePreferredNames = false;
+  bool First500Only = false;
+  bool GoogleEarthOutput = false;
+  bool VirtualEarthOutput = false;
+  QString GoogleEarthPath;   // chosen when GoogleEarthOutput is ticked
+  QString VirtualEarthPath;  // chosen when VirtualEarthOutput is ticked
+
+  // The password tried first on an Access source; the user's answer to the
+  // password prompt replaces it for the rest of a run. Not stored in settings files.
+  QString DefaultAccessPassword = QStringLiteral("drumlins");
+};
+
+// What the window offers for a source type.
+bool OffersSurveyList(int sourceType);       // Recorder sources
+bool OffersCountTwo(int sourceType);         // Marlpit
+bool OffersUserFields(int sourceType);       // Marlpit
+bool OffersSymbolSource(int sourceType, int symbolSource);  // no Sample Method/Stage for Levana
+bool OffersDataFilters(int sourceType);      // Recorder 6
+bool IsAccessSource(int sourceType);         // Recorder 2002, Recorder 2000, Marlpit
+bool IsTextExport(int sourceType);           // Levana, MapMate
+
+// A user's choice of source type, with what it does to the settings: choosing
+// Marlpit selects "All Surveys".
+void ChooseSourceType(ExportSettings& settings, int sourceType);
+
+struct ValidationMessage {
+  QString text;
+  QString title;  // "Year Range"
+};
+
+struct ValidationResult {
+  bool ok = false;
+  QList<ValidationMessage> messages;  // in the order they are shown
+};
+
+// Checks the settings before a run. On success every empty symbol field becomes "-";
+// an empty Year 2 becomes a copy of Year 1 whatever the outcome.
+ValidationResult Validate(ExportSettings& settings);
+
+class DateReader;
+// The year boxes' normalisation when the focus leaves them: "98" -> "1998",
+// "05" -> "2005", unreadable -> "".
+QString NormaliseYearEntry(const QString& text, DateReader& dates);
+
+}  // namespace fenwright

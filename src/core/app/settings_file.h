@@ -1,0 +1,69 @@
+#pragma once
+// Settings files: "Fenwright.ini" in the program folder and named project files.
+// One line per setting: a 9-character key, ":=:", the value; Windows-1252, CR LF.
+#include "app/export_settings.h"
+
+#include <QByteArray>
+#include <QString>
+#include <functional>
+
+namespace fenwright {
+
+// The file's bytes for the settings, in the fixed key order.
+QByteArray SettingsFileBytes(const ExportSettings& settings);
+
+struct SettingsLoadHooks {
+  // Runs after a "Data Sour" line switched the source type, as a user's choice does:
+  // the window switches its controls, connects to Recorder 6 and refreshes lists.
+  std::function<void(ExportSettings&)> sourceTypeApplied;
+};
+
+// Applies the lines of a settings file over the settings; lines with unknown keys
+// and values that cannot be applied are skipped.
+void ApplySettingsText(ExportSettings& settings, const QString& text, const SettingsLoadHooks& hooks = {});
+
+// The window caption for a loaded file.
+QString SettingsCaption(const QString& path, const QString& defaultSettingsFile);
+QString DefaultSettingsCaption();
+
+struct SaveResult {
+  bool ok = false;
+  QString error;  // why the file could not be written
+};
+
+// The settings the main window owns, with the state that tracks the file they came
+// from and whether they changed since.
+class SettingsDocument {
+ public:
+  ExportSettings settings;
+  bool SettingsChanged = false;
+  QString CurrentSettingsFile;
+  QString DefaultSettingsFile;
+  QString caption = DefaultSettingsCaption();
+
+  // Reads the file over the settings. A file that does not exist changes nothing.
+  // useDefault marks the start-up load of the default file.
+  bool LoadMySettings(const QString& path, bool useDefault, const SettingsLoadHooks& hooks = {});
+  // Writes the settings atomically; on failure the settings stay marked changed.
+  SaveResult SaveMySettings(const QString& path);
+
+  // What "&Save Settings" writes to: the default file when the current file is the
+  // default one (no dialog), otherwise the file the dialog is to ask for.
+  bool SaveGoesToDefaultFile() const { return CurrentSettingsFile == DefaultSettingsFile; }
+
+  enum class CloseAnswer { Yes, No, Cancel };
+  enum class CloseDecision { EndProgram, KeepRunning };
+  struct CloseHost {
+    // "Settings Have Changed, Do You Want To Save Them" (Yes/No/Cancel, title "Help").
+    std::function<CloseAnswer()> askSave;
+    // The save dialog for a non-default file; empty when cancelled.
+    std::function<QString(const QString& initialName)> askSavePath;
+    std::function<void(const QString& text)> showError;
+  };
+  // The decision when the user leaves: save, discard or stay.
+  CloseDecision QueryAppClose(const CloseHost& host);
+};
+
+QString SaveFailureMessage(const QString& path, const QString& reason);
+
+}  // namespace fenwright

@@ -1,0 +1,28 @@
+#include "sources/database.h"
+
+namespace fenwright {
+
+int DefaultErrorNumber(DbErrorKind kind) {
+  switch (kind) {
+    case DbErrorKind::PasswordRefused: return 3031;
+    case DbErrorKind::PathNotValid: return 3044;
+    case DbErrorKind::NotADatabase: return 3343;
+    case DbErrorKind::TableMissing: return 3078;
+    case DbErrorKind::FieldMissing: return 3265;
+    case DbErrorKind::ConnectionClosed: return 3709;
+    case DbErrorKind::ObjectOpen: return 3705;
+    case DbErrorKind::Locked: return 3260;
+    case DbErrorKind::EndOfInput: return 62;
+    case DbErrorKind::ConnectFailed: return -2147467259;  // 0x80004005
+    case DbErrorKind::Other: return 0;
+  }
+  return 0;
+}
+
+DatabaseError::DatabaseError(DbErrorKind kind, QString description, int number)
+    : std::runtime_error(description.toStdString()),
+      kind_(kind),
+      description_(std::move(description)),
+      number_(number != 0 ? number : DefaultErrorNumber(kind)) {}
+
+}  // namespace fenwright

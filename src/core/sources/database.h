@@ -1,0 +1,74 @@
+#pragma once
+// The one small interface both database engines stand behind: open a database, run a
+// query with bound values, walk its rows, read fields by name. Null is kept distinct
+// from the empty text (an invalid QVariant). Failures are one typed error that names
+// the situation and keeps the engine's number for the messages that show it.
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+#include <stdexcept>
+
+namespace fenwright {
+
+enum class DbErrorKind {
+  PasswordRefused,   // Jet 3031
+  PathNotValid,      // Jet 3044
+  NotADatabase,      // Jet 3343
+  TableMissing,      // Jet 3078
+  FieldMissing,      // 3265 (both engines), Jet 3061
+  ConnectionClosed,  // ADO 3704, 3709
+  ObjectOpen,        // ADO 3705
+  Locked,            // the Jet locking numbers
+  EndOfInput,        // 62, input past the end of a text file
+  ConnectFailed,     // ADO's general failure on opening a connection
+  Other,
+};
+
+// The engine number a situation is reported with when the engine gave none.
+int DefaultErrorNumber(DbErrorKind kind);
+
+class DatabaseError : public std::runtime_error {
+ public:
+  DatabaseError(DbErrorKind kind, QString description, int number = 0);
+  DbErrorKind kind() const { return kind_; }
+  int number() const { return number_; }
+  const QString& description() const { return description_; }
+
+ private:
+  DbErrorKind kind_;
+  QString description_;
+  int number_;
+};
+
+class Recordset {
+ public:
+  virtual ~Recordset() = default;
+  virtual bool AtEnd() const = 0;
+  virtual bool AtStart() const = 0;
+  virtual void MoveFirst() = 0;
+  virtual void MoveLast() = 0;
+  virtual void MoveNext() = 0;
+  // The number of rows; valid after MoveLast.
+  virtual qint64 RowCount() const = 0;
+  // The current row's value of a field; throws FieldMissing for an unknown name.
+  virtual QVariant Field(const QString& name) const = 0;
+  virtual void Close() = 0;
+};
+
+class Database {
+ public:
+  virtual ~Database() = default;
+  // Runs a query; "?" marks stand for the bound values, in order.
+  virtual std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& values = {}) = 0;
+  virtual void Close() = 0;
+};
+
+class DatabaseEngine {
+ public:
+  virtual ~DatabaseEngine() = default;
+  // Opens a database file (read-only, shared) or a connection text.
+  virtual std::unique_ptr<Database> Open(const QString& pathOrConnection, const QString& password) = 0;
+};
+
+}  // namespace fenwright

@@ -1,0 +1,158 @@
+#include "sources/dates.h"
+
+#include "sources/values.h"
+
+#include <QRegularExpression>
+
+namespace fenwright {
+namespace {
+
+int MonthFromName(QStringView name) {
+  static const char* kNames[] = {"JAN", "FEB", "MAR", "APR", "MAY", "JUN",
+                                 "JUL", "AUG", "SEP", "OCT", "NOV", "DEC"};
+  static const char* kFull[] = {"JANUARY", "FEBRUARY", "MARCH",     "APRIL",   "MAY",      "JUNE",
+                                "JULY",    "AUGUST",   "SEPTEMBER", "OCTOBER", "NOVEMBER", "DECEMBER"};
+  const QString upper = name.toString().toUpper();
+  for (int i = 0; i < 12; ++i)
+    if (upper == QLatin1String(kNames[i]) || upper == QLatin1String(kFull[i]) ||
+        (i == 8 && upper == QLatin1String("SEPT")))
+      return i + 1;
+  return 0;
+}
+
+int ExpandYear(const QString& digits) {
+  const int y = digits.toInt();
+  if (digits.size() <= 2) return y < 30 ? 2000 + y : 1900 + y;
+  return y;
+}
+
+}  // namespace
+
+std::optional<QDate> ParseDayFirstDate(QStringView text) {
+  static const QRegularExpression kDate(QStringLiteral(
+      R"(^\s*(\d{1,4}|[A-Za-z]{3,9})[/\-. ]+(\d{1,2}|[A-Za-z]{3,9})[/\-. ]+(\d{1,4}))"
+      R"((?:(?:\s+|T)(\d{1,2}):(\d{2})(?::(\d{2}))?\s*([AaPp][Mm])?)?\s*$)"));
+  const auto m = kDate.match(text.toString());
+  if (!m.hasMatch()) return std::nullopt;
+  QString a = m.captured(1), b = m.captured(2), c = m.captured(3);
+  int day, month, year;
+  const bool aDigits = IsAllDigits(a);
+  const bool bDigits = IsAllDigits(b);
+  if (aDigits && a.size() == 4) {  // year first: 1998-05-12
+    if (!bDigits || c.size() > 2) return std::nullopt;
+    year = a.toInt();
+    month = b.toInt();
+    day = c.toInt();
+  } else {
+    if (aDigits && a.size() > 2) return std::nullopt;
+    if (!aDigits) {  // May 12 1998
+      month = MonthFromName(a);
+      if (!bDigits) return std::nullopt;
+      day = b.toInt();
+    } else {
+      day = a.toInt();
+      month = bDigits ? b.toInt() : MonthFromName(b);
+    }
+    if (c.size() == 3) return std::nullopt;
+    year = ExpandYear(c);
+  }
+  if (month < 1 || month > 12) return std::nullopt;
+  if (!m.captured(4).isEmpty()) {
+    int hour = m.captured(4).toInt();
+    const int minute = m.captured(5).toInt();
+    const int second = m.captured(6).isEmpty() ? 0 : m.captured(6).toInt();
+    const QString ampm = m.captured(7).toUpper();
+    if (!ampm.isEmpty()) {
+      if (hour < 1 || hour > 12) return std::nullopt;
+      hour = (hour % 12) + (ampm == QLatin1String("PM") ? 12 : 0);
+    }
+    if (hour > 23 || minute > 59 || second > 59) return std::nullopt;
+  }
+  const QDate date(year, month, day);
+  if (!date.isValid() || year < 100 || year > 9999) return std::nullopt;
+  return date;
+}
+
+DateReader::DateReader(Today today) : today_(std::move(today)) {
+  if (!today_) today_ = [] { return QDate::currentDate(); };
+}
+
+QString DateReader::ReadDate(const QString& text, int mode) {
+  if (cacheValid_ && text == cacheText_ && mode == cacheMode_) return cacheResult_;
+  cacheText_ = text;
+  cacheMode_ = mode;
+  cacheResult_ = Compute(text, mode);
+  cacheValid_ = true;
+  return cacheResult_;
+}
+
+QString DateReader::Compute(const QString& input, int mode) const {
+  enum class Precision { Day, Month, Year } precision = Precision::Day;
+  QString s = input.toUpper();
+
+  // Numeric shorthands: yyyy, yyyymm, yyyymmdd (dd "00" meaning the year only).
+  if (IsAllDigits(s)) {
+    if (s.size() == 4) {
+      precision = Precision::Year;
+      s = QStringLiteral("01/01/") + s;
+    } else if (s.size() == 6) {
+      precision = Precision::Month;
+      s = QStringLiteral("01/") + s.right(2) + QLatin1Char('/') + s.left(4);
+    } else if (s.size() == 8) {
+      if (s.right(2) != QLatin1String("00")) {
+        s = s.right(2) + QLatin1Char('/') + s.mid(4, 2) + QLatin1Char('/') + s.left(4);
+      } else {
+        s = QStringLiteral("01/") + s.mid(4, 2) + QLatin1Char('/') + s.left(4);
+        precision = Precision::Year;
+      }
+    }
+  }
+
+  QDate date;
+  int typedYear = 0;
+  const QStringView head = QStringView(s).left(2);
+  if (s == QLatin1String("T")) {
+    date = today_();
+  } else if (head == QLatin1String("T-") || head == QLatin1String("T+")) {
+    const qint64 n = RoundHalfEven(LeadingNumber(QStringView(s).mid(2)));
+    if (n > 3'700'000 || n < -3'700'000) return QString();
+    date = today_().addDays(head == QLatin1String("T-") ? -n : n);
+  } else {
+    const auto parsed = ParseDayFirstDate(s);
+    if (!parsed) return QString();
+    date = *parsed;
+    typedYear = 2000;
+    for (qsizetype p = 3; p < s.size(); ++p) {
+      const QChar c = s[p];
+      if (c == QLatin1Char('\\') || c == QLatin1Char('/') || c == QLatin1Char(' ') || c == QLatin1Char('-')) {
+        typedYear = static_cast<int>(LeadingNumber(QStringView(s).mid(p + 1)));
+        if (typedYear < 100) typedYear = 2000;
+        break;
+      }
+    }
+  }
+  if (!date.isValid()) return QString();
+
+  int year = date.year();
+  if (year < 1920 && typedYear >= 1920) year += 100;
+  if (year < 1 || year > 9999) return QString();
+  const QString yyyy = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
+  const QString mm = QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'));
+  const QString dd = QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
+
+  if (mode == kComparisonForm) {
+    switch (precision) {
+      case Precision::Year: return yyyy + QStringLiteral("0600");
+      case Precision::Month: return yyyy + mm + QStringLiteral("-2");
+      case Precision::Day: return yyyy + mm + dd;
+    }
+  }
+  switch (precision) {
+    case Precision::Year: return yyyy;
+    case Precision::Month: return yyyy + mm;
+    case Precision::Day: break;
+  }
+  return dd + QLatin1Char('/') + mm + QLatin1Char('/') + yyyy;
+}
+
+}  // namespace fenwright

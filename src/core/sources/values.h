@@ -1,0 +1,41 @@
+#pragma once
+// Field values and the small text helpers every extraction uses. A field value is a
+// QVariant; an invalid QVariant is Null, which is not the same as the empty text.
+#include <QString>
+#include <QVariant>
+
+namespace fenwright {
+
+inline bool IsNull(const QVariant& v) { return !v.isValid(); }
+
+// Null becomes the empty text; any other value is returned unchanged.
+QVariant Dbl(const QVariant& value);
+
+// The text of a value as the recording programs printed it: Null and empty give "",
+// numbers in their usual decimal form (up to 15 significant digits, "." as the
+// separator), booleans "True"/"False", dates "dd/mm/yyyy" with " hh:mm:ss" added
+// when the time is not midnight.
+QString ValueText(const QVariant& value);
+
+QString StripChar(const QString& text, QChar c);
+// Every character below code 32 becomes one space.
+QString CleanControlChars(const QString& text);
+// Removes leading and trailing spaces only (tabs and other blanks stay).
+QString TrimSpaces(QStringView text);
+
+// The leading-number reading of a text: blanks, tabs and line feeds are skipped,
+// then an optional sign, digits, a decimal point and an exponent are read as far as
+// they go; a text that does not start with a number reads as 0.
+double LeadingNumber(QStringView text);
+// The leading number of a value: numbers are taken as they are.
+double LeadingNumberOfValue(const QVariant& value);
+// Whether the whole text (blanks around it allowed) is one number.
+bool IsNumericText(QStringView text);
+bool IsNumericValue(const QVariant& value);
+bool IsAllDigits(QStringView text);
+// Rounding to a whole number with halves going to the even neighbour.
+qint64 RoundHalfEven(double value);
+// General number-to-text: up to 15 significant digits, never an exponent, ".".
+QString NumberText(double value);
+
+}  // namespace fenwright

@@ -1,0 +1,144 @@
+// ReadDate and the value helpers.
+#include "app/text_codec.h"
+#include "sources/dates.h"
+#include "sources/values.h"
+
+#include <QDateTime>
+#include <QtTest>
+
+using namespace fenwright;
+
+class TestDatesValues : public QObject {
+  Q_OBJECT
+  static QDate Today() { return QDate(2026, 1, 30); }
+
+ private slots:
+  void readDate_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<QString>("comparison");
+    QTest::newRow("year") << "1998" << "1998" << "19980600";
+    QTest::newRow("year and month") << "199805" << "199805" << "199805-2";
+    QTest::newRow("year month day") << "19980512" << "12/05/1998" << "19980512";
+    QTest::newRow("day 00 means the year") << "19980500" << "1998" << "19980600";
+    QTest::newRow("dd/mm/yyyy") << "12/05/1998" << "12/05/1998" << "19980512";
+    QTest::newRow("d/m/yy") << "1/5/98" << "01/05/1998" << "19980501";
+    QTest::newRow("dashes") << "12-05-1998" << "12/05/1998" << "19980512";
+    QTest::newRow("blanks") << "12 05 1998" << "12/05/1998" << "19980512";
+    QTest::newRow("month name") << "12 May 1998" << "12/05/1998" << "19980512";
+    QTest::newRow("with a time") << "12/05/1998 14:30:00" << "12/05/1998" << "19980512";
+    QTest::newRow("year first") << "1998-05-12" << "12/05/1998" << "19980512";
+    QTest::newRow("two-digit year 15") << "1/1/15" << "01/01/2015" << "20150101";
+    QTest::newRow("four-digit 1850 stays") << "01/01/1850" << "01/01/1850" << "18500101";
+    QTest::newRow("today") << "T" << "30/01/2026" << "20260130";
+    QTest::newRow("today lower case") << "t" << "30/01/2026" << "20260130";
+    QTest::newRow("seven days ago") << "T-7" << "23/01/2026" << "20260123";
+    QTest::newRow("forty days ahead crosses months") << "T+40" << "11/03/2026" << "20260311";
+    QTest::newRow("T- alone is today") << "T-" << "30/01/2026" << "20260130";
+    QTest::newRow("back over a year end") << "T-30" << "31/12/2025" << "20251231";
+    QTest::newRow("no such day") << "31/02/2001" << "" << "";
+    QTest::newRow("banana") << "banana" << "" << "";
+    QTest::newRow("empty") << "" << "" << "";
+    QTest::newRow("month 13") << "19981300" << "" << "";
+    QTest::newRow("sometime in May") << "sometime in May" << "" << "";
+    QTest::newRow("two parts only") << "12/05" << "" << "";
+  }
+  void readDate() {
+    QFETCH(QString, text);
+    QFETCH(QString, display);
+    QFETCH(QString, comparison);
+    DateReader reader(&Today);
+    QCOMPARE(reader.ReadDate(text, kDisplayForm), display);
+    // The mode is part of the cache key: the same text in the other mode.
+    QCOMPARE(reader.ReadDate(text, kComparisonForm), comparison);
+    QCOMPARE(reader.ReadDate(text, kDisplayForm), display);
+  }
+
+  void cacheAnswersRepeatedTexts() {
+    QDate today(2026, 1, 30);
+    DateReader reader([&] { return today; });
+    QCOMPARE(reader.ReadDate("T", kDisplayForm), QStringLiteral("30/01/2026"));
+    today = QDate(2026, 2, 1);
+    // The same text and mode straight after: the remembered answer.
+    QCOMPARE(reader.ReadDate("T", kDisplayForm), QStringLiteral("30/01/2026"));
+    QCOMPARE(reader.ReadDate("T", kComparisonForm), QStringLiteral("20260201"));
+    QCOMPARE(reader.ReadDate("banana", kDisplayForm), QString());
+    QCOMPARE(reader.ReadDate("banana", kDisplayForm), QString());
+  }
+
+  void dbl() {
+    QCOMPARE(Dbl(QVariant()), QVariant(QString()));
+    QCOMPARE(Dbl(QVariant(0)), QVariant(0));
+    QCOMPARE(Dbl(QVariant(QString())), QVariant(QString()));
+    QVERIFY(IsNull(QVariant()));
+    QVERIFY(!IsNull(QVariant(QString())));
+  }
+
+  void valueText_data() {
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("null") << QVariant() << "";
+    QTest::newRow("integer") << QVariant(42) << "42";
+    QTest::newRow("double") << QVariant(2.5) << "2.5";
+    QTest::newRow("whole double") << QVariant(3.0) << "3";
+    QTest::newRow("15 digits") << QVariant(1.0 / 3.0) << "0.333333333333333";
+    QTest::newRow("large, no exponent") << QVariant(1e20) << "100000000000000000000";
+    QTest::newRow("small, no exponent") << QVariant(1.5e-7) << "0.00000015";
+    QTest::newRow("boolean") << QVariant(true) << "True";
+    QTest::newRow("midnight") << QVariant(QDateTime(QDate(1998, 5, 12), QTime(0, 0))) << "12/05/1998";
+    QTest::newRow("with time") << QVariant(QDateTime(QDate(1998, 5, 12), QTime(9, 5, 7))) << "12/05/1998 09:05:07";
+  }
+  void valueText() {
+    QFETCH(QVariant, value);
+    QFETCH(QString, text);
+    QCOMPARE(ValueText(value), text);
+  }
+
+  void leadingNumber_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<double>("number");
+    QTest::addColumn<bool>("numeric");
+    QTest::newRow("digits") << "42" << 42.0 << true;
+    QTest::newRow("leading part") << "12abc" << 12.0 << false;
+    QTest::newRow("thousands separator") << "1,000" << 1.0 << true;
+    QTest::newRow("blanks skipped") << " 1 2 " << 12.0 << true;
+    QTest::newRow("decimal") << "2.5" << 2.5 << true;
+    QTest::newRow("sign") << "-3" << -3.0 << true;
+    QTest::newRow("exponent") << "1e3" << 1000.0 << true;
+    QTest::newRow("no number") << "abc" << 0.0 << false;
+    QTest::newRow("empty") << "" << 0.0 << false;
+  }
+  void leadingNumber() {
+    QFETCH(QString, text);
+    QFETCH(double, number);
+    QFETCH(bool, numeric);
+    QCOMPARE(LeadingNumber(text), number);
+    QCOMPARE(IsNumericText(text), numeric);
+  }
+
+  void roundsHalvesToEven() {
+    QCOMPARE(RoundHalfEven(2.5), 2);
+    QCOMPARE(RoundHalfEven(3.5), 4);
+    QCOMPARE(RoundHalfEven(-2.5), -2);
+    QCOMPARE(RoundHalfEven(2.6), 3);
+  }
+
+  void textHelpers() {
+    QCOMPARE(StripChar("TQ 123 456", ' '), QStringLiteral("TQ123456"));
+    QCOMPARE(CleanControlChars("Bombus\tpratorum\r\nx"), QStringLiteral("Bombus pratorum  x"));
+    QCOMPARE(TrimSpaces(u"  a b \t "), QStringLiteral("a b \t"));
+  }
+
+  void windows1252() {
+    QCOMPARE(ToWindows1252(QString::fromUtf8("Café €5 ‘x’ 漢")), QByteArray("Caf\xE9 \x80" "5 \x91x\x92 ?"));
+    QCOMPARE(FromWindows1252("Caf\xE9 \x80"), QString::fromUtf8("Café €"));
+    QCOMPARE(DecodeInputText("Caf\xC3\xA9"), QString::fromUtf8("Café"));
+    QCOMPARE(DecodeInputText("Caf\xE9"), QString::fromUtf8("Café"));
+    QCOMPARE(DecodeInputText("\xEF\xBB\xBFok"), QStringLiteral("ok"));
+    QVERIFY(!IsValidUtf8("\xC3"));
+    QVERIFY(!IsValidUtf8("\xED\xA0\x80"));  // a surrogate
+  }
+};
+
+QTEST_GUILESS_MAIN(TestDatesValues)
+#include "tst_dates_values.moc"

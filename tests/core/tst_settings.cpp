@@ -1,0 +1,296 @@
+// ExportSettings, Validate, the year entry and the settings files.
+#include "app/export_settings.h"
+#include "app/settings_file.h"
+#include "app/text_codec.h"
+#include "sources/dates.h"
+#include "support/test_files.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fenwright;
+
+namespace {
+
+ExportSettings WithSurveys() {
+  ExportSettings s;
+  s.Surveys.SetNames({QStringLiteral("Garden Survey"), QStringLiteral("Moth Trap"), QStringLiteral("Bats")});
+  return s;
+}
+
+// A compact text of every stored setting, for comparing two settings values.
+QString StoredSettingsText(const ExportSettings& s) { return QString::fromLatin1(SettingsFileBytes(s)); }
+
+}  // namespace
+
+class TestSettings : public QObject {
+  Q_OBJECT
+ private slots:
+  void initialSettingsMatchHandWrittenFile() {
+    QCOMPARE(QString(test::CompareWithGolden(SettingsFileBytes(ExportSettings{}), "settings/initial.ini")), QString());
+    QCOMPARE(SettingsFileBytes(ExportSettings{}).count("\r\n"), 60);
+  }
+
+  void saveThenLoadReproducesEverySetting() {
+    ExportSettings s = WithSurveys();
+    s.SourceType = kMarlpit;
+    s.DataPath = QStringLiteral("/data/Marlpit.mdb");
+    s.DmapPath = QStringLiteral("D:\\Maps\\DMAPW.EXE");
+    s.FilePrefix = QStringLiteral("Bats North");
+    s.SymbolSource = kStage;
+    s.Year1 = "1990"; s.Year2 = "1999";
+    s.BeforeSymbol = "a"; s.BetweenSymbol = "b"; s.AfterSymbol = "G+";
+    s.ClassCount = "7"; s.ClassInterval = "12";
+    s.TreatMissingAsOne = false;
+    s.NumericUseCountTwo = 1; s.RangeUseCountTwo = 1;
+    for (int i = 0; i < 6; ++i) {
+      s.AbundanceRanges.rows[i] = {QStringLiteral("abn%1").arg(i), QStringLiteral("%1").arg(i)};
+      s.SampleMethods.rows[i] = {QStringLiteral("Méthode %1").arg(i), QStringLiteral("m%1").arg(i)};
+      s.Stages.rows[i] = {QStringLiteral("stage %1").arg(i), QStringLiteral("s%1").arg(i)};
+    }
+    s.AbundanceRanges.otherSymbol = "X"; s.SampleMethods.otherSymbol = "Y"; s.Stages.otherSymbol = "-";
+    s.SampleUserField = 4; s.StageUserField = 8;
+    s.Surveys.Select(0, false); s.Surveys.Select(1); s.Surveys.Select(3);
+    s.RefreshLists = true; s.NoTimeout = true; s.UsePreferredNames = true;
+
+    QTemporaryDir dir;
+    SettingsDocument saved;
+    saved.settings = s;
+    saved.SettingsChanged = true;
+    const QString path = dir.filePath("project.ini");
+    QVERIFY(saved.SaveMySettings(path).ok);
+    QVERIFY(!saved.SettingsChanged);
+
+    SettingsDocument loaded;
+    loaded.settings = WithSurveys();
+    loaded.SettingsChanged = true;
+    QVERIFY(loaded.LoadMySettings(path, false));
+    QCOMPARE(StoredSettingsText(loaded.settings), StoredSettingsText(s));
+    QCOMPARE(loaded.settings.Surveys.selected, (QList<bool>{false, true, false, true}));
+    QVERIFY(!loaded.SettingsChanged);
+    QCOMPARE(loaded.CurrentSettingsFile, path);
+    QCOMPARE(loaded.caption, QStringLiteral("Rididuz ARAV Irudod Using project"));
+    // Windows-1252 on disk: the accented letter is one byte.
+    QVERIFY(test::ReadBytes(path).contains("M\xE9thode 1"));
+  }
+
+  void loadingLines_data() {
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("expectedStored");  // key=value pieces of the stored text that must hold
+    QTest::newRow("only Data Path changes only DataPath") << QByteArray("Data Path:=:E:\\x.mdb\r\n") << "Data Path:=:E:\\x.mdb|Year One :=:2000|Data Sour:=:6";
+    QTest::newRow("key in other letter case is ignored") << QByteArray("data path:=:E:\\x.mdb\r\n") << "Data Path:=:C:\\Recorder 2002\\Database\\NBNDATA.MDB";
+    QTest::newRow("10-character key is ignored") << QByteArray("Data Path :=:E:\\x.mdb\r\n") << "Data Path:=:C:\\Recorder 2002\\Database\\NBNDATA.MDB";
+    QTest::newRow("empty value empties the setting") << QByteArray("Data Path:=:\r\n") << "Data Path:=:\r";
+    QTest::newRow("a later line wins") << QByteArray("File Pref:=:A\r\nFile Pref:=:B\r\n") << "File Pref:=:B";
+    QTest::newRow("LF line ends are read too") << QByteArray("File Pref:=:A\nYear One :=:1990\n") << "File Pref:=:A|Year One :=:1990";
+    QTest::newRow("any order") << QByteArray("Year Two :=:2010\r\nRefresh  :=:True\r\n") << "Year Two :=:2010|Refresh  :=:True";
+    QTest::newRow("unknown keys are ignored") << QByteArray("Colour   :=:red\r\nFile Pref:=:Z\r\n") << "File Pref:=:Z";
+    QTest::newRow("source type by its code") << QByteArray("Data Sour:=:5\r\n") << "Data Sour:=:5";
+    QTest::newRow("unknown source code is skipped") << QByteArray("Data Sour:=:9\r\n") << "Data Sour:=:6";
+    QTest::newRow("symbol source option index") << QByteArray("Sym Sourc:=:4\r\n") << "Sym Sourc:=:4";
+    QTest::newRow("symbol source naming no option is skipped") << QByteArray("Sym Sourc:=:7\r\n") << "Sym Sourc:=:2";
+    QTest::newRow("Treat As False chooses Ignore") << QByteArray("Treat As :=:False\r\n") << "Treat As :=:False";
+    QTest::newRow("boolean as number") << QByteArray("NoTimeout:=:1\r\n") << "NoTimeout:=:True";
+    QTest::newRow("unreadable boolean is skipped") << QByteArray("NoTimeout:=:maybe\r\n") << "NoTimeout:=:False";
+    QTest::newRow("user field in range") << QByteArray("Mpt Usr02:=:6\r\n") << "Mpt Usr02:=:6";
+    QTest::newRow("user field out of range is skipped") << QByteArray("Mpt Usr01:=:9\r\n") << "Mpt Usr01:=:1";
+    QTest::newRow("count-two state") << QByteArray("Use C2 A2:=:1\r\n") << "Use C2 A2:=:1";
+    QTest::newRow("table symbol and other") << QByteArray("Stg Txt28:=:Z\r\nAbn Cmb03:=:C\r\n") << "Stg Txt28:=:Z|Abn Cmb03:=:C";
+    QTest::newRow("Windows-1252 bytes") << QByteArray("File Pref:=:Caf\xE9\r\n") << QString::fromUtf8("File Pref:=:Café");
+    QTest::newRow("UTF-8 bytes") << QByteArray("File Pref:=:Caf\xC3\xA9\r\n") << QString::fromUtf8("File Pref:=:Café");
+    QTest::newRow("survey line selects that survey only") << QByteArray("Survey   :=:Moth Trap\r\n") << "Survey   :=:Moth Trap\r\n";
+    QTest::newRow("unknown survey leaves nothing selected") << QByteArray("Survey   :=:Nope\r\n") << "Mpt Usr02:=:1\r\n|!Survey";
+    QTest::newRow("survey lines add up") << QByteArray("Survey   :=:Bats\r\nSurvey   :=:Garden Survey\r\n") << "Survey   :=:Garden Survey\r\nSurvey   :=:Bats\r\n";
+  }
+  void loadingLines() {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, expectedStored);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("f.ini");
+    test::WriteBytes(path, file);
+    SettingsDocument doc;
+    doc.settings = WithSurveys();
+    QVERIFY(doc.LoadMySettings(path, false));
+    const QString stored = FromWindows1252(SettingsFileBytes(doc.settings));
+    for (const QString& piece : expectedStored.split('|')) {
+      if (piece.startsWith('!')) QVERIFY2(!stored.contains(piece.mid(1)), qPrintable(stored));
+      else QVERIFY2(stored.contains(piece), qPrintable(piece + " not in\n" + stored));
+    }
+  }
+
+  void choosingMarlpitSelectsAllSurveysAndRunsTheHook() {
+    ExportSettings s = WithSurveys();
+    s.Surveys.Select(0, false);
+    int hookCalls = 0;
+    SettingsLoadHooks hooks{[&](ExportSettings& applied) {
+      ++hookCalls;
+      QCOMPARE(applied.SourceType, int(kMarlpit));
+    }};
+    ApplySettingsText(s, "Data Sour:=:3\r\n", hooks);
+    QCOMPARE(hookCalls, 1);
+    QVERIFY(s.Surveys.AllSurveysSelected());
+  }
+
+  void caption_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("name cut before its first dot") << "/home/me/bats.north.ini" << "Rididuz ARAV Irudod Using bats";
+    QTest::newRow("windows path") << "C:\\Projects\\moths.ini" << "Rididuz ARAV Irudod Using moths";
+    QTest::newRow("default file") << "/prog/Fenwright.ini" << "Rididuz ARAV Irudod Using Default Settings";
+  }
+  void caption() {
+    QFETCH(QString, path);
+    QFETCH(QString, caption);
+    QCOMPARE(SettingsCaption(path, "/prog/Fenwright.ini"), caption);
+  }
+
+  void missingFileChangesNothing() {
+    QTemporaryDir dir;
+    SettingsDocument doc;
+    doc.settings.FilePrefix = "Mine";
+    QVERIFY(!doc.LoadMySettings(dir.filePath("Fenwright.ini"), true));
+    QCOMPARE(doc.settings.FilePrefix, QStringLiteral("Mine"));
+    QCOMPARE(doc.DefaultSettingsFile, dir.filePath("Fenwright.ini"));
+    QCOMPARE(doc.caption, DefaultSettingsCaption());
+  }
+
+  void failedSaveIsReportedAndKeepsTheChangeMark() {
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath("blocker");
+    test::WriteBytes(blocker, "not a folder");
+    SettingsDocument doc;
+    doc.SettingsChanged = true;
+    const SaveResult r = doc.SaveMySettings(blocker + "/Fenwright.ini");
+    QVERIFY(!r.ok);
+    QVERIFY(r.error.contains("Fenwright.ini"));
+    QVERIFY(doc.SettingsChanged);
+    QCOMPARE(test::ReadBytes(blocker), QByteArray("not a folder"));
+  }
+
+  void saveReplacesAnExistingFileWhole() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.ini");
+    test::WriteBytes(path, QByteArray(10000, 'x'));
+    SettingsDocument doc;
+    QVERIFY(doc.SaveMySettings(path).ok);
+    QCOMPARE(test::ReadBytes(path), SettingsFileBytes(doc.settings));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"p.ini"});
+  }
+
+  void queryAppClose_data() {
+    QTest::addColumn<bool>("changed");
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("currentIsDefault");
+    QTest::addColumn<bool>("expectEnd");
+    QTest::addColumn<bool>("expectSaved");
+    QTest::newRow("unchanged ends without asking") << false << -1 << true << true << false;
+    QTest::newRow("No ends without saving") << true << int(SettingsDocument::CloseAnswer::No) << true << true << false;
+    QTest::newRow("Cancel keeps running") << true << int(SettingsDocument::CloseAnswer::Cancel) << true << false << false;
+    QTest::newRow("Yes saves the default file") << true << int(SettingsDocument::CloseAnswer::Yes) << true << true << true;
+    QTest::newRow("Yes asks for a project file") << true << int(SettingsDocument::CloseAnswer::Yes) << false << true << true;
+  }
+  void queryAppClose() {
+    QFETCH(bool, changed);
+    QFETCH(int, answer);
+    QFETCH(bool, currentIsDefault);
+    QFETCH(bool, expectEnd);
+    QFETCH(bool, expectSaved);
+    QTemporaryDir dir;
+    SettingsDocument doc;
+    doc.DefaultSettingsFile = dir.filePath("Fenwright.ini");
+    doc.CurrentSettingsFile = currentIsDefault ? doc.DefaultSettingsFile : dir.filePath("project.ini");
+    doc.SettingsChanged = changed;
+    bool asked = false, dialog = false;
+    SettingsDocument::CloseHost host;
+    host.askSave = [&] { asked = true; return SettingsDocument::CloseAnswer(answer); };
+    host.askSavePath = [&](const QString& initial) { dialog = true; return initial; };
+    const auto decision = doc.QueryAppClose(host);
+    QCOMPARE(decision == SettingsDocument::CloseDecision::EndProgram, expectEnd);
+    QCOMPARE(asked, changed);
+    QCOMPARE(QFileInfo::exists(doc.CurrentSettingsFile), expectSaved);
+    QCOMPARE(dialog, expectSaved && !currentIsDefault);
+  }
+
+  void validate_data() {
+    QTest::addColumn<int>("symbolSource");
+    QTest::addColumn<QString>("year1");
+    QTest::addColumn<QString>("year2");
+    QTest::addColumn<QString>("classCount");
+    QTest::addColumn<bool>("surveySelected");
+    QTest::addColumn<bool>("ok");
+    QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<QString>("year2After");
+    const QStringList none;
+    QTest::newRow("initial settings pass") << 0 << "2000" << "2005" << "3" << true << true << none << "2005";
+    QTest::newRow("year 2 before year 1") << 0 << "2005" << "2000" << "3" << true << false << QStringList{"Year 2 Cannot Be Earlier Than Year 1"} << "2000";
+    QTest::newRow("empty year 2 copies year 1") << 0 << "1990" << "" << "3" << true << true << none << "1990";
+    QTest::newRow("both years empty") << 0 << "" << "" << "3" << true << false << QStringList{"You Must Set Year 1"} << "";
+    QTest::newRow("classes 1") << 1 << "2000" << "2005" << "1" << true << false << QStringList{"Number Of Classes Must Be In The Range 2 To 9"} << "2005";
+    QTest::newRow("classes 10") << 1 << "2000" << "2005" << "10" << true << false << QStringList{"Number Of Classes Must Be In The Range 2 To 9"} << "2005";
+    QTest::newRow("classes abc") << 1 << "2000" << "2005" << "abc" << true << false << QStringList{"Number Of Classes Must Be In The Range 2 To 9"} << "2005";
+    QTest::newRow("bad classes with another source pass") << 2 << "2000" << "2005" << "abc" << true << true << none << "2005";
+    QTest::newRow("bad years with another source pass") << 3 << "2005" << "2000" << "3" << true << true << none << "2000";
+    QTest::newRow("no survey selected") << 0 << "2000" << "2005" << "3" << false << false << QStringList{"You Have No Surveys Selected"} << "2005";
+    QTest::newRow("year error hides the survey message") << 0 << "2005" << "2000" << "3" << false << false << QStringList{"Year 2 Cannot Be Earlier Than Year 1"} << "2000";
+  }
+  void validate() {
+    QFETCH(int, symbolSource);
+    QFETCH(QString, year1);
+    QFETCH(QString, year2);
+    QFETCH(QString, classCount);
+    QFETCH(bool, surveySelected);
+    QFETCH(bool, ok);
+    QFETCH(QStringList, messages);
+    QFETCH(QString, year2After);
+    ExportSettings s;
+    s.SymbolSource = symbolSource;
+    s.Year1 = year1;
+    s.Year2 = year2;
+    s.ClassCount = classCount;
+    s.Surveys.Select(0, surveySelected);
+    s.AfterSymbol.clear();
+    s.Stages.otherSymbol.clear();
+    const ValidationResult r = Validate(s);
+    QCOMPARE(r.ok, ok);
+    QStringList texts;
+    for (const auto& m : r.messages) {
+      texts << m.text;
+      QCOMPARE(m.title, QStringLiteral("Year Range"));
+    }
+    QCOMPARE(texts, messages);
+    QCOMPARE(s.Year2, year2After);
+    // Empty symbol fields become "-" only when the run may start.
+    QCOMPARE(s.AfterSymbol, ok ? QStringLiteral("-") : QString());
+    QCOMPARE(s.Stages.otherSymbol, ok ? QStringLiteral("-") : QString());
+  }
+
+  void yearEntry_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("98") << "98" << "1998";
+    QTest::newRow("05") << "05" << "2005";
+    QTest::newRow("20") << "20" << "1920";
+    QTest::newRow("5 cannot be read") << "5" << "";
+    QTest::newRow("four digits") << "1987" << "1987";
+    QTest::newRow("a date") << "12/05/1998" << "1998";
+    QTest::newRow("words") << "abc" << "";
+  }
+  void yearEntry() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    DateReader dates;
+    QCOMPARE(NormaliseYearEntry(typed, dates), shown);
+  }
+
+  void availability() {
+    QVERIFY(OffersSurveyList(kRecorder6) && OffersSurveyList(kRecorder2002) && OffersSurveyList(kRecorder2000));
+    QVERIFY(!OffersSurveyList(kMarlpit) && !OffersSurveyList(kLevana) && !OffersSurveyList(kMapMateExport));
+    QVERIFY(OffersCountTwo(kMarlpit) && !OffersCountTwo(kRecorder6));
+    QVERIFY(!OffersSymbolSource(kLevana, kSampleMethod) && !OffersSymbolSource(kLevana, kStage));
+    QVERIFY(OffersSymbolSource(kMapMateExport, kStage) && OffersSymbolSource(kLevana, kAbundanceRange));
+    QVERIFY(OffersDataFilters(kRecorder6) && !OffersDataFilters(kRecorder2002));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "tst_settings.moc"

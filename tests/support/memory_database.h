@@ -1,0 +1,36 @@
+#pragma once
+// An in-memory database double for tests of code that runs queries: each query text
+// (with its bound values) is answered with the rows registered for it, or with an error.
+#include "sources/database.h"
+
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QStringList>
+#include <optional>
+
+namespace fenwright::test {
+
+struct MemoryTable {
+  QStringList columns;
+  QList<QVariantList> rows;
+};
+
+class MemoryDatabase : public Database {
+ public:
+  void Answer(const QString& sql, const QVariantList& values, MemoryTable table);
+  void Fail(const QString& sql, DatabaseError error);
+
+  std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& values = {}) override;
+  void Close() override { closed = true; }
+
+  QStringList queriesRun;
+  bool closed = false;
+
+ private:
+  static QString KeyOf(const QString& sql, const QVariantList& values);
+  QHash<QString, MemoryTable> answers_;
+  QHash<QString, DatabaseError> failures_;
+};
+
+}  // namespace fenwright::test
