@@ -1,0 +1,51 @@
+#pragma once
+// DMAP's input files: the names file (.NAM), the distribution file (.DIS) and the
+// symbol key (.MPK), in Windows-1252 with CR LF line ends. Each is written beside its
+// final name and renamed into place only when complete.
+#include "app/export_settings.h"
+#include "export/symbol_assignment.h"
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <vector>
+
+namespace fenwright {
+
+// The map outputs hang on the writer pass: every written record is handed on.
+class RecordSink {
+ public:
+  virtual ~RecordSink() = default;
+  // name: the species name with any order prefix removed (not tidied); gridRef trimmed.
+  virtual void WriteRecord(const QString& name, const QString& gridRef) = 0;
+};
+
+// Removes a subgeneric name in brackets: "Bombus (Pyrobombus) pratorum" -> "Bombus pratorum".
+QString DmapTidy(const QString& name);
+
+struct WriterPassOptions {
+  QString workFilePath;
+  QString namesFilePath;
+  QString distributionFilePath;
+  QString speciesSelection;  // "[name][name]..."; empty means every species
+  bool preferredOrder = false;
+  bool tidyNames = false;
+  std::vector<RecordSink*> sinks;
+  std::function<void(const QString& speciesName)> speciesStarted;  // status text
+};
+
+// The writer pass over the sorted work file. Returns the number of species written;
+// throws RunError when a file cannot be read or written (nothing is left under the
+// DMAP names then).
+qint64 WriteOutputFiles(const WriterPassOptions& options);
+
+// The lines of the symbol key after "'Key to Symbols".
+QStringList SymbolKeyLines(const ExportSettings& settings, qint64 year1, qint64 year2,
+                           const ClassBoundsArray& classBounds);
+void WriteSymbolKey(const QString& path, const ExportSettings& settings, qint64 year1, qint64 year2,
+                    const ClassBoundsArray& classBounds);
+
+// Writes lines in Windows-1252 with CR LF, atomically; throws RunError.
+void WriteTextFileAtomically(const QString& path, const QStringList& lines);
+
+}  // namespace fenwright

@@ -1,0 +1,81 @@
+#pragma once
+// The work file "dataout.wrk": fixed-length 307-byte records of symbol (8), species
+// name (255), grid reference (32) and date (12), in Windows-1252, no separators.
+#include "export/occurrence.h"
+#include "export/symbol_assignment.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <functional>
+
+namespace fenwright {
+
+struct WorkRecordLayout {
+  static constexpr int kSymbol = 8;
+  static constexpr int kSpeciesName = 255;
+  static constexpr int kGridRef = 32;
+  static constexpr int kRecordDate = 12;
+  static constexpr int kLength = kSymbol + kSpeciesName + kGridRef + kRecordDate;  // 307
+  static constexpr int kSymbolAt = 0;
+  static constexpr int kSpeciesNameAt = 8;
+  static constexpr int kGridRefAt = 263;
+  static constexpr int kRecordDateAt = 295;
+  static constexpr int kSortKeyStart = 9;  // 1-based, as the sort takes it
+  static constexpr int kSortKeyLength = kSpeciesName + kGridRef;
+};
+
+inline const QString& MissingGridRef() {
+  static const QString kMissing = QStringLiteral("ZZ9999999999");
+  return kMissing;
+}
+
+// One record's bytes: each field converted to Windows-1252, cut at its width,
+// left-aligned and filled with spaces.
+QByteArray EncodeWorkRecord(const QString& symbol, const QString& speciesName, const QString& gridRef,
+                            const QString& recordDate);
+void EncodeWorkRecordInto(char* out, const QString& symbol, const QString& speciesName, const QString& gridRef,
+                          const QString& recordDate);
+
+// Appends records through a buffer. Write failures throw RunError.
+class WorkFileWriter {
+ public:
+  WorkFileWriter() = default;
+  ~WorkFileWriter();
+  WorkFileWriter(const WorkFileWriter&) = delete;
+  WorkFileWriter& operator=(const WorkFileWriter&) = delete;
+
+  void Open(const QString& path);  // creates the file afresh
+  void Append(const QString& symbol, const QString& speciesName, const QString& gridRef, const QString& recordDate);
+  void Flush();
+  void Close();  // flushes; safe to call twice
+  bool isOpen() const { return file_.isOpen(); }
+
+ private:
+  QFile file_;
+  QByteArray buffer_;
+  qsizetype used_ = 0;
+};
+
+// AddWorkRecord: assigns the symbol and appends the occurrence when it is plotted.
+class RecordBuilder {
+ public:
+  using Written = std::function<void(qint64 recordCount)>;
+  RecordBuilder(SymbolAssigner& symbols, WorkFileWriter& file, Written written = {})
+      : symbols_(symbols), file_(file), written_(std::move(written)) {}
+
+  // True when a record was written.
+  bool AddWorkRecord(Occurrence& occurrence);
+  qint64 RecordCount() const { return recordCount_; }
+
+ private:
+  SymbolAssigner& symbols_;
+  WorkFileWriter& file_;
+  Written written_;
+  qint64 recordCount_ = 0;
+};
+
+// "Record N", followed for Recorder 6 by the cancel hint.
+QString RecordStatusText(qint64 recordCount, bool recorder6);
+
+}  // namespace fenwright

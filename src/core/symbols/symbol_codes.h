@@ -1,0 +1,18 @@
+#pragma once
+// DMAP's symbol codes, in the order the symbol list offers them.
+#include <QString>
+#include <array>
+
+namespace fenwright {
+
+struct SymbolCode {
+  char code;         // the one-character DMAP code
+  const char* text;  // "A = Black Circle Max"
+};
+
+const std::array<SymbolCode, 59>& SymbolCodes();
+
+// The symbol meaning "do not plot".
+inline QString NoPlotSymbol() { return QStringLiteral("-"); }
+
+}  // namespace fenwright

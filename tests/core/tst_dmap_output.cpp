@@ -1,0 +1,248 @@
+// The writer pass, the symbol key, names, paths, starting DMAP and the symbol codes.
+#include "app/run_error.h"
+#include "export/dmap_launcher.h"
+#include "export/dmap_output.h"
+#include "export/paths.h"
+#include "export/work_file.h"
+#include "symbols/symbol_codes.h"
+#include "support/test_files.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fenwright;
+
+namespace {
+
+struct Written {
+  QByteArray names, distribution;
+  qint64 species;
+};
+
+class CollectingSink : public RecordSink {
+ public:
+  void WriteRecord(const QString& name, const QString& gridRef) override { records << name + "|" + gridRef; }
+  QStringList records;
+};
+
+Written RunWriterPass(const QList<QByteArray>& records, const QString& selection = {}, bool preferredOrder = false,
+                      bool tidy = false, RecordSink* sink = nullptr, QStringList* statuses = nullptr) {
+  QTemporaryDir dir;
+  QByteArray work;
+  for (const QByteArray& r : records) work += r;
+  test::WriteBytes(dir.filePath("dataout.wrk"), work);
+  WriterPassOptions o;
+  o.workFilePath = dir.filePath("dataout.wrk");
+  o.namesFilePath = dir.filePath("R2K.NAM");
+  o.distributionFilePath = dir.filePath("R2K.DIS");
+  o.speciesSelection = selection;
+  o.preferredOrder = preferredOrder;
+  o.tidyNames = tidy;
+  if (sink) o.sinks.push_back(sink);
+  if (statuses) o.speciesStarted = [&](const QString& name) { *statuses << name; };
+  const qint64 species = WriteOutputFiles(o);
+  return {test::ReadBytes(o.namesFilePath), test::ReadBytes(o.distributionFilePath), species};
+}
+
+QList<QByteArray> ThreeSpecies() {
+  // Three species with 2, 0 and 1 plotted records: the middle one never reached the work file.
+  return {EncodeWorkRecord("A", "Aglais urticae", "SU1234", "01/05/2001"),
+          EncodeWorkRecord("D", "Aglais urticae", "TQ38", "01/05/2001"),
+          EncodeWorkRecord("G+", "Bombus pratorum", MissingGridRef(), "")};
+}
+
+}  // namespace
+
+class TestDmapOutput : public QObject {
+  Q_OBJECT
+ private slots:
+  void threeSpecies() {
+    QStringList statuses;
+    const Written w = RunWriterPass(ThreeSpecies(), {}, false, false, nullptr, &statuses);
+    QCOMPARE(test::CompareWithGolden(w.names, "dmap/three_species.NAM"), QString());
+    QCOMPARE(test::CompareWithGolden(w.distribution, "dmap/three_species.DIS"), QString());
+    QCOMPARE(w.species, 2);
+    QCOMPARE(statuses, (QStringList{"Aglais urticae", "Bombus pratorum"}));
+  }
+
+  void emptyRun() {
+    const Written w = RunWriterPass({});
+    QCOMPARE(test::CompareWithGolden(w.names, "dmap/empty.NAM"), QString());
+    QCOMPARE(test::CompareWithGolden(w.distribution, "dmap/empty.DIS"), QString());
+    QCOMPARE(w.species, 0);
+  }
+
+  void selectionExcludingEverySpecies() {
+    const Written w = RunWriterPass(ThreeSpecies(), "[Nothing here]");
+    QCOMPARE(test::CompareWithGolden(w.names, "dmap/empty.NAM"), QString());
+    QCOMPARE(test::CompareWithGolden(w.distribution, "dmap/empty.DIS"), QString());
+  }
+
+  void selectionKeepsChosenSpecies() {
+    CollectingSink sink;
+    const Written w = RunWriterPass(ThreeSpecies(), "[Bombus pratorum]", false, false, &sink);
+    QCOMPARE(w.names, QByteArray("  1  Bombus pratorum\r\n"));
+    QCOMPARE(w.distribution, QByteArray(" 1\r\nZZ9999999999  G+\r\n  -1\r\n"));
+    QCOMPARE(sink.records, QStringList{"Bombus pratorum|ZZ9999999999"});
+  }
+
+  void orderPrefixAndTidyNames() {
+    CollectingSink sink;
+    const Written w = RunWriterPass({EncodeWorkRecord("A", "{0012}Bombus (Pyrobombus) pratorum", "SU1234", ""),
+                                     EncodeWorkRecord("A", "{0013}Bufo bufo", "SU1234", ""),
+                                     EncodeWorkRecord("A", "No prefix", "SU1234", "")},
+                                    {}, true, true, &sink);
+    QCOMPARE(w.names, QByteArray("  1  Bombus pratorum\r\n  2  Bufo bufo\r\n  3  No prefix\r\n"));
+    // The map outputs keep the full name, without the order prefix.
+    QCOMPARE(sink.records.first(), QStringLiteral("Bombus (Pyrobombus) pratorum|SU1234"));
+  }
+
+  void recordsAreNotMerged() {
+    const Written w = RunWriterPass({EncodeWorkRecord("A", "Bufo", "SU1234", ""), EncodeWorkRecord("D", "Bufo", "SU1234", "")});
+    QCOMPARE(w.distribution, QByteArray(" 1\r\nSU1234  A\r\nSU1234  D\r\n  -1\r\n"));
+  }
+
+  void accentedNamesStayWindows1252() {
+    const Written w = RunWriterPass({EncodeWorkRecord("A", QString::fromUtf8("Bryum caespiticium Hédw."), "SU1234", "")});
+    QCOMPARE(w.names, QByteArray("  1  Bryum caespiticium H\xE9" "dw.\r\n"));
+  }
+
+  void failedPassLeavesNoOutputFiles() {
+    QTemporaryDir dir;
+    WriterPassOptions o;
+    o.workFilePath = dir.filePath("missing.wrk");
+    o.namesFilePath = dir.filePath("R2K.NAM");
+    o.distributionFilePath = dir.filePath("R2K.DIS");
+    QVERIFY_THROWS_EXCEPTION(RunError, WriteOutputFiles(o));
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files).isEmpty());
+  }
+
+  void dmapTidy_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("tidy");
+    QTest::newRow("subgenus") << "Bombus (Pyrobombus) pratorum" << "Bombus pratorum";
+    QTest::newRow("no bracket") << "Bufo bufo" << "Bufo bufo";
+    QTest::newRow("bracket first") << "(Pyrobombus) pratorum" << "(Pyrobombus) pratorum";
+    QTest::newRow("unclosed") << "Bombus (Pyrobombus pratorum" << "Bombus (Pyrobombus pratorum";
+    QTest::newRow("author in brackets") << "Bufo bufo (Linnaeus, 1758)" << "Bufo bufo";
+  }
+  void dmapTidy() {
+    QFETCH(QString, name);
+    QFETCH(QString, tidy);
+    QCOMPARE(DmapTidy(name), tidy);
+  }
+
+  void symbolKey_data() {
+    QTest::addColumn<int>("symbolSource");
+    QTest::addColumn<QString>("year2");
+    QTest::addColumn<QString>("classes");
+    QTest::addColumn<QString>("interval");
+    QTest::addColumn<QString>("golden");
+    QTest::newRow("year range") << 0 << "2005" << "3" << "5" << "key_year.MPK";
+    QTest::newRow("year range, equal years") << 0 << "2000" << "3" << "5" << "key_year_equal.MPK";
+    QTest::newRow("numeric abundance") << 1 << "2005" << "4" << "5" << "key_numeric.MPK";
+    QTest::newRow("numeric abundance, interval 1") << 1 << "2005" << "3" << "1" << "key_numeric_interval1.MPK";
+    QTest::newRow("abundance range, empty row value") << 2 << "2005" << "3" << "5" << "key_abundance.MPK";
+    QTest::newRow("sample method") << 3 << "2005" << "3" << "5" << "key_sample.MPK";
+    QTest::newRow("stage") << 4 << "2005" << "3" << "5" << "key_stage.MPK";
+  }
+  void symbolKey() {
+    QFETCH(int, symbolSource);
+    QFETCH(QString, year2);
+    QFETCH(QString, classes);
+    QFETCH(QString, interval);
+    QFETCH(QString, golden);
+    ExportSettings s;
+    s.SymbolSource = symbolSource;
+    s.Year2 = year2;
+    s.ClassCount = classes;
+    s.ClassInterval = interval;
+    s.AbundanceRanges.rows[2].value.clear();  // row 3 has a symbol but no value
+    QTemporaryDir dir;
+    const QString path = dir.filePath("R2K.MPK");
+    WriteSymbolKey(path, s, WholeNumber(s.Year1), WholeNumber(s.Year2), ClassBounds(WholeNumber(s.ClassInterval)));
+    QCOMPARE(test::CompareWithGolden(test::ReadBytes(path), "dmap/" + golden), QString());
+  }
+
+  void filePrefix_data() {
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<QString>("prefix");
+    QTest::newRow("empty") << "" << "R2K";
+    QTest::newRow("spaces only") << "   " << "R2K";
+    QTest::newRow("spaces removed") << "my data" << "mydata";
+  }
+  void filePrefix() {
+    QFETCH(QString, setting);
+    QFETCH(QString, prefix);
+    QCOMPARE(DmapFilePrefix(setting), prefix);
+  }
+
+  void folderPart() {
+    QCOMPARE(FolderPart("C:\\DMAPW\\DMAPW.EXE"), QStringLiteral("C:\\DMAPW\\"));
+    QCOMPARE(FolderPart("/opt/dmap/dmapw.exe"), QStringLiteral("/opt/dmap/"));
+    QCOMPARE(FolderPart("DMAPW.EXE"), QStringLiteral("DMAPW.EXE"));
+  }
+
+  void drivePathsResolveThroughTheWinePrefix() {
+    QTemporaryDir prefix;
+    QDir(prefix.path()).mkpath("drive_c/DmapW");
+    QDir(prefix.path()).mkpath("dosdevices");
+    QFile::link(prefix.filePath("drive_c"), prefix.filePath("dosdevices/c:"));
+    QCOMPARE(NativePath("C:\\DMAPW\\DMAPW.EXE", prefix.path()), prefix.path() + "/dosdevices/c:/DmapW/DMAPW.EXE");
+    QCOMPARE(NativePath("c:/dmapw/", prefix.path()), prefix.path() + "/dosdevices/c:/DmapW/");
+    QCOMPARE(NativePath("/home/me/DMAP/dmapw.exe", prefix.path()), QStringLiteral("/home/me/DMAP/dmapw.exe"));
+    QCOMPARE(NativePath("maps\\out", prefix.path()), QStringLiteral("maps/out"));
+  }
+
+  void runDmapMissingProgram() {
+    QTemporaryDir dir;
+    bool started = false;
+    const RunDmapResult r = RunDmap(dir.filePath("DMAPW.EXE"), [&](const LaunchPlan&, QString*) { return started = true; });
+    QVERIFY(!r.started);
+    QVERIFY(!started);
+    QCOMPARE(r.message, QStringLiteral("Cannot Find DMAP"));
+    QCOMPARE(r.title, QStringLiteral("Help"));
+  }
+
+  void runDmapStartsInItsFolder() {
+    QTemporaryDir dir;
+    const QString script = dir.filePath("dmap.sh");
+    test::WriteBytes(script, "#!/bin/sh\npwd > started.txt\n");
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const RunDmapResult r = RunDmap(script);
+    QVERIFY2(r.started, qPrintable(r.message));
+    QTRY_VERIFY(QFile::exists(dir.filePath("started.txt")));
+    QTRY_COMPARE(test::ReadBytes(dir.filePath("started.txt")).trimmed(), QDir(dir.path()).canonicalPath().toUtf8());
+  }
+
+  void windowsProgramsStartThroughWine() {
+    QTemporaryDir dir;
+    test::WriteBytes(dir.filePath("DMAPW.EXE"), "MZ");
+    const LaunchPlan plan = PlanDmapLaunch(dir.filePath("DMAPW.EXE"), dir.path());
+    QCOMPARE(plan.program, QStringLiteral("wine"));
+    QCOMPARE(plan.arguments, QStringList{dir.filePath("DMAPW.EXE")});
+    QCOMPARE(plan.workingDirectory, dir.path());
+  }
+
+  void symbolCodes() {
+    const auto& codes = SymbolCodes();
+    QCOMPARE(codes.size(), size_t(59));
+    QCOMPARE(QString(codes.front().text), QStringLiteral("A = Black Circle Max"));
+    QCOMPARE(QString(codes[18].text), QStringLiteral("S = Pied Circle Max"));
+    QCOMPARE(QString(codes[28].text), QStringLiteral("n = Grey Square"));
+    QCOMPARE(QString(codes[45].text), QStringLiteral("= = = Symbol"));
+    QCOMPARE(QString(codes.back().text), QStringLiteral("- = No Plot"));
+    QSet<char> seen;
+    for (const auto& c : codes) {
+      QCOMPARE(c.text[0], c.code);  // every text starts with its code
+      QCOMPARE(QByteArray(c.text).mid(1, 3), QByteArray(" = "));
+      seen.insert(c.code);
+    }
+    QCOMPARE(seen.size(), 59);
+  }
+};
+
+QTEST_GUILESS_MAIN(TestDmapOutput)
+#include "tst_dmap_output.moc"

@@ -1,0 +1,245 @@
+// The work record, the record builder and the work-file sort.
+#include "app/run_error.h"
+#include "export/work_file.h"
+#include "export/work_file_sort.h"
+#include "sources/dates.h"
+#include "support/test_files.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <algorithm>
+
+using namespace fenwright;
+
+namespace {
+
+using L = WorkRecordLayout;
+
+QList<QByteArray> Records(const QByteArray& file, int length) {
+  QList<QByteArray> out;
+  for (qsizetype at = 0; at + length <= file.size(); at += length) out << file.mid(at, length);
+  return out;
+}
+
+// The key as the sort compares it: trimmed, then filled with spaces.
+QByteArray NormalisedKey(const QByteArray& record, int start, int length) {
+  return record.mid(start - 1, length).trimmed().leftJustified(length, ' ');
+}
+
+QByteArray RandomWorkRecord(QRandomGenerator& random) {
+  static const char* names[] = {"Abies alba", "abies", "Zea mays", "Bombus (Pyrobombus) pratorum", "Aglais urticae",
+                                "Bufo bufo", "Erithacus rubecula", "{00120}Bufo bufo"};
+  const QString grid = random.bounded(10) == 0 ? MissingGridRef()
+                                               : QStringLiteral("SU%1").arg(random.bounded(10000), 4, 10, QLatin1Char('0'));
+  return EncodeWorkRecord(QString(QChar('A' + random.bounded(20))), QString::fromLatin1(names[random.bounded(8)]),
+                          grid, QStringLiteral("%1/05/1998").arg(random.bounded(1, 29), 2, 10, QLatin1Char('0')));
+}
+
+}  // namespace
+
+class TestWorkFile : public QObject {
+  Q_OBJECT
+ private slots:
+  void encodesFixedFields() {
+    const QByteArray r = EncodeWorkRecord("G+", QString::fromUtf8("Café bug"), "TQ3480", "12/05/1998");
+    QCOMPARE(r.size(), 307);
+    QCOMPARE(r.left(8), QByteArray("G+      "));
+    QCOMPARE(r.mid(8, 9), QByteArray("Caf\xE9 bug "));
+    QCOMPARE(r.mid(263, 32), QByteArray("TQ3480").leftJustified(32, ' '));
+    QCOMPARE(r.mid(295), QByteArray("12/05/1998  "));
+    // Values longer than their field are cut.
+    const QByteArray cut = EncodeWorkRecord("ABCDEFGHIJ", QString(300, 'n'), QString(40, 'G'), "12/05/1998 10:00");
+    QCOMPARE(cut.size(), 307);
+    QCOMPARE(cut.left(8), QByteArray("ABCDEFGH"));
+    QCOMPARE(cut.mid(8, 255), QByteArray(255, 'n'));
+    QCOMPARE(cut.mid(295), QByteArray("12/05/1998 1"));
+  }
+
+  void builder_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("grid");
+    QTest::addColumn<QString>("after");   // Year 2 symbol
+    QTest::addColumn<bool>("written");
+    QTest::addColumn<QByteArray>("storedName");
+    QTest::addColumn<QByteArray>("storedGrid");
+    QTest::newRow("plain") << "Bufo bufo" << "K1" << "SU1234" << "A" << true << QByteArray("Bufo bufo") << QByteArray("SU1234");
+    QTest::newRow("control characters become spaces") << "Bufo\tbufo\r\n" << "K1" << "SU1234" << "A" << true << QByteArray("Bufo bufo") << QByteArray("SU1234");
+    QTest::newRow("no name: unknown species and key") << " \t " << "NBNSYS0000012345" << "SU1234" << "A" << true << QByteArray("Unknown Species NBNSYS0000012345") << QByteArray("SU1234");
+    QTest::newRow("no reference") << "Bufo bufo" << "K1" << "" << "A" << true << QByteArray("Bufo bufo") << QByteArray("ZZ9999999999");
+    QTest::newRow("no plot symbol") << "Bufo bufo" << "K1" << "SU1234" << "-" << false << QByteArray() << QByteArray();
+  }
+  void builder() {
+    QFETCH(QString, name);
+    QFETCH(QString, key);
+    QFETCH(QString, grid);
+    QFETCH(QString, after);
+    QFETCH(bool, written);
+    QFETCH(QByteArray, storedName);
+    QFETCH(QByteArray, storedGrid);
+    QTemporaryDir dir;
+    ExportSettings s;
+    s.AfterSymbol = after;
+    DateReader dates;
+    SymbolAssigner symbols(s, dates, nullptr);
+    WorkFileWriter file;
+    file.Open(dir.filePath("dataout.wrk"));
+    QList<qint64> counts;
+    RecordBuilder builder(symbols, file, [&](qint64 n) { counts << n; });
+    Occurrence o;
+    o.SpeciesName = name;
+    o.TaxonListItemKey = key;
+    o.GridRef = grid;
+    o.RecordDate = "01/06/2010";
+    QCOMPARE(builder.AddWorkRecord(o), written);
+    file.Close();
+    const QByteArray bytes = test::ReadBytes(dir.filePath("dataout.wrk"));
+    QCOMPARE(builder.RecordCount(), written ? 1 : 0);
+    QCOMPARE(counts, written ? QList<qint64>{1} : QList<qint64>{});
+    QCOMPARE(bytes.size(), written ? 307 : 0);
+    if (written) {
+      QCOMPARE(bytes.mid(8, 255), storedName.leftJustified(255, ' '));
+      QCOMPARE(bytes.mid(263, 32), storedGrid.leftJustified(32, ' '));
+    }
+  }
+
+  void statusText() {
+    QCOMPARE(RecordStatusText(12, false), QStringLiteral("Record 12"));
+    QCOMPARE(RecordStatusText(3, true), QStringLiteral("Record 3                          Click Progress Bar To Cancel"));
+  }
+
+  void sortsLargeFilesThroughSeveralRuns_data() {
+    QTest::addColumn<int>("records");
+    QTest::addColumn<qint64>("budget");
+    QTest::newRow("one run in memory") << 500 << qint64(64) * 1024 * 1024;
+    QTest::newRow("several runs, one merge") << 3000 << qint64(200 * 1024);
+    QTest::newRow("many runs, merge passes") << 4000 << qint64(8 * 1024);
+  }
+  void sortsLargeFilesThroughSeveralRuns() {
+    QFETCH(int, records);
+    QFETCH(qint64, budget);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dataout.wrk");
+    QRandomGenerator random(records);
+    QByteArray input;
+    for (int i = 0; i < records; ++i) input += RandomWorkRecord(random);
+    test::WriteBytes(path, input);
+
+    SortOptions options;
+    options.memoryBudget = budget;
+    const SortResult result = SortDataFile(path, L::kLength, L::kSortKeyStart, L::kSortKeyLength, 1, options);
+    QVERIFY2(result.ok, qPrintable(result.error));
+    QVERIFY(result.sorted);
+    const QList<QByteArray> out = Records(test::ReadBytes(path), L::kLength);
+    QCOMPARE(out.size(), records);
+    for (int i = 1; i < out.size(); ++i)
+      QVERIFY(NormalisedKey(out[i - 1], 9, 287) <= NormalisedKey(out[i], 9, 287));
+    QList<QByteArray> expected = Records(input, L::kLength), actual = out;
+    std::sort(expected.begin(), expected.end());
+    std::sort(actual.begin(), actual.end());
+    QCOMPARE(actual, expected);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"dataout.wrk"});  // no runs left behind
+  }
+
+  void keyOrder_data() {
+    QTest::addColumn<QByteArrayList>("keys");
+    QTest::addColumn<QByteArrayList>("sorted");
+    QTest::newRow("capitals first, Zea before abies") << QByteArrayList{"abies", "Zea", "Abies"} << QByteArrayList{"Abies", "Zea", "abies"};
+    QTest::newRow("leading spaces do not count") << QByteArrayList{"  b", "a", " c"} << QByteArrayList{"a", "  b", " c"};
+    QTest::newRow("space before letters and digits") << QByteArrayList{"ab", "a b", "a1"} << QByteArrayList{"a b", "a1", "ab"};
+    QTest::newRow("shorter key sorts first") << QByteArrayList{"abc", "ab"} << QByteArrayList{"ab", "abc"};
+  }
+  void keyOrder() {
+    QFETCH(QByteArrayList, keys);
+    QFETCH(QByteArrayList, sorted);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("keys.dat");
+    QByteArray input;
+    for (const QByteArray& k : keys) input += "#" + k.leftJustified(6, ' ');  // records of 7: 1 byte, key of 6
+    test::WriteBytes(path, input);
+    QVERIFY(SortDataFile(path, 7, 2, 6).ok);
+    QByteArrayList out, expected;
+    for (const QByteArray& r : Records(test::ReadBytes(path), 7)) out << r.mid(1);
+    for (const QByteArray& k : sorted) expected << k.leftJustified(6, ' ');
+    QCOMPARE(out, expected);
+  }
+
+  void referenceBeforeMissingReference() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dataout.wrk");
+    test::WriteBytes(path, EncodeWorkRecord("A", "Bufo bufo", MissingGridRef(), "") + EncodeWorkRecord("A", "Bufo bufo", "SU1234", ""));
+    QVERIFY(SortDataFile(path, L::kLength, L::kSortKeyStart, L::kSortKeyLength).ok);
+    QCOMPARE(test::ReadBytes(path).mid(263, 6), QByteArray("SU1234"));
+  }
+
+  void smallFilesAreLeftUntouched_data() {
+    QTest::addColumn<int>("records");
+    QTest::newRow("empty") << 0;
+    QTest::newRow("one record") << 1;
+  }
+  void smallFilesAreLeftUntouched() {
+    QFETCH(int, records);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dataout.wrk");
+    const QByteArray input = records ? EncodeWorkRecord("A", "Zea", "SU1", "") : QByteArray();
+    test::WriteBytes(path, input);
+    const QDateTime before = QFileInfo(path).lastModified();
+    QTest::qWait(20);
+    const SortResult r = SortDataFile(path, L::kLength, L::kSortKeyStart, L::kSortKeyLength);
+    QVERIFY(r.ok);
+    QVERIFY(!r.sorted);
+    QCOMPARE(test::ReadBytes(path), input);
+    QCOMPARE(QFileInfo(path).lastModified(), before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"dataout.wrk"});
+  }
+
+  void failedWriteLeavesTheOriginal_data() {
+    QTest::addColumn<qint64>("budget");
+    QTest::addColumn<qint64>("failAfter");
+    QTest::newRow("in memory, first write") << qint64(64) * 1024 * 1024 << qint64(0);
+    QTest::newRow("while writing runs") << qint64(100 * 1024) << qint64(150 * 1024);
+    QTest::newRow("while merging") << qint64(100 * 1024) << qint64(3000 * 307 + 1);
+  }
+  void failedWriteLeavesTheOriginal() {
+    QFETCH(qint64, budget);
+    QFETCH(qint64, failAfter);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dataout.wrk");
+    QRandomGenerator random(7);
+    QByteArray input;
+    for (int i = 0; i < 3000; ++i) input += RandomWorkRecord(random);
+    test::WriteBytes(path, input);
+    SortOptions options;
+    options.memoryBudget = budget;
+    options.beforeWrite = [&](qint64 written) { return written < failAfter; };
+    const SortResult r = SortDataFile(path, L::kLength, L::kSortKeyStart, L::kSortKeyLength, 1, options);
+    QVERIFY(!r.ok);
+    QVERIFY(r.error.contains("Disk full"));
+    QCOMPARE(test::ReadBytes(path), input);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"dataout.wrk"});
+  }
+
+  void partRecordAtTheEnd_data() {
+    QTest::addColumn<int>("extraBytes");
+    QTest::addColumn<int>("records");
+    QTest::newRow("more than half counts as a record") << 200 << 3;
+    QTest::newRow("less than half is not a record") << 100 << 2;
+  }
+  void partRecordAtTheEnd() {
+    QFETCH(int, extraBytes);
+    QFETCH(int, records);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dataout.wrk");
+    test::WriteBytes(path, EncodeWorkRecord("A", "Zea", "SU1", "") + EncodeWorkRecord("A", "Abies", "SU1", "") +
+                               EncodeWorkRecord("A", "Bufo", "SU1", "").left(extraBytes));
+    QVERIFY(SortDataFile(path, L::kLength, L::kSortKeyStart, L::kSortKeyLength).ok);
+    const QByteArray out = test::ReadBytes(path);
+    QCOMPARE(out.size(), records * 307);
+    QCOMPARE(out.mid(8, 5), QByteArray("Abies"));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestWorkFile)
+#include "tst_work_file.moc"
