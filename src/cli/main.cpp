@@ -1,8 +1,9 @@
-#include "cli_app.h"
+#include "cli_export.h"
 
 #include <QCoreApplication>
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("Fenwright"));
   return fenwright::cli::RunCli(app.arguments().mid(1));
 }

@@ -1,0 +1,11 @@
+# Shared by the benchmark scripts: measure NAME COMMAND... prints wall seconds and peak
+# RSS (MiB) of one command and leaves them in $SECONDS_TAKEN and $PEAK_MIB.
+measure() {
+  local name=$1; shift
+  /usr/bin/time -o "$WORK/time.txt" -f "%e %M" "$@" >/dev/null 2>"$WORK/stderr.txt" || {
+    echo "  $name failed:" >&2; tail -5 "$WORK/stderr.txt" >&2; return 1; }
+  SECONDS_TAKEN=$(tail -1 "$WORK/time.txt" | awk '{print $1}')
+  PEAK_MIB=$(tail -1 "$WORK/time.txt" | awk '{printf "%.1f", $2/1024}')
+  printf '  %-28s %8.2f s  %8.1f MiB peak\n' "$name" "$SECONDS_TAKEN" "$PEAK_MIB"
+}
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }

@@ -1,0 +1,109 @@
+#include "terminal_host.h"
+
+#include "export/work_file.h"
+
+#include <QSet>
+#include <cstring>
+#include <string>
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace fenwright::cli {
+namespace {
+
+// Phase texts are always shown; the many per-record and per-species texts at most
+// once a second.
+bool IsPhaseText(const QString& text) {
+  static const QSet<QString> kPhases = {QStringLiteral("Creating Files"), QStringLiteral("Extracting Data"),
+                                        QStringLiteral("Sorting Data"), QStringLiteral("Creating Output Files"),
+                                        QStringLiteral("Creating Symbols")};
+  return kPhases.contains(text) || text.startsWith(QLatin1String("Export Complete "));
+}
+
+}  // namespace
+
+TerminalHost::TerminalHost(std::FILE* out, std::FILE* err, std::optional<QString> password)
+    : out_(out), err_(err), password_(std::move(password)) {
+  sinceLastLine_.start();
+}
+
+void TerminalHost::PrintLine(std::FILE* stream, const QString& text) {
+  const QByteArray bytes = text.toLocal8Bit();
+  std::fwrite(bytes.constData(), 1, bytes.size(), stream);
+  std::fputc('\n', stream);
+  std::fflush(stream);
+}
+
+bool TerminalHost::Due() {
+  if (sinceLastLine_.elapsed() < 1000) return false;
+  sinceLastLine_.restart();
+  return true;
+}
+
+void TerminalHost::Status(const QString& text) {
+  if (IsPhaseText(text)) {
+    PrintLine(out_, text);
+    sinceLastLine_.restart();
+  } else if (Due()) {
+    PrintLine(out_, text);
+  }
+}
+
+void TerminalHost::RecordWritten(qint64 recordCount, bool recorder6) {
+  if (Due()) PrintLine(out_, RecordStatusText(recordCount, recorder6).simplified());
+}
+
+std::optional<QString> TerminalHost::AskPassword(const QString& prompt, const QString& title, const QString&) {
+  PrintLine(err_, title);
+  if (password_ && !passwordUsed_) {
+    passwordUsed_ = true;  // the file's password is tried once; a refusal ends the run
+    return password_;
+  }
+  if (password_) {
+    PrintLine(err_, QStringLiteral("The password was refused"));
+    return QString();
+  }
+  return ReadHiddenLine(prompt + QStringLiteral(": "), err_);
+}
+
+StructureAnswer TerminalHost::AskStructure(const QString& title, const QString& text) {
+  PrintLine(err_, title + QStringLiteral(": ") + text);
+  PrintLine(err_, QStringLiteral("(answered No: the run ends)"));
+  return StructureAnswer::No;
+}
+
+bool TerminalHost::AskRetry(const QString& text) {
+  PrintLine(err_, text);
+  PrintLine(err_, QStringLiteral("(answered Cancel: the run goes on)"));
+  return false;
+}
+
+void TerminalHost::ShowMessage(const QString& text, const QString&) { PrintLine(err_, text); }
+
+std::optional<QString> ReadHiddenLine(const QString& prompt, std::FILE* err) {
+#ifdef Q_OS_UNIX
+  if (!isatty(STDIN_FILENO)) return QString();
+  std::fputs(prompt.toLocal8Bit().constData(), err);
+  std::fflush(err);
+  termios old{};
+  tcgetattr(STDIN_FILENO, &old);
+  termios quiet = old;
+  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  std::string line;
+  int c;
+  while ((c = std::fgetc(stdin)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+  tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+  std::fputc('\n', err);
+  if (!line.empty() && line.back() == '\r') line.pop_back();
+  return QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size()));
+#else
+  Q_UNUSED(prompt);
+  Q_UNUSED(err);
+  return QString();
+#endif
+}
+
+}  // namespace fenwright::cli

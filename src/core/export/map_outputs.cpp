@@ -1,0 +1,234 @@
+#include "export/map_outputs.h"
+
+#include "app/run_error.h"
+#include "export/paths.h"
+#include "sources/values.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace fenwright {
+namespace {
+
+const char* const kCrLf = "\r\n";
+
+RunError WriteFailure(const QFileDevice& file, const QString& path) {
+  return RunError(RunError::kPathFileAccess, QStringLiteral("Path/File access error (%1: %2)").arg(path, file.errorString()));
+}
+
+void PutUtf8(QFileDevice& file, const QString& text, const QString& path) {
+  const QByteArray bytes = text.toUtf8();
+  if (file.write(bytes) != bytes.size()) throw WriteFailure(file, path);
+}
+
+}  // namespace
+
+QString GetGoogleName(const QString& chosen) {
+  return chosen.toUpper().contains(QLatin1String(".KML")) ? chosen : chosen + QStringLiteral(".kml");
+}
+
+QString GetLiveName(const QString& chosen) {
+  return chosen.toUpper().contains(QLatin1String(".HTM")) ? chosen : chosen + QStringLiteral(".htm");
+}
+
+QString ReplaceFirstAmpersand(const QString& name) {
+  const qsizetype at = name.indexOf(QLatin1Char('&'));
+  if (at < 0) return name;
+  return name.left(at) + QStringLiteral(" and ") + name.mid(at + 1);
+}
+
+QString XmlEscaped(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (QChar c : text) {
+    switch (c.unicode()) {
+      case '&': out += QStringLiteral("&amp;"); break;
+      case '<': out += QStringLiteral("&lt;"); break;
+      case '>': out += QStringLiteral("&gt;"); break;
+      case '"': out += QStringLiteral("&quot;"); break;
+      case '\'': out += QStringLiteral("&apos;"); break;
+      default:
+        // Control characters other than tab are not allowed in XML 1.0.
+        out += (c.unicode() < 0x20 && c != QLatin1Char('\t')) ? QChar(QLatin1Char(' ')) : c;
+    }
+  }
+  return out;
+}
+
+QString ScriptStringEscaped(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    const QChar c = text[i];
+    switch (c.unicode()) {
+      case '\\': out += QStringLiteral("\\\\"); break;
+      case '"': out += QStringLiteral("\\\""); break;
+      case '\'': out += QStringLiteral("\\'"); break;
+      case '\n': out += QStringLiteral("\\n"); break;
+      case '\r': out += QStringLiteral("\\r"); break;
+      case 0x2028: out += QStringLiteral("\\u2028"); break;
+      case 0x2029: out += QStringLiteral("\\u2029"); break;
+      case '/':
+        // "</script>" inside the string would end the script element.
+        out += (i > 0 && text[i - 1] == QLatin1Char('<')) ? QStringLiteral("\\/") : QStringLiteral("/");
+        break;
+      default:
+        if (c.unicode() < 0x20) out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+        else out += c;
+    }
+  }
+  return out;
+}
+
+// ---- KML ----------------------------------------------------------------------------
+
+KmlOutput::KmlOutput(QString path) : path_(std::move(path)) {}
+
+void KmlOutput::Put(const QString& line) { PutUtf8(*file_, line + QLatin1String(kCrLf), path_); }
+
+void KmlOutput::Begin() {
+  QDir().mkpath(QFileInfo(path_).absolutePath());
+  file_ = std::make_unique<QSaveFile>(path_);
+  if (!file_->open(QIODevice::WriteOnly)) {
+    const RunError error = WriteFailure(*file_, path_);
+    file_.reset();
+    throw error;
+  }
+  Put(QStringLiteral("<?xml version='1.0' encoding='UTF-8'?>"));
+  Put(QStringLiteral("<kml xmlns='http://earth.google.com/kml/2.1'>"));
+  Put(QStringLiteral("<Document>"));
+}
+
+void KmlOutput::WriteRecord(const QString& name, const QString& gridRef) {
+  if (!file_) return;
+  const QString accepted = checker_.CheckGridRef(gridRef);
+  if (accepted.isEmpty()) return;
+  const auto position = GridRefToWgs84(converter_, accepted);
+  if (!position) return;  // a reference that cannot be placed gets no placemark
+  Put(QStringLiteral("<Placemark>"));
+  Put(QStringLiteral("<name>") + XmlEscaped(ReplaceFirstAmpersand(name)) + QStringLiteral("</name>"));
+  Put(QStringLiteral("<description>") + XmlEscaped(gridRef) + QStringLiteral("</description>"));
+  Put(QStringLiteral("<Point>"));
+  Put(QStringLiteral("<coordinates>") + NumberText(position->longitude) + QLatin1Char(',') +
+      NumberText(position->latitude) + QStringLiteral(",0</coordinates>"));
+  Put(QStringLiteral("</Point>"));
+  Put(QStringLiteral("</Placemark>"));
+}
+
+void KmlOutput::Finish() {
+  if (!file_) return;
+  Put(QStringLiteral("</Document>"));
+  Put(QStringLiteral("</kml>"));
+  const bool committed = file_->commit();
+  const RunError error = WriteFailure(*file_, path_);
+  file_.reset();
+  if (!committed) throw error;
+}
+
+// ---- web page -----------------------------------------------------------------------
+
+QString WebPageOutput::CreditText() { return QStringLiteral("Species Records Mapped By Fenwright"); }
+QString WebPageOutput::CreditAddress() { return QStringLiteral("https://fenwright.example/"); }
+QString WebPageOutput::MapControlAddress() {
+  return QStringLiteral("http://ecn.dev.virtualearth.net/mapcontrol/mapcontrol.ashx?v=6.2");
+}
+
+WebPageOutput::WebPageOutput(QString path) : path_(std::move(path)) {}
+
+void WebPageOutput::Begin() {
+  QDir().mkpath(QFileInfo(path_).absolutePath());
+  pins_.setFileName(pinFilePath());
+  if (!pins_.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw WriteFailure(pins_, pinFilePath());
+  pinNumber_ = 0;
+  centre_ = {};
+}
+
+void WebPageOutput::WriteRecord(const QString& name, const QString& gridRef) {
+  if (!pins_.isOpen()) return;
+  ++pinNumber_;  // every written record uses up a pin number
+  const QString accepted = checker_.CheckGridRef(gridRef);
+  if (accepted.isEmpty()) return;
+  const auto position = GridRefToWgs84(converter_, accepted);
+  if (!position) return;
+  centre_ = *position;
+  const QString block = QStringLiteral("pinID = ") + QString::number(pinNumber_) + QStringLiteral(";\r\n") +
+                        QStringLiteral("pin = new VEShape(VEShapeType.Pushpin, new VELatLong(") +
+                        NumberText(position->latitude) + QLatin1Char(',') + NumberText(position->longitude) +
+                        QStringLiteral("));\r\n") + QStringLiteral("pin.SetTitle(pinID+\" ") +
+                        ScriptStringEscaped(ReplaceFirstAmpersand(name)) + QStringLiteral("\");\r\n") +
+                        QStringLiteral("pin.SetDescription(\"") + ScriptStringEscaped(gridRef) +
+                        QStringLiteral("\");\r\n") + QStringLiteral("map.AddShape(pin);\r\n\r\n");
+  PutUtf8(pins_, block, pinFilePath());
+}
+
+void WebPageOutput::Finish() {
+  if (!pins_.isOpen()) return;
+  const QString tail = QStringLiteral(
+      "window.setTimeout(switchMapStyle, 5000);\r\n"
+      "}\r\n"
+      "\r\n"
+      "function switchMapStyle()\r\n"
+      "{\r\n"
+      "if (map.IsBirdseyeAvailable())\r\n"
+      "{\r\n"
+      "map.SetMapStyle(VEMapStyle.Birdseye);\r\n"
+      "}\r\n"
+      "}\r\n"
+      "\r\n"
+      "</script>\r\n"
+      "</head>\r\n"
+      "<body bgcolor='green' onload='GetMap();'>\r\n"
+      "<div id='myMap' style='position:relative; width:100%; height:94%;'></div>\r\n"
+      "\r\n"
+      "<p align='center'>\r\n"
+      "Data Via <a href='%1'>Fenwright</a>\r\n"
+      "</p>\r\n"
+      "</body>\r\n"
+      "</html>\r\n"
+      "\r\n"
+      "\r\n").arg(CreditAddress());
+  PutUtf8(pins_, tail, pinFilePath());
+  pins_.close();
+
+  const QString head = QStringLiteral(
+      "<html>\r\n"
+      "<head>\r\n"
+      "<title>%1</title>\r\n"
+      "\r\n"
+      "<meta http-equiv='Content-Type' content='text/html; charset=utf-8'/>\r\n"
+      "<script src='%2'></script>\r\n"
+      "\r\n"
+      "<script>\r\n"
+      "var map = null;\r\n"
+      "var pin = null;\r\n"
+      "var pinID;\r\n"
+      "function GetMap()\r\n"
+      "{\r\n"
+      "map = new VEMap('myMap');\r\n"
+      "map.LoadMap(new VELatLong(%3,%4), 10 ,'h' , false);\r\n"
+      "\r\n").arg(CreditText(), MapControlAddress(), NumberText(centre_.latitude), NumberText(centre_.longitude));
+
+  QFile pins(pinFilePath());
+  QSaveFile page(path_);
+  if (!pins.open(QIODevice::ReadOnly)) throw WriteFailure(pins, pinFilePath());
+  if (!page.open(QIODevice::WriteOnly)) throw WriteFailure(page, path_);
+  PutUtf8(page, head, path_);
+  while (true) {
+    const QByteArray chunk = pins.read(1 << 20);
+    if (chunk.isEmpty()) break;
+    if (page.write(chunk) != chunk.size()) throw WriteFailure(page, path_);
+  }
+  pins.close();
+  if (!page.commit()) throw WriteFailure(page, path_);
+  QFile::remove(pinFilePath());
+}
+
+std::unique_ptr<MapOutput> MakeMapOutput(const ExportSettings& settings) {
+  if (settings.GoogleEarthOutput && !settings.GoogleEarthPath.isEmpty())
+    return std::make_unique<KmlOutput>(NativePath(settings.GoogleEarthPath));
+  if (settings.VirtualEarthOutput && !settings.VirtualEarthPath.isEmpty())
+    return std::make_unique<WebPageOutput>(NativePath(settings.VirtualEarthPath));
+  return nullptr;
+}
+
+}  // namespace fenwright

@@ -1,0 +1,284 @@
+#include "export/run.h"
+
+#include "app/run_error.h"
+#include "export/paths.h"
+#include "export/run_context.h"
+#include "sources/database.h"
+#include "sources/extraction_factory.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace fenwright {
+
+// ---- the error policy -------------------------------------------------------------
+
+RunContext::RunContext(const ExportSettings& settings, const RecordFilterSet& filters, RunHost& host,
+                       const RunEnvironment& environment, RecordBuilder& builder, DateReader& dates)
+    : settings(settings),
+      filters(filters),
+      host(host),
+      environment(environment),
+      dates(dates),
+      builder_(builder),
+      reporter_(ErrorReporter::Host{{}, {}, [&host](const QString& text) { return host.AskRetry(text); },
+                                    [&host](const QString& text) { host.ShowMessage(text, QStringLiteral("Help")); },
+                                    {}},
+                environment.userOptions) {}
+
+RunContext::Action RunContext::Report(qint64 number, const QString& description) {
+  ++errorsReported_;
+  return reporter_.ReportError(QStringLiteral("MainForm:CreateFiles"), number, description) ? Action::Retry
+                                                                                            : Action::GoOn;
+}
+
+RunContext::Action RunContext::HandleCurrentException() {
+  try {
+    throw;
+  } catch (const DatabaseError& e) {
+    switch (e.kind()) {
+      case DbErrorKind::EndOfInput:
+        return Action::GoOn;
+      case DbErrorKind::PasswordRefused: {
+        const auto answer = host.AskPassword(QStringLiteral("Enter Password"),
+                                             QStringLiteral("Database Is Password Protected"), DatabasePassword);
+        if (!answer || answer->isEmpty()) return Action::WrapUp;
+        DatabasePassword = *answer;
+        return Action::Restart;
+      }
+      case DbErrorKind::PathNotValid:
+        host.ShowMessage(QStringLiteral("Cannot Find The Recorder Data"), QStringLiteral("Help"));
+        return Action::WrapUp;
+      case DbErrorKind::NotADatabase:
+        host.ShowMessage(QStringLiteral("Unrecognised Database Format - Please Check"), QStringLiteral("Help"));
+        return Action::WrapUp;
+      case DbErrorKind::FieldMissing:
+      case DbErrorKind::TableMissing:
+      case DbErrorKind::ObjectOpen: {
+        if (structureErrorsSilenced_) return Action::GoOn;
+        const QString text = QStringLiteral(
+                                 "The Database Structure Is Not Quite What The Program Expected - Have You Selected "
+                                 "The Correct Data Source (Last Field = ") +
+                             LastField + QStringLiteral(", Last Query = ") + LastQuery +
+                             QStringLiteral(", Click Cancel To Track More Errors)");
+        switch (host.AskStructure(SourceName(settings.SourceType), text)) {
+          case StructureAnswer::Yes:
+            structureErrorsSilenced_ = true;
+            return Action::GoOn;
+          case StructureAnswer::Cancel:
+            return Action::GoOn;
+          case StructureAnswer::No:
+            return Action::WrapUp;
+        }
+        return Action::WrapUp;
+      }
+      default:
+        return Report(e.number(), e.description());
+    }
+  } catch (const RunError& e) {
+    return Report(e.number(), e.description());
+  } catch (const std::bad_alloc&) {
+    return Report(7, QStringLiteral("Out of memory"));
+  } catch (const std::exception& e) {
+    return Report(51, QString::fromLocal8Bit(e.what()));
+  }
+}
+
+bool RunContext::Attempt(const std::function<void()>& step) {
+  while (true) {
+    Action action;
+    try {
+      step();
+      return true;
+    } catch (const JumpToWrapUp&) {
+      throw;
+    } catch (const RestartExtraction&) {
+      throw;
+    } catch (...) {
+      action = HandleCurrentException();
+    }
+    switch (action) {
+      case Action::Retry: continue;
+      case Action::GoOn: return false;
+      case Action::WrapUp: throw JumpToWrapUp{};
+      case Action::Restart: throw RestartExtraction{};
+    }
+  }
+}
+
+bool RunContext::AddWorkRecord(Occurrence& occurrence) {
+  bool written = false;
+  Attempt([&] { written = builder_.AddWorkRecord(occurrence); });
+  return written;
+}
+
+// ---- timing -------------------------------------------------------------------------
+
+qint64 ElapsedSeconds(const QDateTime& start, const QDateTime& end) {
+  return end.toSecsSinceEpoch() - start.toSecsSinceEpoch();
+}
+
+QString CompletionMessage(qint64 species, qint64 records, qint64 elapsed) {
+  if (elapsed < 1) elapsed = 1;
+  const qint64 rate = records / elapsed;
+  const bool minutes = elapsed > 60;
+  const double shown = minutes ? elapsed / 60.0 : static_cast<double>(elapsed);
+  return QStringLiteral("Export Complete %1 Species, %2 Species Records. (%3 %4, [%5 Per Second])")
+      .arg(species)
+      .arg(records)
+      .arg(QString::number(shown, 'f', 2), minutes ? QStringLiteral("Minutes") : QStringLiteral("Seconds"))
+      .arg(rate);
+}
+
+// ---- the run ------------------------------------------------------------------------
+
+namespace {
+
+bool HasFolder(const QString& path) {
+  return path.contains(QLatin1Char('\\')) || path.contains(QLatin1Char('/'));
+}
+
+bool DefaultTrash(const QString& path) {
+  if (QFile::moveToTrash(path)) return true;
+  return QFile::remove(path);  // no trash on this system: the work file is only scratch
+}
+
+}  // namespace
+
+RunResult CreateFiles(const ExportSettings& settings, const RecordFilterSet& filters, RunHost& host,
+                      const RunEnvironment& env) {
+  RunResult result;
+  const auto clock = env.clock ? env.clock : [] { return QDateTime::currentDateTime(); };
+  const QDateTime start = clock();
+
+  QString dictionaryPath;
+  if (HasFolder(settings.DataPath)) {
+    dictionaryPath = FolderPart(settings.DataPath) + QStringLiteral("NBNDICT.MDB");
+  } else if (settings.SourceType == kRecorder2002) {
+    host.ShowMessage(QStringLiteral("Cannot Locate Species Dictionary"), QStringLiteral("Help"));
+    return result;
+  }
+  result.started = true;
+
+  host.SetEnables(false);
+  host.Status(QStringLiteral("Creating Files"));
+
+  DateReader dates(env.today);
+  SymbolAssigner symbols(settings, dates, nullptr);
+  WorkFileWriter workFile;
+  const bool recorder6 = settings.SourceType == kRecorder6;
+  RecordBuilder builder(symbols, workFile, [&](qint64 n) { host.RecordWritten(n, recorder6); });
+  RunContext context(settings, filters, host, env, builder, dates);
+  context.DictionaryPath = dictionaryPath;
+  context.DatabasePassword = settings.DefaultAccessPassword;
+
+  const QString dmapFolder = FolderPart(settings.DmapPath);
+  const QString prefix = DmapFilePrefix(settings.FilePrefix);
+  const QString namesPath = NativePath(dmapFolder + prefix + QStringLiteral(".NAM"));
+  const QString distributionPath = NativePath(dmapFolder + prefix + QStringLiteral(".DIS"));
+  const QString keyPath = NativePath(dmapFolder + prefix + QStringLiteral(".MPK"));
+
+  QString folder = env.programFolder;
+  if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+    folder += QLatin1Char('/');
+  result.workFilePath = NativePath(folder + QStringLiteral("dataout.wrk"));
+
+  std::unique_ptr<MapOutput> mapOutput;
+  if (env.makeMapOutput && (settings.GoogleEarthOutput || settings.VirtualEarthOutput))
+    mapOutput = env.makeMapOutput(settings);
+
+  try {
+    // The work file: an earlier one goes to the trash.
+    context.Attempt([&] {
+      QDir().mkpath(QFileInfo(result.workFilePath).absolutePath());
+      if (QFileInfo::exists(result.workFilePath)) (env.trash ? env.trash : DefaultTrash)(result.workFilePath);
+      workFile.Open(result.workFilePath);
+    });
+    if (!workFile.isOpen()) throw JumpToWrapUp{};
+
+    if (mapOutput && !context.Attempt([&] { mapOutput->Begin(); })) mapOutput.reset();
+
+    host.Status(QStringLiteral("Extracting Data"));
+    std::unique_ptr<Extraction> extraction = MakeExtraction(settings.SourceType, env);
+    if (!extraction) {
+      host.ShowMessage(QStringLiteral("Reading %1 Sources Is Not Available In This Version").arg(SourceName(settings.SourceType)),
+                       QStringLiteral("Help"));
+      throw JumpToWrapUp{};
+    }
+    while (true) {
+      try {
+        extraction->Run(context);
+        break;
+      } catch (const RestartExtraction&) {
+        continue;  // a new password: read the source again
+      }
+    }
+
+    // The writer pass.
+    if (!context.Attempt([&] { workFile.Close(); })) throw JumpToWrapUp{};
+    host.Status(QStringLiteral("Sorting Data"));
+    const bool sorted = context.Attempt([&] {
+      const SortResult sorted = SortDataFile(result.workFilePath, WorkRecordLayout::kLength,
+                                             WorkRecordLayout::kSortKeyStart, WorkRecordLayout::kSortKeyLength, 1,
+                                             env.sortOptions);
+      if (!sorted.ok) throw RunError(RunError::kPathFileAccess, sorted.error);
+    });
+    if (!sorted) throw JumpToWrapUp{};  // an unsorted file would split species into several blocks
+
+    QString selection;
+    if (recorder6 && filters.FiltersApplied && filters.SelectSpecies)
+      selection = host.SelectSpecies(result.workFilePath, filters.PreferredOrder);
+
+    host.Status(QStringLiteral("Creating Output Files"));
+    WriterPassOptions pass;
+    pass.workFilePath = result.workFilePath;
+    pass.namesFilePath = namesPath;
+    pass.distributionFilePath = distributionPath;
+    pass.speciesSelection = selection;
+    pass.preferredOrder = filters.PreferredOrder;
+    pass.tidyNames = filters.TidyNames;
+    if (mapOutput) pass.sinks.push_back(mapOutput.get());
+    pass.speciesStarted = [&](const QString& name) { host.Status(name); };
+    const bool written = context.Attempt([&] {
+      QDir().mkpath(QFileInfo(namesPath).absolutePath());
+      result.speciesNumber = WriteOutputFiles(pass);
+    });
+    if (!written) throw JumpToWrapUp{};
+    result.outputFiles << namesPath << distributionPath;
+
+    host.Status(QStringLiteral("Creating Symbols"));
+    if (context.Attempt([&] { WriteSymbolKey(keyPath, settings, symbols.year1(), symbols.year2(), symbols.classBounds()); }))
+      result.outputFiles << keyPath;
+    result.completed = true;
+  } catch (const JumpToWrapUp&) {
+    result.wrappedUpEarly = true;
+  }
+
+  // The wrap-up: every file the run opened is closed.
+  try {
+    workFile.Close();
+  } catch (const RunError&) {
+  }
+  if (mapOutput) {
+    try {
+      context.Attempt([&] { mapOutput->Finish(); });
+      result.outputFiles << mapOutput->path();
+    } catch (const JumpToWrapUp&) {
+    } catch (const RestartExtraction&) {
+    }
+  }
+  host.ProgressVisible(false);
+  host.SetEnables(true);
+
+  result.recordCount = builder.RecordCount();
+  result.errorsReported = context.errorsReported();
+  result.dateWarnings = context.DateWarnings;
+  result.completionMessage = CompletionMessage(result.speciesNumber, result.recordCount, ElapsedSeconds(start, clock()));
+  host.Status(result.completionMessage);
+  if (!context.DateWarnings.isEmpty())
+    host.ShowMessage(QStringLiteral("Date Warning For ") + context.DateWarnings, QStringLiteral("Help"));
+  return result;
+}
+
+}  // namespace fenwright

@@ -1,0 +1,28 @@
+#pragma once
+// The record filter set the filter window leaves for the run (Recorder 6), and the
+// survey list as the sample query names it.
+#include "app/export_settings.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace fenwright {
+
+struct RecordFilterSet {
+  bool FiltersApplied = false;
+  QString FromDate;  // comparison form
+  QString ToDate;
+  QString SiteKeys;        // "[key][key]..."; empty: no restriction
+  QString IndividualKeys;
+  QString ViceCountyKeys;
+  bool SelectSpecies = false;
+  bool TidyNames = false;
+  bool PreferredOrder = false;
+  int RecordStatus = -2;  // -2 all; else the VERIFIED value to match
+};
+
+// "('Garden Survey','Moth Trap')": the selected surveys after "All Surveys". The names
+// are bound as query values where the query is run, never pasted into SQL.
+QString SurveyInList(const SurveyList& surveys);
+
+}  // namespace fenwright

@@ -1,0 +1,150 @@
+#include "sources/text_export.h"
+
+#include "app/run_error.h"
+#include "app/text_codec.h"
+#include "export/paths.h"
+#include "export/run_context.h"
+#include "sources/dates.h"
+
+#include <QFileInfo>
+
+namespace fenwright {
+
+int BuildArray(QStringView line, ExportColumnArray& columns) {
+  for (QString& c : columns) c.clear();
+  int n = 0;
+  qsizetype from = 0;
+  while (true) {
+    const qsizetype tab = line.indexOf(QLatin1Char('\t'), from);
+    ++n;
+    const QStringView piece = tab < 0 ? line.mid(from) : line.mid(from, tab - from);
+    if (n < 20) columns[n] = piece.toString();
+    if (tab < 0) break;
+    from = tab + 1;
+  }
+  return n;
+}
+
+TextExportColumns ColumnsFor(int sourceType) {
+  if (sourceType == kLevana) return {2, 10, 12, 11};
+  return {5, 8, 7, 3};  // MapMate
+}
+
+bool LineReader::Fill() {
+  if (eof_) return false;
+  if (pos_ > 0) {
+    buffer_.remove(0, pos_);
+    pos_ = 0;
+  }
+  const qsizetype old = buffer_.size();
+  buffer_.resize(old + (1 << 20));
+  const qint64 got = file_.read(buffer_.data() + old, 1 << 20);
+  if (got < 0) {
+    buffer_.resize(old);
+    throw RunError(RunError::kPathFileAccess, QStringLiteral("Input error (%1)").arg(file_.errorString()));
+  }
+  buffer_.resize(old + got);
+  if (got == 0) eof_ = true;
+  return got > 0;
+}
+
+bool LineReader::Next(QByteArray& line) {
+  while (true) {
+    const qsizetype nl = buffer_.indexOf('\n', pos_);
+    if (nl >= 0) {
+      qsizetype end = nl;
+      if (end > pos_ && buffer_[end - 1] == '\r') --end;
+      line = buffer_.mid(pos_, end - pos_);
+      lastLineBytes_ = nl + 1 - pos_;
+      pos_ = nl + 1;
+      return true;
+    }
+    if (!Fill()) {
+      if (pos_ >= buffer_.size()) return false;
+      qsizetype end = buffer_.size();
+      if (buffer_.endsWith('\r')) --end;
+      line = buffer_.mid(pos_, end - pos_);
+      lastLineBytes_ = buffer_.size() - pos_;
+      pos_ = buffer_.size();
+      return true;
+    }
+  }
+}
+
+bool LineReader::AtEnd() {
+  if (pos_ < buffer_.size()) return false;
+  return !Fill() && pos_ >= buffer_.size();
+}
+
+namespace {
+
+// Whether the whole file is valid UTF-8, checked in pieces that end on line ends.
+bool FileIsUtf8(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return true;
+  LineReader reader(file);
+  QByteArray line;
+  while (reader.Next(line))
+    if (!IsValidUtf8(line)) return false;
+  return true;
+}
+
+}  // namespace
+
+void TextExportExtraction::Run(RunContext& context) {
+  const ExportSettings& s = context.settings;
+  const TextExportColumns columns = ColumnsFor(s.SourceType);
+  const QString path = NativePath(s.DataPath);
+
+  QFile file(path);
+  context.Attempt([&] {
+    if (!QFileInfo(path).isFile()) throw RunError(RunError::kFileNotFound, QStringLiteral("File not found: ") + s.DataPath);
+    if (!file.open(QIODevice::ReadOnly))
+      throw RunError(RunError::kPathFileAccess, QStringLiteral("Path/File access error: ") + s.DataPath);
+  });
+  if (!file.isOpen()) throw JumpToWrapUp{};  // nothing can be read without the file
+
+  const bool utf8 = FileIsUtf8(path);
+  auto decode = [utf8](const QByteArray& bytes) { return utf8 ? QString::fromUtf8(bytes) : FromWindows1252(bytes); };
+
+  const qint64 size = file.size();
+  qint64 progress = 0;
+  context.host.Progress(0, size, 0);
+  context.host.ProgressVisible(true);
+
+  LineReader reader(file);
+  QByteArray raw;
+  ExportColumnArray headerColumns, exportColumns;
+  reader.Next(raw);  // line 1: ignored
+  int headerCount = 0;
+  if (reader.Next(raw)) headerCount = BuildArray(decode(raw), headerColumns);
+
+  Occurrence occurrence;
+  while (true) {
+    if (s.First500Only && context.RecordCount() > 500) break;
+    if (!reader.Next(raw)) break;
+    progress += reader.lastLineBytes();
+    context.host.Progress(0, size, progress);
+    const QString line = decode(raw);
+    const bool last = reader.AtEnd();
+    const int count = BuildArray(line, exportColumns);
+    // The closing line of an export is not a record; a final line with every column
+    // is, even without a line after it.
+    if (last && (line.trimmed().isEmpty() || count < headerCount)) break;
+
+    occurrence.GridRef = context.grid.CheckGridRef(exportColumns[columns.gridRef]);
+    const QString& dateText = exportColumns[columns.date];
+    occurrence.RecordDate = context.dates.ReadDate(dateText, kDisplayForm);
+    if (occurrence.RecordDate.isEmpty()) {
+      occurrence.RecordDate = context.dates.ReadDate(QStringLiteral("T"), kDisplayForm);
+      if (!context.DateWarnings.contains(dateText)) context.DateWarnings += dateText + QLatin1Char(' ');
+    }
+    occurrence.Item.CountOne = exportColumns[columns.count];
+    occurrence.SpeciesName = exportColumns[columns.name];
+    occurrence.ExportColumns = exportColumns;
+    context.AddWorkRecord(occurrence);
+    if (last) break;
+  }
+}
+
+}  // namespace fenwright

@@ -1,0 +1,49 @@
+#pragma once
+// Levana and MapMate export texts: tab-separated lines, line 1 ignored, line 2 the
+// column headers, one record per further line.
+#include "export/run.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <array>
+
+namespace fenwright {
+
+using ExportColumnArray = std::array<QString, 20>;
+
+// Splits a line at its tabs into slots 1..19 (slot 0 stays empty; columns past the
+// 19th are dropped) and returns the number of columns.
+int BuildArray(QStringView line, ExportColumnArray& columns);
+
+// The columns each export uses (numbered from 1).
+struct TextExportColumns {
+  int gridRef, date, count, name;
+};
+TextExportColumns ColumnsFor(int sourceType);
+
+// Reads lines of any length through a fixed buffer; LF or CR LF.
+class LineReader {
+ public:
+  explicit LineReader(QFile& file) : file_(file) {}
+  // The next line without its line end; false at the end of the file.
+  bool Next(QByteArray& line);
+  // Whether the file has nothing after the line last returned.
+  bool AtEnd();
+  qint64 lastLineBytes() const { return lastLineBytes_; }
+
+ private:
+  bool Fill();
+  QFile& file_;
+  QByteArray buffer_;
+  qsizetype pos_ = 0;
+  bool eof_ = false;
+  qint64 lastLineBytes_ = 0;
+};
+
+class TextExportExtraction : public Extraction {
+ public:
+  void Run(RunContext& context) override;
+};
+
+}  // namespace fenwright
