@@ -28,7 +28,7 @@ RunContext::RunContext(const ExportSettings& settings, const RecordFilterSet& fi
                 environment.userOptions) {}
 
 RunContext::Action RunContext::Report(qint64 number, const QString& description) {
-  ++errorsReported_;
+  if (!(number > 0 && number < INT_MAX && IsLockingError(static_cast<int>(number)))) ++errorsReported_;
   return reporter_.ReportError(QStringLiteral("MainForm:CreateFiles"), number, description) ? Action::Retry
                                                                                             : Action::GoOn;
 }

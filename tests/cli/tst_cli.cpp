@@ -1,0 +1,180 @@
+// fenwright-cli end to end on small Levana and MapMate exports.
+#include "app/settings_file.h"
+#include "support/test_files.h"
+#include "support/text_exports.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fenwright;
+using test::ExportRow;
+
+namespace {
+
+struct CliRun {
+  int exitCode = -1;
+  QString out, err;
+  QStringList outLines() const { return out.split('\n', Qt::SkipEmptyParts); }
+};
+
+CliRun RunCli(const QStringList& arguments) {
+  QProcess p;
+  p.start(qEnvironmentVariable("FENWRIGHT_CLI"), arguments);
+  p.closeWriteChannel();
+  if (!p.waitForFinished(120000)) return {};
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
+          QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+// A folder with a settings file, a data file and a DMAP folder.
+struct Project {
+  QTemporaryDir dir;
+  ExportSettings settings;
+
+  Project(int sourceType, int symbolSource) {
+    settings.SourceType = sourceType;
+    settings.SymbolSource = symbolSource;
+    settings.Year1 = "1995";
+    settings.ClassCount = "4";
+    settings.Stages.rows[4] = {"Larva", "L"};
+    settings.SampleMethods.rows[1] = {"Trap", "D"};
+  }
+  QString Path(const QString& name) const { return dir.filePath(name); }
+  QStringList Arguments(const QStringList& extra = {}) {
+    test::WriteBytes(Path("project.ini"), SettingsFileBytes(settings));
+    return QStringList{"export", "--settings", Path("project.ini"), "--data", Path("export.txt"), "--dmap",
+                       Path("dmap/DMAPW.EXE"), "--program-folder", Path("program")} + extra;
+  }
+  QByteArray Dmap(const QString& suffix) const { return test::ReadBytes(Path("dmap/R2K" + suffix)); }
+};
+
+}  // namespace
+
+class TestCli : public QObject {
+  Q_OBJECT
+ private slots:
+  void help() {
+    const CliRun r = RunCli({"--help"});
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(r.out.contains("fenwright-cli export --settings FILE"));
+    QVERIFY(r.out.contains("--password-file FILE"));
+  }
+
+  void goldenOutputs_data() {
+    QTest::addColumn<int>("sourceType");
+    QTest::addColumn<int>("symbolSource");
+    QTest::addColumn<QString>("golden");
+    QTest::newRow("MapMate, year range") << int(kMapMateExport) << int(kYearRange) << "mapmate_year";
+    QTest::newRow("MapMate, numeric abundance") << int(kMapMateExport) << int(kNumericAbundance) << "mapmate_numeric";
+    QTest::newRow("MapMate, abundance range") << int(kMapMateExport) << int(kAbundanceRange) << "mapmate_range";
+    QTest::newRow("MapMate, sample method") << int(kMapMateExport) << int(kSampleMethod) << "mapmate_method";
+    QTest::newRow("MapMate, stage") << int(kMapMateExport) << int(kStage) << "mapmate_stage";
+    QTest::newRow("Levana, year range") << int(kLevana) << int(kYearRange) << "levana_year";
+    QTest::newRow("Levana, numeric abundance") << int(kLevana) << int(kNumericAbundance) << "levana_numeric";
+    QTest::newRow("Levana, abundance range") << int(kLevana) << int(kAbundanceRange) << "levana_range";
+  }
+  void goldenOutputs() {
+    QFETCH(int, sourceType);
+    QFETCH(int, symbolSource);
+    QFETCH(QString, golden);
+    Project p(sourceType, symbolSource);
+    const auto rows = test::SampleRows();
+    test::WriteBytes(p.Path("export.txt"), sourceType == kLevana ? test::LevanaExport(rows) : test::MapMateExport(rows));
+    const CliRun r = RunCli(p.Arguments());
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QVERIFY(r.outLines().last().startsWith("Export Complete "));
+    for (const QString& suffix : {".NAM", ".DIS", ".MPK"})
+      QCOMPARE(test::CompareWithGolden(p.Dmap(suffix), "cli/" + golden + suffix), QString());
+  }
+
+  void first500() {
+    Project p(kMapMateExport, kYearRange);
+    QList<ExportRow> rows;
+    for (int i = 0; i < 800; ++i) rows << ExportRow{QStringLiteral("Species %1").arg(i % 9), "SU1234", "12/05/2001", "1", "", ""};
+    test::WriteBytes(p.Path("export.txt"), test::MapMateExport(rows));
+    const CliRun r = RunCli(p.Arguments({"--first-500"}));
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.outLines().last().startsWith("Export Complete 9 Species, 501 Species Records."), qPrintable(r.out));
+  }
+
+  void dateWarningsOnce() {
+    Project p(kMapMateExport, kYearRange);
+    test::WriteBytes(p.Path("export.txt"), test::MapMateExport({{"A", "SU1234", "May", "1", "", ""}, {"B", "SU1234", "soon", "1", "", ""},
+                                                                {"C", "SU1234", "May", "1", "", ""}}));
+    const CliRun r = RunCli(p.Arguments());
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.err.count("Date Warning For May soon \n"), 1);
+  }
+
+  void finalLine_data() {
+    QTest::addColumn<QString>("closingLine");
+    QTest::addColumn<bool>("chopNewline");
+    QTest::addColumn<int>("records");
+    QTest::newRow("a closing line is not a record") << "End of export" << false << 2;
+    QTest::newRow("a complete last line is a record") << "" << true << 2;
+    QTest::newRow("a short last line is not") << "9\tT1\tPartial" << true << 2;
+  }
+  void finalLine() {
+    QFETCH(QString, closingLine);
+    QFETCH(bool, chopNewline);
+    QFETCH(int, records);
+    Project p(kLevana, kYearRange);
+    QByteArray data = test::LevanaExport({{"A", "SU1234", "01/01/2001", "1", "", ""}, {"B", "SU1234", "01/01/2001", "1", "", ""}}, closingLine);
+    if (chopNewline) data.chop(2);
+    test::WriteBytes(p.Path("export.txt"), data);
+    const CliRun r = RunCli(p.Arguments());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.outLines().last().contains(QStringLiteral(", %1 Species Records.").arg(records)), qPrintable(r.out));
+  }
+
+  void missingDataFile() {
+    Project p(kMapMateExport, kYearRange);
+    const CliRun r = RunCli(p.Arguments());
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("File not found: " + p.Path("export.txt")), qPrintable(r.err));
+    QVERIFY(r.outLines().last().startsWith("Export Complete 0 Species, 0 Species Records."));
+    QVERIFY(QDir(p.Path("dmap")).entryList(QDir::Files).isEmpty());
+  }
+
+  void invalidSettings() {
+    Project p(kMapMateExport, kYearRange);
+    p.settings.Year2 = "1990";
+    test::WriteBytes(p.Path("export.txt"), test::MapMateExport(test::SampleRows()));
+    const CliRun r = RunCli(p.Arguments());
+    QCOMPARE(r.exitCode, 2);
+    QCOMPARE(r.err.trimmed(), QStringLiteral("Year Range: Year 2 Cannot Be Earlier Than Year 1"));
+    QVERIFY(!QFile::exists(p.Path("dmap/R2K.NAM")));
+  }
+
+  void badCommandLines_data() {
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no settings") << QStringList{"export"} << "export needs --settings FILE";
+    QTest::newRow("unknown command") << QStringList{"import"} << "Unknown command \"import\"";
+    QTest::newRow("missing settings file") << QStringList{"export", "--settings", "/nonexistent.ini"} << "Cannot read the settings file /nonexistent.ini";
+    QTest::newRow("both map outputs") << QStringList{"export", "--settings", "x", "--kml", "a", "--html", "b"} << "Choose either --kml or --html";
+  }
+  void badCommandLines() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, message);
+    const CliRun r = RunCli(arguments);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+  }
+
+  void mapOutputs() {
+    Project p(kMapMateExport, kYearRange);
+    test::WriteBytes(p.Path("export.txt"), test::MapMateExport(test::SampleRows()));
+    QCOMPARE(RunCli(p.Arguments({"--kml", p.Path("maps/records")})).exitCode, 0);
+    QCOMPARE(QProcess::execute("xmllint", {"--noout", p.Path("maps/records.kml")}), 0);
+    QCOMPARE(RunCli(p.Arguments({"--html", p.Path("maps/records")})).exitCode, 0);
+    const QString page = QString::fromUtf8(test::ReadBytes(p.Path("maps/records.htm")));
+    QVERIFY(page.contains(QString::fromUtf8("pin.SetTitle(pinID+\" Bryum caespiticium Hédw.\");")));
+    QVERIFY(!QFile::exists(p.Path("maps/records.htmzzz")));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestCli)
+#include "tst_cli.moc"

@@ -1,0 +1,312 @@
+// The export run: phases, timing, the error policy, and the text-export loop.
+#include "app/run_error.h"
+#include "export/run.h"
+#include "export/run_context.h"
+#include "sources/database.h"
+#include "sources/text_export.h"
+#include "support/scripted_host.h"
+#include "support/test_files.h"
+#include "support/text_exports.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fenwright;
+using test::ExportRow;
+
+namespace {
+
+struct Fixture {
+  QTemporaryDir dir;
+  ExportSettings settings;
+  RunEnvironment env;
+  test::ScriptedHost host;
+
+  explicit Fixture(int sourceType = kMapMateExport) {
+    settings.SourceType = sourceType;
+    settings.DataPath = dir.filePath("export.txt");
+    settings.DmapPath = dir.filePath("dmap/DMAPW.EXE");
+    env.programFolder = dir.filePath("program");
+    env.today = [] { return QDate(2026, 3, 4); };
+    env.trash = [](const QString& path) { return QFile::remove(path); };
+  }
+  void WriteData(const QByteArray& bytes) { test::WriteBytes(settings.DataPath, bytes); }
+  RunResult Run() { return CreateFiles(settings, RecordFilterSet{}, host, env); }
+  QString Dmap(const QString& suffix) { return dir.filePath("dmap/R2K" + suffix); }
+};
+
+QList<ExportRow> NumberedRows(int count) {
+  QList<ExportRow> rows;
+  for (int i = 0; i < count; ++i)
+    rows << ExportRow{QStringLiteral("Species %1").arg(i % 7), QStringLiteral("SU%1").arg(i % 10000, 4, 10, QLatin1Char('0')),
+                      "12/05/2001", "1", "", ""};
+  return rows;
+}
+
+}  // namespace
+
+class TestRun : public QObject {
+  Q_OBJECT
+ private slots:
+  void completionMessage_data() {
+    QTest::addColumn<qint64>("species");
+    QTest::addColumn<qint64>("records");
+    QTest::addColumn<qint64>("seconds");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no records, under a second") << qint64(0) << qint64(0) << qint64(0) << "Export Complete 0 Species, 0 Species Records. (1.00 Seconds, [0 Per Second])";
+    QTest::newRow("seven seconds") << qint64(12) << qint64(340) << qint64(7) << "Export Complete 12 Species, 340 Species Records. (7.00 Seconds, [48 Per Second])";
+    QTest::newRow("exactly 60 seconds") << qint64(3) << qint64(600) << qint64(60) << "Export Complete 3 Species, 600 Species Records. (60.00 Seconds, [10 Per Second])";
+    QTest::newRow("90 seconds in minutes") << qint64(3) << qint64(900) << qint64(90) << "Export Complete 3 Species, 900 Species Records. (1.50 Minutes, [10 Per Second])";
+  }
+  void completionMessage() {
+    QFETCH(qint64, species);
+    QFETCH(qint64, records);
+    QFETCH(qint64, seconds);
+    QFETCH(QString, message);
+    QCOMPARE(CompletionMessage(species, records, seconds), message);
+  }
+
+  void elapsedCountsClockSecondChanges() {
+    const QDateTime t0 = QDateTime::fromMSecsSinceEpoch(1'000'900);
+    QCOMPARE(ElapsedSeconds(t0, t0.addMSecs(200)), 1);  // the second changed once
+    QCOMPARE(ElapsedSeconds(t0, t0.addMSecs(50)), 0);
+    QCOMPARE(ElapsedSeconds(t0, t0.addSecs(90)), 90);
+  }
+
+  void runTakesItsPhasesInOrder() {
+    Fixture f;
+    f.WriteData(test::MapMateExport(test::SampleRows()));
+    int ticks = 0;
+    const QDateTime start(QDate(2026, 3, 4), QTime(10, 0, 0));
+    f.env.clock = [&] { return ticks++ == 0 ? start : start.addSecs(90); };
+    const RunResult r = f.Run();
+    QVERIFY(r.completed);
+    QVERIFY(!r.wrappedUpEarly);
+    QCOMPARE(r.recordCount, 8);
+    QCOMPARE(r.speciesNumber, 5);
+    QCOMPARE(f.host.enables, (QList<bool>{false, true}));
+    const QStringList phases = {"Creating Files", "Extracting Data", "Sorting Data", "Creating Output Files",
+                                "Aglais urticae", "Bombus (Pyrobombus) pratorum", QString::fromUtf8("Bryum caespiticium Hédw."),
+                                "Bufo bufo", "Salt & pepper <moth>", "Creating Symbols",
+                                "Export Complete 5 Species, 8 Species Records. (1.50 Minutes, [0 Per Second])"};
+    QCOMPARE(f.host.statuses, phases);
+    QCOMPARE(f.host.lastRecordCount, 8);
+    QCOMPARE(f.host.messages, QStringList{"Help: Date Warning For sometime in May "});
+    QVERIFY(QFile::exists(f.Dmap(".NAM")) && QFile::exists(f.Dmap(".DIS")) && QFile::exists(f.Dmap(".MPK")));
+    QCOMPARE(QFileInfo(r.workFilePath).size(), 8 * 307);
+  }
+
+  void anEarlierWorkFileIsTrashedFirst() {
+    Fixture f;
+    f.WriteData(test::MapMateExport(test::SampleRows()));
+    QStringList trashed;
+    f.env.trash = [&](const QString& path) { trashed << path; return QFile::remove(path); };
+    f.Run();
+    QVERIFY(trashed.isEmpty());
+    f.Run();
+    QCOMPARE(trashed, QStringList{QDir(f.dir.filePath("program")).filePath("dataout.wrk")});
+  }
+
+  void missingDataFileEndsTheRunWithoutDmapFiles() {
+    Fixture f;
+    const RunResult r = f.Run();
+    QVERIFY(!r.completed);
+    QVERIFY(r.wrappedUpEarly);
+    QCOMPARE(f.host.messages.size(), 1);
+    QVERIFY2(f.host.messages.first().startsWith("Help: Unexpected Error In [- MainForm:CreateFiles, Error Number 53, File not found"),
+             qPrintable(f.host.messages.first()));
+    QVERIFY(!QDir(f.dir.filePath("dmap")).exists() || QDir(f.dir.filePath("dmap")).isEmpty());
+    QCOMPARE(f.host.statuses.last(), QStringLiteral("Export Complete 0 Species, 0 Species Records. (1.00 Seconds, [0 Per Second])"));
+    QCOMPARE(f.host.enables, (QList<bool>{false, true}));
+  }
+
+  void recorder2002NeedsAFolderForItsDictionary() {
+    Fixture f(kRecorder2002);
+    f.settings.DataPath = "NBNDATA.MDB";
+    const RunResult r = f.Run();
+    QVERIFY(!r.started);
+    QCOMPARE(f.host.messages, QStringList{"Help: Cannot Locate Species Dictionary"});
+    QVERIFY(f.host.statuses.isEmpty());
+    QVERIFY(f.host.enables.isEmpty());
+  }
+
+  void emptyRunWritesTheClosingLineAndTheKey() {
+    Fixture f;
+    f.WriteData(test::MapMateExport({}));
+    const RunResult r = f.Run();
+    QVERIFY(r.completed);
+    QCOMPARE(test::ReadBytes(f.Dmap(".NAM")), QByteArray());
+    QCOMPARE(test::ReadBytes(f.Dmap(".DIS")), QByteArray("  -1\r\n"));
+    QVERIFY(test::ReadBytes(f.Dmap(".MPK")).startsWith("'Key to Symbols\r\n"));
+    QCOMPARE(QFileInfo(r.workFilePath).size(), 0);
+  }
+
+  void first500GivesFirst501() {
+    Fixture f;
+    f.settings.First500Only = true;
+    f.WriteData(test::MapMateExport(NumberedRows(800)));
+    QCOMPARE(f.Run().recordCount, 501);
+  }
+
+  void finalLineRule_data() {
+    QTest::addColumn<QString>("closingLine");
+    QTest::addColumn<bool>("finalNewline");
+    QTest::addColumn<int>("records");
+    QTest::newRow("closing line left out") << "End of export" << true << 3;
+    QTest::newRow("blank closing line left out") << "" << true << 3;
+    QTest::newRow("last record without a closing line") << "" << false << 3;
+  }
+  void finalLineRule() {
+    QFETCH(QString, closingLine);
+    QFETCH(bool, finalNewline);
+    QFETCH(int, records);
+    Fixture f;
+    QByteArray data = test::MapMateExport(NumberedRows(3), closingLine);
+    if (closingLine.isEmpty() && finalNewline) data += "\r\n";  // an empty last line
+    if (!finalNewline) data.chop(2);
+    f.WriteData(data);
+    QCOMPARE(f.Run().recordCount, records);
+  }
+
+  void linesWithLfOnlyAndWindows1252() {
+    Fixture f;
+    QByteArray data = test::MapMateExport({{QString::fromUtf8("Hédw"), "SU1234", "12/05/1998", "1", "", ""}});
+    data.replace("\r\n", "\n");
+    data.replace("H\xC3\xA9" "dw", "H\xE9" "dw");  // the same file in Windows-1252
+    f.WriteData(data);
+    QCOMPARE(f.Run().recordCount, 1);
+    QCOMPARE(test::ReadBytes(f.Dmap(".NAM")), QByteArray("  1  H\xE9" "dw\r\n"));
+  }
+
+  void dateWarningsListEachTextOnce() {
+    Fixture f;
+    f.WriteData(test::MapMateExport({{"A", "SU1234", "May", "1", "", ""}, {"B", "SU1234", "soon", "1", "", ""},
+                                     {"C", "SU1234", "May", "1", "", ""}, {"D", "SU1234", "", "1", "", ""}}));
+    const RunResult r = f.Run();
+    QCOMPARE(r.dateWarnings, QStringLiteral("May soon "));
+    QCOMPARE(f.host.messages, QStringList{"Help: Date Warning For May soon "});
+    // Unreadable dates take today's date.
+    QVERIFY(test::ReadBytes(r.workFilePath).contains("04/03/2026"));
+  }
+
+  void buildArray_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<QString>("column1");
+    QTest::addColumn<QString>("column19");
+    QTest::newRow("no tab") << "whole line" << 1 << "whole line" << "";
+    QTest::newRow("nine columns") << "a\tb\tName\td\tSU1234\tf\t3\t12/05/1998\ti" << 9 << "a" << "";
+    QTest::newRow("25 columns keep 19") << QStringList(QList<QString>(25, "x")).join('\t').replace(18 * 2, 1, "z") << 25 << "x" << "z";
+    QTest::newRow("empty columns") << "\t\t" << 3 << "" << "";
+  }
+  void buildArray() {
+    QFETCH(QString, line);
+    QFETCH(int, count);
+    QFETCH(QString, column1);
+    QFETCH(QString, column19);
+    ExportColumnArray columns;
+    columns[0] = "stale";
+    QCOMPARE(BuildArray(line, columns), count);
+    QCOMPARE(columns[0], QString());
+    QCOMPARE(columns[1], column1);
+    QCOMPARE(columns[19], column19);
+  }
+
+  void mapMateColumns() {
+    ExportColumnArray c;
+    BuildArray(QStringLiteral("a\tb\tName\td\tSU1234\tf\t3\t12/05/1998\ti"), c);
+    const TextExportColumns m = ColumnsFor(kMapMateExport);
+    QCOMPARE(c[m.name], QStringLiteral("Name"));
+    QCOMPARE(c[m.gridRef], QStringLiteral("SU1234"));
+    QCOMPARE(c[m.count], QStringLiteral("3"));
+    QCOMPARE(c[m.date], QStringLiteral("12/05/1998"));
+  }
+
+  void longLines() {
+    Fixture f;
+    const QString longName = QString(3'000'000, 'x');
+    f.WriteData(test::MapMateExport({{longName, "SU1234", "12/05/1998", "1", "", ""}, {"Short", "SU1234", "12/05/1998", "1", "", ""}}));
+    const RunResult r = f.Run();
+    QCOMPARE(r.recordCount, 2);
+    QVERIFY(test::ReadBytes(f.Dmap(".NAM")).contains("  2  " + QByteArray(255, 'x') + "\r\n"));
+  }
+
+  void errorPolicy_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("answer");  // structure answer, or 1 to give a password
+    QTest::addColumn<int>("action");
+    QTest::addColumn<QString>("shown");
+    using A = RunContext::Action;
+    QTest::newRow("end of input: go on") << int(DbErrorKind::EndOfInput) << 0 << int(A::GoOn) << "";
+    QTest::newRow("password given: read again") << int(DbErrorKind::PasswordRefused) << 1 << int(A::Restart) << "";
+    QTest::newRow("no password: wrap up") << int(DbErrorKind::PasswordRefused) << 0 << int(A::WrapUp) << "";
+    QTest::newRow("path not valid") << int(DbErrorKind::PathNotValid) << 0 << int(A::WrapUp) << "Help: Cannot Find The Recorder Data";
+    QTest::newRow("not a database") << int(DbErrorKind::NotADatabase) << 0 << int(A::WrapUp) << "Help: Unrecognised Database Format - Please Check";
+    QTest::newRow("missing field, No") << int(DbErrorKind::FieldMissing) << int(StructureAnswer::No) << int(A::WrapUp) << "";
+    QTest::newRow("missing field, Yes") << int(DbErrorKind::FieldMissing) << int(StructureAnswer::Yes) << int(A::GoOn) << "";
+    QTest::newRow("missing table, Cancel") << int(DbErrorKind::TableMissing) << int(StructureAnswer::Cancel) << int(A::GoOn) << "";
+    QTest::newRow("other: reported, go on") << int(DbErrorKind::Other) << 0 << int(A::GoOn) << "Help: Unexpected Error In [- MainForm:CreateFiles, Error Number 3021, No current record.]";
+  }
+  void errorPolicy() {
+    QFETCH(int, kind);
+    QFETCH(int, answer);
+    QFETCH(int, action);
+    QFETCH(QString, shown);
+    Fixture f(kMarlpit);
+    f.host.structureAnswers = {StructureAnswer(answer)};
+    if (kind == int(DbErrorKind::PasswordRefused) && answer == 1) f.host.passwords = {"secret"};
+    DateReader dates;
+    SymbolAssigner symbols(f.settings, dates, nullptr);
+    WorkFileWriter file;
+    RecordBuilder builder(symbols, file);
+    RunContext context(f.settings, RecordFilterSet{}, f.host, f.env, builder, dates);
+    context.LastField = "GRIDREF";
+    context.LastQuery = "Select 1";
+    RunContext::Action got;
+    try {
+      throw DatabaseError(DbErrorKind(kind), "No current record.", kind == int(DbErrorKind::Other) ? 3021 : 0);
+    } catch (...) {
+      got = context.HandleCurrentException();
+    }
+    QCOMPARE(int(got), action);
+    QCOMPARE(f.host.messages, shown.isEmpty() ? QStringList{} : QStringList{shown});
+    if (kind == int(DbErrorKind::FieldMissing) || kind == int(DbErrorKind::TableMissing))
+      QCOMPARE(f.host.questions, QStringList{"Marlpit: The Database Structure Is Not Quite What The Program Expected - "
+                                             "Have You Selected The Correct Data Source (Last Field = GRIDREF, Last Query = "
+                                             "Select 1, Click Cancel To Track More Errors)"});
+    if (got == RunContext::Action::Restart) QCOMPARE(context.DatabasePassword, QStringLiteral("secret"));
+  }
+
+  void structureQuestionSilencedByYes() {
+    Fixture f(kMarlpit);
+    f.host.structureAnswers = {StructureAnswer::Yes};
+    DateReader dates;
+    SymbolAssigner symbols(f.settings, dates, nullptr);
+    WorkFileWriter file;
+    RecordBuilder builder(symbols, file);
+    RunContext context(f.settings, RecordFilterSet{}, f.host, f.env, builder, dates);
+    for (int i = 0; i < 3; ++i)
+      QVERIFY(!context.Attempt([] { throw DatabaseError(DbErrorKind::FieldMissing, "Item not found in this collection."); }));
+    QCOMPARE(f.host.questions.size(), 1);
+  }
+
+  void retryRunsTheStepAgain() {
+    Fixture f;
+    f.host.retryAnswers = {true};
+    DateReader dates;
+    SymbolAssigner symbols(f.settings, dates, nullptr);
+    WorkFileWriter file;
+    RecordBuilder builder(symbols, file);
+    RunContext context(f.settings, RecordFilterSet{}, f.host, f.env, builder, dates);
+    int calls = 0;
+    // A locking error is retried silently; an unexpected one is reported and skipped.
+    QVERIFY(context.Attempt([&] { if (++calls < 3) throw DatabaseError(DbErrorKind::Locked, "locked", 3260); }));
+    QCOMPARE(calls, 3);
+    QVERIFY(!context.Attempt([] { throw RunError(61, "Disk full"); }));
+    QCOMPARE(context.errorsReported(), 1);  // silent lock retries are not errors shown
+  }
+};
+
+QTEST_GUILESS_MAIN(TestRun)
+#include "tst_run.moc"
