@@ -191,36 +191,38 @@ class TestRun : public QObject {
   }
 
   void buildArray_data() {
-    QTest::addColumn<QString>("line");
+    QTest::addColumn<QByteArray>("line");
     QTest::addColumn<int>("count");
-    QTest::addColumn<QString>("column1");
-    QTest::addColumn<QString>("column19");
-    QTest::newRow("no tab") << "whole line" << 1 << "whole line" << "";
-    QTest::newRow("nine columns") << "a\tb\tName\td\tSU1234\tf\t3\t12/05/1998\ti" << 9 << "a" << "";
-    QTest::newRow("25 columns keep 19") << QStringList(QList<QString>(25, "x")).join('\t').replace(18 * 2, 1, "z") << 25 << "x" << "z";
-    QTest::newRow("empty columns") << "\t\t" << 3 << "" << "";
+    QTest::addColumn<QByteArray>("column1");
+    QTest::addColumn<QByteArray>("column19");
+    QByteArrayList many(25, "x");
+    many[18] = "z";
+    QTest::newRow("no tab") << QByteArray("whole line") << 1 << QByteArray("whole line") << QByteArray();
+    QTest::newRow("nine columns") << QByteArray("a\tb\tName\td\tSU1234\tf\t3\t12/05/1998\ti") << 9 << QByteArray("a") << QByteArray();
+    QTest::newRow("25 columns keep 19") << many.join('\t') << 25 << QByteArray("x") << QByteArray("z");
+    QTest::newRow("empty columns") << QByteArray("\t\t") << 3 << QByteArray() << QByteArray();
   }
   void buildArray() {
-    QFETCH(QString, line);
+    QFETCH(QByteArray, line);
     QFETCH(int, count);
-    QFETCH(QString, column1);
-    QFETCH(QString, column19);
-    ExportColumnArray columns;
+    QFETCH(QByteArray, column1);
+    QFETCH(QByteArray, column19);
+    ColumnViews columns;
     columns[0] = "stale";
     QCOMPARE(BuildArray(line, columns), count);
-    QCOMPARE(columns[0], QString());
-    QCOMPARE(columns[1], column1);
-    QCOMPARE(columns[19], column19);
+    QVERIFY(columns[0].isEmpty());
+    QCOMPARE(columns[1].toByteArray(), column1);
+    QCOMPARE(columns[19].toByteArray(), column19);
   }
 
   void mapMateColumns() {
-    ExportColumnArray c;
-    BuildArray(QStringLiteral("a\tb\tName\td\tSU1234\tf\t3\t12/05/1998\ti"), c);
+    ColumnViews c;
+    BuildArray("a\tb\tName\td\tSU1234\tf\t3\t12/05/1998\ti", c);
     const TextExportColumns m = ColumnsFor(kMapMateExport);
-    QCOMPARE(c[m.name], QStringLiteral("Name"));
-    QCOMPARE(c[m.gridRef], QStringLiteral("SU1234"));
-    QCOMPARE(c[m.count], QStringLiteral("3"));
-    QCOMPARE(c[m.date], QStringLiteral("12/05/1998"));
+    QCOMPARE(c[m.name], "Name");
+    QCOMPARE(c[m.gridRef], "SU1234");
+    QCOMPARE(c[m.count], "3");
+    QCOMPARE(c[m.date], "12/05/1998");
   }
 
   void longLines() {

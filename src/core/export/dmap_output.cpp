@@ -42,85 +42,106 @@ QString DmapTidy(const QString& name) {
   return name.left(open - 1) + name.mid(close + 1);
 }
 
-qint64 WriteOutputFiles(const WriterPassOptions& o) {
-  using L = WorkRecordLayout;
-  QFile work(o.workFilePath);
-  if (!work.open(QIODevice::ReadOnly)) throw FileFailure(work, o.workFilePath);
-  QSaveFile names(o.namesFilePath), distribution(o.distributionFilePath);
-  OpenForWriting(names);
-  OpenForWriting(distribution);
-
+struct WriterPass::State {
+  explicit State(const WriterPassOptions& options)
+      : o(options), names(options.namesFilePath), distribution(options.distributionFilePath) {}
+  WriterPassOptions o;
+  QSaveFile names, distribution;
   qint64 speciesNumber = 0;
   QByteArray lastName;
   bool haveLast = false;
   QString currentName;  // decoded, for the selection, the status and the map outputs
   bool currentSelected = true;
   QByteArray namesOut, distributionOut;
+};
 
-  const qint64 chunkRecords = 8192;
-  QByteArray chunk;
+WriterPass::WriterPass(const WriterPassOptions& options) : state_(std::make_unique<State>(options)) {
+  OpenForWriting(state_->names);
+  OpenForWriting(state_->distribution);
+}
+
+WriterPass::~WriterPass() = default;  // unfinished files are dropped, never renamed into place
+
+void WriterPass::Consume(const char* records, qint64 bytes) {
+  using L = WorkRecordLayout;
+  State& st = *state_;
+  const WriterPassOptions& o = st.o;
+  const qint64 whole = bytes / L::kLength;
+  for (qint64 r = 0; r < whole; ++r) {
+    const char* record = records + r * L::kLength;
+    QByteArrayView name = TrimmedField(record, L::kSpeciesNameAt, L::kSpeciesName);
+    if (o.preferredOrder) {
+      const qsizetype brace = name.indexOf('}');
+      if (brace >= 0) name = name.sliced(brace + 1);
+    }
+    // The sorted file holds each species as one block: a name seen on the previous
+    // record is the same species.
+    const bool sameName = st.haveLast && name == QByteArrayView(st.lastName);
+    if (!sameName) {
+      st.lastName = name.toByteArray();
+      st.haveLast = true;
+      st.currentName = FromWindows1252(name);
+      st.currentSelected = o.speciesSelection.isEmpty() ||
+                           o.speciesSelection.contains(QLatin1Char('[') + st.currentName + QLatin1Char(']'));
+    }
+    if (!st.currentSelected) continue;
+    if (!sameName) {
+      if (st.speciesNumber > 0) st.distributionOut += "  -1\r\n";
+      ++st.speciesNumber;
+      const QByteArray number = QByteArray::number(st.speciesNumber);
+      st.namesOut += "  " + number + "  ";
+      AppendWindows1252(st.namesOut, o.tidyNames ? DmapTidy(st.currentName) : st.currentName);
+      st.namesOut += "\r\n";
+      st.distributionOut += " " + number + "\r\n";
+      if (o.speciesStarted) o.speciesStarted(st.currentName);
+    }
+    const QByteArrayView gridRef = TrimmedField(record, L::kGridRefAt, L::kGridRef);
+    const QByteArrayView symbol = TrimmedField(record, L::kSymbolAt, L::kSymbol);
+    st.distributionOut.append(gridRef.data(), gridRef.size());
+    st.distributionOut += "  ";
+    st.distributionOut.append(symbol.data(), symbol.size());
+    st.distributionOut += "\r\n";
+    if (!o.sinks.empty()) {
+      const QString reference = FromWindows1252(gridRef);
+      for (RecordSink* sink : o.sinks) sink->WriteRecord(st.currentName, reference);
+    }
+  }
+  if (st.distributionOut.size() > (1 << 20)) {
+    Put(st.distribution, st.distributionOut);
+    st.distributionOut.clear();
+  }
+  if (st.namesOut.size() > (1 << 16)) {
+    Put(st.names, st.namesOut);
+    st.namesOut.clear();
+  }
+}
+
+qint64 WriterPass::Finish() {
+  State& st = *state_;
+  st.distributionOut += "  -1\r\n";
+  Put(st.names, st.namesOut);
+  Put(st.distribution, st.distributionOut);
+  st.namesOut.clear();
+  st.distributionOut.clear();
+  if (!st.names.commit()) throw FileFailure(st.names, st.o.namesFilePath);
+  if (!st.distribution.commit()) throw FileFailure(st.distribution, st.o.distributionFilePath);
+  return st.speciesNumber;
+}
+
+qint64 WriteOutputFiles(const WriterPassOptions& o) {
+  using L = WorkRecordLayout;
+  QFile work(o.workFilePath);
+  if (!work.open(QIODevice::ReadOnly)) throw FileFailure(work, o.workFilePath);
+  WriterPass pass(o);
   while (true) {
-    chunk = work.read(chunkRecords * L::kLength);
+    const QByteArray chunk = work.read(8192 * L::kLength);  // a part record at the end is not read
     if (chunk.isEmpty()) {
       if (work.error() != QFileDevice::NoError) throw FileFailure(work, o.workFilePath);
       break;
     }
-    const qsizetype whole = chunk.size() / L::kLength;  // a part record at the end is not read
-    for (qsizetype r = 0; r < whole; ++r) {
-      const char* record = chunk.constData() + r * L::kLength;
-      QByteArrayView name = TrimmedField(record, L::kSpeciesNameAt, L::kSpeciesName);
-      if (o.preferredOrder) {
-        const qsizetype brace = name.indexOf('}');
-        if (brace >= 0) name = name.sliced(brace + 1);
-      }
-      // The sorted file holds each species as one block: a name seen on the previous
-      // record is the same species.
-      const bool sameName = haveLast && name == QByteArrayView(lastName);
-      if (!sameName) {
-        lastName = name.toByteArray();
-        haveLast = true;
-        currentName = FromWindows1252(name);
-        currentSelected = o.speciesSelection.isEmpty() ||
-                          o.speciesSelection.contains(QLatin1Char('[') + currentName + QLatin1Char(']'));
-      }
-      if (!currentSelected) continue;
-      if (!sameName) {
-        if (speciesNumber > 0) distributionOut += "  -1\r\n";
-        ++speciesNumber;
-        const QByteArray number = QByteArray::number(speciesNumber);
-        namesOut += "  " + number + "  ";
-        AppendWindows1252(namesOut, o.tidyNames ? DmapTidy(currentName) : currentName);
-        namesOut += "\r\n";
-        distributionOut += " " + number + "\r\n";
-        if (o.speciesStarted) o.speciesStarted(currentName);
-      }
-      const QByteArrayView gridRef = TrimmedField(record, L::kGridRefAt, L::kGridRef);
-      const QByteArrayView symbol = TrimmedField(record, L::kSymbolAt, L::kSymbol);
-      distributionOut.append(gridRef.data(), gridRef.size());
-      distributionOut += "  ";
-      distributionOut.append(symbol.data(), symbol.size());
-      distributionOut += "\r\n";
-      if (!o.sinks.empty()) {
-        const QString reference = FromWindows1252(gridRef);
-        for (RecordSink* sink : o.sinks) sink->WriteRecord(currentName, reference);
-      }
-    }
-    if (distributionOut.size() > (1 << 20)) {
-      Put(distribution, distributionOut);
-      distributionOut.clear();
-    }
-    if (namesOut.size() > (1 << 16)) {
-      Put(names, namesOut);
-      namesOut.clear();
-    }
+    pass.Consume(chunk.constData(), chunk.size());
   }
-  distributionOut += "  -1\r\n";
-  Put(names, namesOut);
-  Put(distribution, distributionOut);
-  work.close();
-  if (!names.commit()) throw FileFailure(names, o.namesFilePath);
-  if (!distribution.commit()) throw FileFailure(distribution, o.distributionFilePath);
-  return speciesNumber;
+  return pass.Finish();
 }
 
 QStringList SymbolKeyLines(const ExportSettings& s, qint64 year1, qint64 year2, const ClassBoundsArray& bounds) {

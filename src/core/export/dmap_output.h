@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace fenwright {
@@ -38,6 +39,24 @@ struct WriterPassOptions {
 // throws RunError when a file cannot be read or written (nothing is left under the
 // DMAP names then).
 qint64 WriteOutputFiles(const WriterPassOptions& options);
+
+// The same pass fed with sorted records as they come (the work file's bytes, whole
+// records), for a run that writes the DMAP files while the sorted work file is written.
+class WriterPass {
+ public:
+  explicit WriterPass(const WriterPassOptions& options);  // opens the names and distribution files
+  ~WriterPass();
+  WriterPass(const WriterPass&) = delete;
+  WriterPass& operator=(const WriterPass&) = delete;
+
+  void Consume(const char* records, qint64 bytes);
+  // Writes the closing line and renames both files into place; returns the species count.
+  qint64 Finish();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // The lines of the symbol key after "'Key to Symbols".
 QStringList SymbolKeyLines(const ExportSettings& settings, qint64 year1, qint64 year2,

@@ -23,7 +23,7 @@ struct Occurrence {
   QString SampleTypeKey;
   QString StageQualifier;
   SiteItem Item;
-  // Text exports: the columns of the current line, slot 0 unused.
+  // Text exports: the columns of the current line that the run uses, slot 0 unused.
   std::array<QString, 20> ExportColumns;
 };
 

@@ -110,6 +110,7 @@ bool RunContext::Attempt(const std::function<void()>& step) {
 bool RunContext::AddWorkRecord(Occurrence& occurrence) {
   bool written = false;
   Attempt([&] { written = builder_.AddWorkRecord(occurrence); });
+  if (builder_.fileFailed()) throw JumpToWrapUp{};  // no further record can be kept
   return written;
 }
 
@@ -166,7 +167,7 @@ RunResult CreateFiles(const ExportSettings& settings, const RecordFilterSet& fil
 
   DateReader dates(env.today);
   SymbolAssigner symbols(settings, dates, nullptr);
-  WorkFileWriter workFile;
+  WorkFileWriter workFile(env.sortOptions);
   const bool recorder6 = settings.SourceType == kRecorder6;
   RecordBuilder builder(symbols, workFile, [&](qint64 n) { host.RecordWritten(n, recorder6); });
   RunContext context(settings, filters, host, env, builder, dates);
@@ -215,36 +216,47 @@ RunResult CreateFiles(const ExportSettings& settings, const RecordFilterSet& fil
       }
     }
 
-    // The writer pass.
-    if (!context.Attempt([&] { workFile.Close(); })) throw JumpToWrapUp{};
-    host.Status(QStringLiteral("Sorting Data"));
-    const bool sorted = context.Attempt([&] {
-      const SortResult sorted = SortDataFile(result.workFilePath, WorkRecordLayout::kLength,
-                                             WorkRecordLayout::kSortKeyStart, WorkRecordLayout::kSortKeyLength, 1,
-                                             env.sortOptions);
-      if (!sorted.ok) throw RunError(RunError::kPathFileAccess, sorted.error);
-    });
-    if (!sorted) throw JumpToWrapUp{};  // an unsorted file would split species into several blocks
-
-    QString selection;
-    if (recorder6 && filters.FiltersApplied && filters.SelectSpecies)
-      selection = host.SelectSpecies(result.workFilePath, filters.PreferredOrder);
-
-    host.Status(QStringLiteral("Creating Output Files"));
+    // The writer pass. Closing the work file writes it in species and grid-reference
+    // order (the records were sorted as they came); the DMAP files are written from
+    // the sorted records as they go to the work file, unless the species picker needs
+    // the whole sorted file first.
     WriterPassOptions pass;
     pass.workFilePath = result.workFilePath;
     pass.namesFilePath = namesPath;
     pass.distributionFilePath = distributionPath;
-    pass.speciesSelection = selection;
     pass.preferredOrder = filters.PreferredOrder;
     pass.tidyNames = filters.TidyNames;
     if (mapOutput) pass.sinks.push_back(mapOutput.get());
     pass.speciesStarted = [&](const QString& name) { host.Status(name); };
-    const bool written = context.Attempt([&] {
-      QDir().mkpath(QFileInfo(namesPath).absolutePath());
-      result.speciesNumber = WriteOutputFiles(pass);
-    });
-    if (!written) throw JumpToWrapUp{};
+
+    host.Status(QStringLiteral("Sorting Data"));
+    if (recorder6 && filters.FiltersApplied && filters.SelectSpecies) {
+      if (!context.Attempt([&] { workFile.Close(); })) throw JumpToWrapUp{};
+      pass.speciesSelection = host.SelectSpecies(result.workFilePath, filters.PreferredOrder);
+      host.Status(QStringLiteral("Creating Output Files"));
+      const bool written = context.Attempt([&] {
+        QDir().mkpath(QFileInfo(namesPath).absolutePath());
+        result.speciesNumber = WriteOutputFiles(pass);
+      });
+      if (!written) throw JumpToWrapUp{};
+    } else {
+      const bool written = context.Attempt([&] {
+        QDir().mkpath(QFileInfo(namesPath).absolutePath());
+        WriterPass writer(pass);
+        bool announced = false;
+        auto announce = [&] {
+          if (!announced) host.Status(QStringLiteral("Creating Output Files"));
+          announced = true;
+        };
+        workFile.Close([&](const char* records, qint64 bytes) {
+          announce();
+          writer.Consume(records, bytes);
+        });
+        announce();
+        result.speciesNumber = writer.Finish();
+      });
+      if (!written) throw JumpToWrapUp{};
+    }
     result.outputFiles << namesPath << distributionPath;
 
     host.Status(QStringLiteral("Creating Symbols"));

@@ -4,17 +4,29 @@
 #include "app/text_codec.h"
 #include "sources/values.h"
 
+#include <QFile>
+
 #include <cstring>
 
 namespace fenwright {
 namespace {
 
-constexpr qsizetype kBufferBytes = WorkRecordLayout::kLength * 4096;
-
 void PutField(char* out, int width, const QString& text) {
-  const QByteArray bytes = ToWindows1252(text);
-  const int n = static_cast<int>(std::min<qsizetype>(width, bytes.size()));
-  std::memcpy(out, bytes.constData(), n);
+  // Windows-1252 first, then cut at the field's width; most fields are plain ASCII.
+  int n = 0;
+  const QChar* c = text.constData();
+  const qsizetype size = text.size();
+  for (qsizetype i = 0; i < size && n < width; ++i) {
+    const char16_t u = c[i].unicode();
+    if (u < 0x80) {
+      out[n++] = static_cast<char>(u);
+      continue;
+    }
+    const qsizetype take = (QChar::isHighSurrogate(u) && i + 1 < size && c[i + 1].isLowSurrogate()) ? 2 : 1;
+    const QByteArray encoded = ToWindows1252(QStringView(c + i, take));
+    out[n++] = encoded.isEmpty() ? '?' : encoded[0];
+    i += take - 1;
+  }
   std::memset(out + n, ' ', width - n);
 }
 
@@ -38,49 +50,52 @@ QByteArray EncodeWorkRecord(const QString& symbol, const QString& speciesName, c
 
 WorkFileWriter::~WorkFileWriter() {
   try {
-    Close();
-  } catch (const RunError&) {
+    if (!failed_) Close();
+  } catch (...) {
   }
 }
 
 void WorkFileWriter::Open(const QString& path) {
-  file_.setFileName(path);
-  if (!file_.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Unbuffered))
-    throw RunError(RunError::kPathFileAccess, QStringLiteral("Path/File access error (%1: %2)").arg(path, file_.errorString()));
-  buffer_.resize(kBufferBytes);
-  used_ = 0;
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    throw RunError(RunError::kPathFileAccess, QStringLiteral("Path/File access error (%1: %2)").arg(path, file.errorString()));
+  file.close();
+  path_ = path;
+  failed_ = false;
+  using L = WorkRecordLayout;
+  sorter_ = std::make_unique<RecordSorter>(path, L::kLength, L::kSortKeyStart, L::kSortKeyLength, 1, options_);
 }
 
 void WorkFileWriter::Append(const QString& symbol, const QString& speciesName, const QString& gridRef,
                             const QString& recordDate) {
-  if (used_ + WorkRecordLayout::kLength > buffer_.size()) Flush();
-  EncodeWorkRecordInto(buffer_.data() + used_, symbol, speciesName, gridRef, recordDate);
-  used_ += WorkRecordLayout::kLength;
-}
-
-void WorkFileWriter::Flush() {
-  if (used_ == 0 || !file_.isOpen()) return;
-  const qint64 written = file_.write(buffer_.constData(), used_);
-  if (written != used_) {
-    const qint64 whole = written > 0 ? written - written % WorkRecordLayout::kLength : 0;
-    if (whole > 0) std::memmove(buffer_.data(), buffer_.constData() + whole, used_ - whole);
-    if (written > 0 && written != whole) file_.resize(file_.size() - (written - whole));  // no part records
-    used_ -= whole;
-    throw RunError(RunError::kDiskFull, QStringLiteral("Disk full (%1)").arg(file_.errorString()));
-  }
-  used_ = 0;
-}
-
-void WorkFileWriter::Close() {
-  if (!file_.isOpen()) return;
+  if (!sorter_) throw RunError(RunError::kPathFileAccess, QStringLiteral("The work file is not open"));
   try {
-    Flush();
+    EncodeWorkRecordInto(sorter_->NextRecord(), symbol, speciesName, gridRef, recordDate);
+    sorter_->Commit();
+  } catch (const SortError& e) {
+    failed_ = true;
+    sorter_.reset();
+    throw RunError(RunError::kDiskFull, QStringLiteral("The work file could not be written (%1)").arg(e.message()));
+  } catch (const std::system_error& e) {
+    failed_ = true;
+    sorter_.reset();
+    throw RunError(RunError::kDiskFull, QStringLiteral("The work file could not be written (%1)").arg(QString::fromLocal8Bit(e.what())));
+  }
+}
+
+void WorkFileWriter::Close(const RecordSorter::SortedBlock& onSorted) {
+  if (failed_) throw RunError(RunError::kDiskFull, QStringLiteral("The work file could not be written"));
+  if (!sorter_) return;
+  std::unique_ptr<RecordSorter> sorter = std::move(sorter_);
+  try {
+    sorter->Finish(onSorted);
+  } catch (const SortError& e) {
+    failed_ = true;
+    throw RunError(RunError::kDiskFull, QStringLiteral("The work file could not be written (%1)").arg(e.message()));
   } catch (...) {
-    used_ = 0;
-    file_.close();
+    failed_ = true;  // the records' consumer failed: the sorted file was not completed
     throw;
   }
-  file_.close();
 }
 
 QString RecordStatusText(qint64 recordCount, bool recorder6) {
@@ -95,7 +110,14 @@ bool RecordBuilder::AddWorkRecord(Occurrence& o) {
   if (o.GridRef.isEmpty()) o.GridRef = MissingGridRef();
   if (!outcome.plot) return false;
 
-  QString name = TrimSpaces(CleanControlChars(o.SpeciesName));
+  QString name = o.SpeciesName;
+  bool clean = !name.isEmpty() && name.front() != QLatin1Char(' ') && name.back() != QLatin1Char(' ');
+  for (QChar c : name)
+    if (c.unicode() < 32) {
+      clean = false;
+      break;
+    }
+  if (!clean) name = TrimSpaces(CleanControlChars(name));
   if (name.isEmpty()) name = QStringLiteral("Unknown Species ") + o.TaxonListItemKey;
   file_.Append(outcome.symbol, name, o.GridRef, o.RecordDate);
   ++recordCount_;

@@ -3,11 +3,12 @@
 // name (255), grid reference (32) and date (12), in Windows-1252, no separators.
 #include "export/occurrence.h"
 #include "export/symbol_assignment.h"
+#include "export/work_file_sort.h"
 
 #include <QByteArray>
-#include <QFile>
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace fenwright {
 
@@ -37,24 +38,30 @@ QByteArray EncodeWorkRecord(const QString& symbol, const QString& speciesName, c
 void EncodeWorkRecordInto(char* out, const QString& symbol, const QString& speciesName, const QString& gridRef,
                           const QString& recordDate);
 
-// Appends records through a buffer. Write failures throw RunError.
+// Writes the work file. Records are gathered and sorted by species name and grid
+// reference as they arrive (full chunks on a second thread), and Close writes the work
+// file in sorted order, so the run needs no second pass over an unsorted file. Failures
+// throw RunError; after one the writer is failed() and takes no more records.
 class WorkFileWriter {
  public:
-  WorkFileWriter() = default;
+  explicit WorkFileWriter(SortOptions options = {}) : options_(std::move(options)) {}
   ~WorkFileWriter();
   WorkFileWriter(const WorkFileWriter&) = delete;
   WorkFileWriter& operator=(const WorkFileWriter&) = delete;
 
-  void Open(const QString& path);  // creates the file afresh
+  void Open(const QString& path);  // creates the file afresh, empty
   void Append(const QString& symbol, const QString& speciesName, const QString& gridRef, const QString& recordDate);
-  void Flush();
-  void Close();  // flushes; safe to call twice
-  bool isOpen() const { return file_.isOpen(); }
+  // Writes the sorted work file; onSorted sees the sorted records as they are written.
+  // A second call does nothing; after a failure it fails again.
+  void Close(const RecordSorter::SortedBlock& onSorted = {});
+  bool isOpen() const { return sorter_ != nullptr; }
+  bool failed() const { return failed_; }
 
  private:
-  QFile file_;
-  QByteArray buffer_;
-  qsizetype used_ = 0;
+  SortOptions options_;
+  QString path_;
+  std::unique_ptr<RecordSorter> sorter_;
+  bool failed_ = false;
 };
 
 // AddWorkRecord: assigns the symbol and appends the occurrence when it is plotted.
@@ -67,6 +74,7 @@ class RecordBuilder {
   // True when a record was written.
   bool AddWorkRecord(Occurrence& occurrence);
   qint64 RecordCount() const { return recordCount_; }
+  bool fileFailed() const { return file_.failed(); }
 
  private:
   SymbolAssigner& symbols_;

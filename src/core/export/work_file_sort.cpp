@@ -8,16 +8,13 @@
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cstring>
-#include <memory>
+#include <functional>
+#include <future>
 #include <queue>
 #include <vector>
 
 namespace fenwright {
 namespace {
-
-struct SortFailure {
-  QString message;
-};
 
 // The normalised key of a record, kept as a view into the record: the key bytes after
 // their leading spaces, to be read as if filled with spaces to the full key length.
@@ -62,6 +59,7 @@ class KeyRule {
 
   bool numeric() const { return numeric_; }
   int length() const { return length_; }
+  int offset() const { return offset_; }
 
  private:
   int offset_;
@@ -69,92 +67,235 @@ class KeyRule {
   bool numeric_;
 };
 
-// File writes that count their bytes and honour the failure hook.
-class CountedWriter {
- public:
-  CountedWriter(const SortOptions& options, qint64& counter) : options_(options), counter_(counter) {}
-  void Write(QFileDevice& file, const char* data, qint64 size) {
-    if (options_.beforeWrite && !options_.beforeWrite(counter_))
-      throw SortFailure{QStringLiteral("Disk full")};
-    if (file.write(data, size) != size) throw SortFailure{file.errorString()};
-    counter_ += size;
+// Runs hold their records packed: fixed-length records are mostly space padding, so a
+// record is stored as alternating counts of literal bytes and of spaces.
+void PackRecord(const unsigned char* record, int length, std::vector<char>& out) {
+  const size_t start = out.size();
+  out.resize(start + 2 * static_cast<size_t>(length) + 2);  // room for the worst case
+  char* p = out.data() + start;
+  const unsigned char* r = record;
+  const unsigned char* end = record + length;
+  constexpr quint64 kEightSpaces = 0x2020202020202020ULL;
+  while (r < end) {
+    const unsigned char* literal = r;
+    const size_t most = std::min<size_t>(255, static_cast<size_t>(end - r));
+    const void* space = std::memchr(r, ' ', most);
+    r = space ? static_cast<const unsigned char*>(space) : r + most;
+    *p++ = static_cast<char>(r - literal);
+    std::memcpy(p, literal, static_cast<size_t>(r - literal));
+    p += r - literal;
+    if (r >= end) break;
+    const unsigned char* spaces = r;
+    const unsigned char* limit = std::min(end, spaces + 255);
+    quint64 word;
+    while (r + 8 <= limit && (std::memcpy(&word, r, 8), word == kEightSpaces)) r += 8;
+    while (r < limit && *r == ' ') ++r;
+    *p++ = static_cast<char>(r - spaces);
   }
+  out.resize(static_cast<size_t>(p - out.data()));
+}
 
- private:
-  const SortOptions& options_;
-  qint64& counter_;
-};
-
-// Reads fixed-length records from a file through a buffer of a given size.
+// Reads the packed records of a run through a buffer of a given size.
 class RunReader {
  public:
   RunReader(const QString& path, int recordLength, qint64 bufferBytes)
-      : file_(path), recordLength_(recordLength), buffer_(std::max<qint64>(recordLength, bufferBytes - bufferBytes % recordLength)) {
-    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw SortFailure{file_.errorString()};
+      : file_(path), recordLength_(recordLength), buffer_(static_cast<size_t>(std::max<qint64>(4 * recordLength, bufferBytes))),
+        record_(static_cast<size_t>(recordLength)) {
+    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw SortError(file_.errorString());
   }
   bool Next() {
-    pos_ += recordLength_;
-    if (pos_ < filled_) return true;
-    const qint64 got = file_.read(reinterpret_cast<char*>(buffer_.data()), static_cast<qint64>(buffer_.size()));
-    if (got < 0) throw SortFailure{file_.errorString()};
-    filled_ = got - got % recordLength_;
-    pos_ = 0;
-    return filled_ > 0;
+    int filled = 0;
+    if (!Available(1)) return false;
+    while (true) {
+      if (!Available(1)) throw SortError(QStringLiteral("a sort run ended inside a record"));
+      const int literal = buffer_[pos_++];
+      if (literal > recordLength_ - filled || !Available(literal)) throw SortError(QStringLiteral("a sort run is damaged"));
+      std::memcpy(record_.data() + filled, buffer_.data() + pos_, static_cast<size_t>(literal));
+      pos_ += literal;
+      filled += literal;
+      if (filled == recordLength_) return true;
+      if (!Available(1)) throw SortError(QStringLiteral("a sort run ended inside a record"));
+      const int spaces = buffer_[pos_++];
+      if (spaces > recordLength_ - filled) throw SortError(QStringLiteral("a sort run is damaged"));
+      std::memset(record_.data() + filled, ' ', static_cast<size_t>(spaces));
+      filled += spaces;
+      if (filled == recordLength_) return true;
+    }
   }
-  const unsigned char* Record() const { return buffer_.data() + pos_; }
+  const unsigned char* Record() const { return record_.data(); }
 
  private:
+  // Whether n more bytes can be had, reading on when the buffer runs low.
+  bool Available(qint64 n) {
+    if (end_ - pos_ >= n) return true;
+    std::memmove(buffer_.data(), buffer_.data() + pos_, static_cast<size_t>(end_ - pos_));
+    end_ -= pos_;
+    pos_ = 0;
+    while (end_ < n) {
+      const qint64 got = file_.read(reinterpret_cast<char*>(buffer_.data()) + end_, static_cast<qint64>(buffer_.size()) - end_);
+      if (got < 0) throw SortError(file_.errorString());
+      if (got == 0) return false;
+      end_ += got;
+    }
+    return true;
+  }
+
   QFile file_;
   int recordLength_;
   std::vector<unsigned char> buffer_;
-  qint64 filled_ = 0;
-  qint64 pos_ = -1;
+  std::vector<unsigned char> record_;
+  qint64 pos_ = 0;
+  qint64 end_ = 0;
 };
 
-class ExternalSort {
+// One chunk of records in memory with its sort index.
+struct Chunk {
+  struct Entry {
+    quint64 prefix;  // the first 8 key bytes, big-endian, spaces past the key's end
+    quint32 index;
+    quint32 lead;    // leading spaces of the key
+  };
+  std::unique_ptr<unsigned char[]> records;  // not zero-filled: every byte is set before use
+  qint64 capacity = 0;
+  qint64 count = 0;
+  std::vector<Entry> entries;
+};
+
+// Writes buffers to a file on a second thread, so that the merge goes on while the
+// system copies the last buffer. At most one buffer is in flight.
+class BackgroundWriter {
  public:
-  ExternalSort(const QString& path, int recordLength, const KeyRule& rule, const SortOptions& options)
-      : path_(path), recordLength_(recordLength), rule_(rule), options_(options), writer_(options_, bytesWritten_) {}
+  using WriteFn = std::function<void(QFileDevice&, const char*, qint64)>;
+  BackgroundWriter(QFileDevice& file, WriteFn write) : file_(file), write_(std::move(write)) {}
+  ~BackgroundWriter() {
+    if (pending_.valid()) {
+      try {
+        pending_.get();
+      } catch (...) {
+      }
+    }
+  }
+  // Hands the buffer over and gives back an empty one to fill next.
+  void Submit(std::vector<char>& buffer) {
+    Drain();
+    inFlight_.swap(buffer);
+    buffer.clear();
+    pending_ = std::async(std::launch::async, [this] { write_(file_, inFlight_.data(), static_cast<qint64>(inFlight_.size())); });
+  }
+  void Drain() {
+    if (pending_.valid()) pending_.get();  // rethrows the write's failure
+  }
 
-  void Run(qint64 recordCount) {
-    QFile input(path_);
-    if (!input.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw SortFailure{input.errorString()};
-    const qint64 perRecord = recordLength_ + static_cast<qint64>(sizeof(Entry));
-    const qint64 chunkRecords = std::max<qint64>(2, options_.memoryBudget / perRecord);
+ private:
+  QFileDevice& file_;
+  WriteFn write_;
+  std::vector<char> inFlight_;
+  std::future<void> pending_;
+};
 
-    if (recordCount <= chunkRecords) {
-      // Everything fits: sort in memory and write the result straight away.
-      QSaveFile output(path_);
-      if (!output.open(QIODevice::WriteOnly)) throw SortFailure{output.errorString()};
-      SortChunk(input, recordCount, output);
-      Commit(output);
+}  // namespace
+
+class RecordSorter::Engine {
+ public:
+  Engine(const QString& targetPath, int recordLength, int keyStart, int keyLength, int sortType,
+         const SortOptions& options)
+      : target_(targetPath), recordLength_(recordLength), rule_(keyStart, keyLength, sortType), options_(options) {
+    // Two chunks share the budget: one fills while the other is sorted and written.
+    const qint64 perRecord = recordLength_ + static_cast<qint64>(sizeof(Chunk::Entry));
+    chunkRecords_ = std::max<qint64>(2, options_.memoryBudget / 2 / perRecord);
+    for (Chunk& c : chunks_) c.capacity = chunkRecords_;
+  }
+
+  ~Engine() {
+    if (pending_.valid()) {
+      try {
+        pending_.get();
+      } catch (...) {
+      }
+    }
+  }
+
+  char* NextRecord() {
+    Chunk& c = Filling();
+    if (c.count == c.capacity) {
+      Spill();
+      return NextRecord();
+    }
+    if (!c.records) c.records.reset(new unsigned char[static_cast<size_t>(c.capacity * recordLength_)]);
+    return reinterpret_cast<char*>(c.records.get() + c.count * recordLength_);
+  }
+  void Commit() {
+    ++Filling().count;
+    ++total_;
+  }
+  qint64 recordCount() const { return total_; }
+
+  void Finish(const SortedBlock& onSorted) {
+    Wait();
+    onSorted_ = onSorted;
+    Chunk& last = Filling();
+    if (runs_.empty()) {
+      // Everything fits in memory: one sorted write of the target.
+      QSaveFile output(target_);
+      if (!output.open(QIODevice::WriteOnly)) throw SortError(output.errorString());
+      SortAndWrite(last, output, false, true);
+      if (!output.commit()) throw SortError(output.errorString());
+      last.count = 0;
       return;
     }
-    for (qint64 done = 0; done < recordCount; done += chunkRecords) {
-      auto run = NewTemporary();
-      SortChunk(input, std::min(chunkRecords, recordCount - done), *run);
-      if (!run->flush()) throw SortFailure{run->errorString()};
-      run->close();
-      runs_.push_back(std::move(run));
+    if (last.count > 0) {
+      SpillNow(last);
+      last.count = 0;
     }
-    input.close();
-    records_.clear();
-    records_.shrink_to_fit();
-    entries_.clear();
-    entries_.shrink_to_fit();
+    for (Chunk& c : chunks_) {  // the merge takes the whole budget
+      c.records.reset();
+      c.entries = {};
+    }
     MergeAll();
   }
 
  private:
-  struct Entry {
-    quint64 prefix;  // the first 8 key bytes, big-endian, spaces past the key's end
-    quint32 index;
-  };
+  Chunk& Filling() { return chunks_[filling_]; }
+
+  void Wait() {
+    if (pending_.valid()) pending_.get();  // rethrows a failure of the background write
+  }
+
+  // The full chunk is sorted and written on the second thread; the other one fills.
+  void Spill() {
+    Wait();
+    Chunk& full = Filling();
+    filling_ = 1 - filling_;
+    Filling().count = 0;
+    auto run = NewTemporary();
+    QTemporaryFile* file = run.get();
+    runs_.push_back(std::move(run));
+    pending_ = std::async(std::launch::async, [this, &full, file] {
+      SortAndWrite(full, *file, true);
+      if (!file->flush()) throw SortError(file->errorString());
+      file->close();
+      full.count = 0;
+    });
+  }
+
+  void SpillNow(Chunk& chunk) {
+    auto run = NewTemporary();
+    SortAndWrite(chunk, *run, true);
+    if (!run->flush()) throw SortError(run->errorString());
+    run->close();
+    runs_.push_back(std::move(run));
+  }
 
   std::unique_ptr<QTemporaryFile> NewTemporary() {
-    auto file = std::make_unique<QTemporaryFile>(path_ + QStringLiteral(".run-XXXXXX"));
-    if (!file->open()) throw SortFailure{file->errorString()};
+    auto file = std::make_unique<QTemporaryFile>(target_ + QStringLiteral(".run-XXXXXX"));
+    if (!file->open()) throw SortError(file->errorString());
     return file;
+  }
+
+  void Write(QFileDevice& file, const char* data, qint64 size) {
+    if (options_.beforeWrite && !options_.beforeWrite(bytesWritten_)) throw SortError(QStringLiteral("Disk full"));
+    if (file.write(data, size) != size) throw SortError(file.errorString());
+    bytesWritten_ += size;
   }
 
   static quint64 Prefix(const KeyView& key) {
@@ -163,45 +304,52 @@ class ExternalSort {
     return p;
   }
 
-  const unsigned char* RecordAt(quint32 index) const { return records_.data() + static_cast<qint64>(index) * recordLength_; }
-
-  void SortChunk(QFile& input, qint64 count, QFileDevice& output) {
-    records_.resize(static_cast<size_t>(count * recordLength_));
-    const qint64 want = count * recordLength_;
-    qint64 got = 0;
-    while (got < want) {
-      const qint64 n = input.read(reinterpret_cast<char*>(records_.data()) + got, want - got);
-      if (n < 0) throw SortFailure{input.errorString()};
-      if (n == 0) break;
-      got += n;
-    }
-    // A short last record (the file is not a whole number of records) is read short
-    // and filled with spaces.
-    std::memset(records_.data() + got, ' ', static_cast<size_t>(want - got));
-
+  void SortAndWrite(Chunk& c, QFileDevice& output, bool packed, bool final = false) {
+    const auto at = [&](quint32 index) { return c.records.get() + static_cast<qint64>(index) * recordLength_; };
+    c.entries.resize(static_cast<size_t>(c.count));
     const bool numeric = rule_.numeric();
-    scratch_.resize(numeric ? static_cast<size_t>(2 * rule_.length()) : 0);
-    entries_.resize(static_cast<size_t>(count));
-    for (qint64 i = 0; i < count; ++i)
-      entries_[i] = {numeric ? 0 : Prefix(rule_.View(RecordAt(static_cast<quint32>(i)), nullptr)), static_cast<quint32>(i)};
-    std::sort(entries_.begin(), entries_.end(), [&](const Entry& a, const Entry& b) {
-      if (!numeric && a.prefix != b.prefix) return a.prefix < b.prefix;
-      unsigned char* sa = numeric ? scratch_.data() : nullptr;
-      unsigned char* sb = numeric ? scratch_.data() + rule_.length() : nullptr;
-      return KeyRule::Compare(rule_.View(RecordAt(a.index), sa), rule_.View(RecordAt(b.index), sb)) < 0;
-    });
-
+    for (qint64 i = 0; i < c.count; ++i) {
+      const auto index = static_cast<quint32>(i);
+      if (numeric) {
+        c.entries[i] = {0, index, 0};
+      } else {
+        const KeyView key = rule_.View(at(index), nullptr);
+        c.entries[i] = {Prefix(key), index, static_cast<quint32>(rule_.length() - key.length)};
+      }
+    }
+    if (numeric) {
+      std::vector<unsigned char> scratch(2 * static_cast<size_t>(rule_.length()));
+      std::sort(c.entries.begin(), c.entries.end(), [&](const Chunk::Entry& a, const Chunk::Entry& b) {
+        return KeyRule::Compare(rule_.View(at(a.index), scratch.data()),
+                                rule_.View(at(b.index), scratch.data() + rule_.length())) < 0;
+      });
+    } else {
+      const int offset = rule_.offset(), length = rule_.length();
+      std::sort(c.entries.begin(), c.entries.end(), [&](const Chunk::Entry& a, const Chunk::Entry& b) {
+        if (a.prefix != b.prefix) return a.prefix < b.prefix;
+        const unsigned char* ka = at(a.index) + offset;
+        const unsigned char* kb = at(b.index) + offset;
+        if (a.lead == 0 && b.lead == 0) return length > 8 && std::memcmp(ka + 8, kb + 8, length - 8) < 0;
+        return KeyRule::Compare({ka + a.lead, length - static_cast<int>(a.lead)},
+                                {kb + b.lead, length - static_cast<int>(b.lead)}) < 0;
+      });
+    }
     std::vector<char> out;
     out.reserve(1 << 20);
-    for (const Entry& e : entries_) {
-      const char* r = reinterpret_cast<const char*>(RecordAt(e.index));
-      out.insert(out.end(), r, r + recordLength_);
+    for (const Chunk::Entry& e : c.entries) {
+      const unsigned char* r = at(e.index);
+      if (packed) PackRecord(r, recordLength_, out);
+      else out.insert(out.end(), r, r + recordLength_);
       if (out.size() >= (1 << 20)) {
-        writer_.Write(output, out.data(), static_cast<qint64>(out.size()));
+        if (final && onSorted_) onSorted_(out.data(), static_cast<qint64>(out.size()));
+        Write(output, out.data(), static_cast<qint64>(out.size()));
         out.clear();
       }
     }
-    if (!out.empty()) writer_.Write(output, out.data(), static_cast<qint64>(out.size()));
+    if (!out.empty()) {
+      if (final && onSorted_) onSorted_(out.data(), static_cast<qint64>(out.size()));
+      Write(output, out.data(), static_cast<qint64>(out.size()));
+    }
   }
 
   void MergeAll() {
@@ -212,23 +360,24 @@ class ExternalSort {
       const size_t take = static_cast<size_t>(std::min<qint64>(fanIn, static_cast<qint64>(runs_.size())));
       for (size_t i = 0; i < take; ++i) group.push_back(std::move(runs_[i]));
       runs_.erase(runs_.begin(), runs_.begin() + static_cast<std::ptrdiff_t>(take));
-      const qint64 bufferBytes = options_.memoryBudget / static_cast<qint64>(group.size() + 1);
+      // Packed runs are small: each reader gets at most 1 MiB, the output the rest.
+      const qint64 bufferBytes = std::min<qint64>(1 << 20, options_.memoryBudget / static_cast<qint64>(group.size() + 1));
       if (last) {
-        QSaveFile output(path_);
-        if (!output.open(QIODevice::WriteOnly)) throw SortFailure{output.errorString()};
-        Merge(group, output, bufferBytes);
-        Commit(output);
+        QSaveFile output(target_);
+        if (!output.open(QIODevice::WriteOnly)) throw SortError(output.errorString());
+        Merge(group, output, bufferBytes, false);
+        if (!output.commit()) throw SortError(output.errorString());
         return;
       }
       auto merged = NewTemporary();
-      Merge(group, *merged, bufferBytes);
-      if (!merged->flush()) throw SortFailure{merged->errorString()};
+      Merge(group, *merged, bufferBytes, true);
+      if (!merged->flush()) throw SortError(merged->errorString());
       merged->close();
       runs_.push_back(std::move(merged));
     }
   }
 
-  void Merge(std::vector<std::unique_ptr<QTemporaryFile>>& group, QFileDevice& output, qint64 bufferBytes) {
+  void Merge(std::vector<std::unique_ptr<QTemporaryFile>>& group, QFileDevice& output, qint64 bufferBytes, bool packed) {
     std::vector<std::unique_ptr<RunReader>> readers;
     for (auto& run : group) readers.push_back(std::make_unique<RunReader>(run->fileName(), recordLength_, bufferBytes));
     const bool numeric = rule_.numeric();
@@ -244,45 +393,63 @@ class ExternalSort {
         keyOf(i);
         heap.push(i);
       }
+    // Two output buffers of half the share each: one fills while the other is written.
     std::vector<char> out;
-    const size_t outBytes = static_cast<size_t>(std::max<qint64>(recordLength_, bufferBytes - bufferBytes % recordLength_));
+    const size_t outBytes = static_cast<size_t>(std::max<qint64>(4 * recordLength_, std::min<qint64>(4 << 20, options_.memoryBudget / 8)));
     out.reserve(outBytes);
+    BackgroundWriter writer(output, [this](QFileDevice& f, const char* d, qint64 n) { Write(f, d, n); });
     while (!heap.empty()) {
       const size_t i = heap.top();
       heap.pop();
-      const char* r = reinterpret_cast<const char*>(readers[i]->Record());
-      out.insert(out.end(), r, r + recordLength_);
-      if (out.size() + recordLength_ > outBytes) {
-        writer_.Write(output, out.data(), static_cast<qint64>(out.size()));
-        out.clear();
+      const unsigned char* r = readers[i]->Record();
+      if (packed) {
+        PackRecord(r, recordLength_, out);
+      } else {
+        const size_t at = out.size();
+        out.resize(at + static_cast<size_t>(recordLength_));
+        std::memcpy(out.data() + at, r, static_cast<size_t>(recordLength_));
+      }
+      if (out.size() + 2 * recordLength_ > outBytes) {
+        if (!packed && onSorted_) onSorted_(out.data(), static_cast<qint64>(out.size()));
+        writer.Submit(out);
+        out.reserve(outBytes);
       }
       if (readers[i]->Next()) {
         keyOf(i);
         heap.push(i);
       }
     }
-    if (!out.empty()) writer_.Write(output, out.data(), static_cast<qint64>(out.size()));
+    if (!out.empty()) {
+      if (!packed && onSorted_) onSorted_(out.data(), static_cast<qint64>(out.size()));
+      writer.Submit(out);
+    }
+    writer.Drain();
     readers.clear();
     group.clear();  // the merged runs are removed
   }
 
-  void Commit(QSaveFile& output) {
-    if (!output.commit()) throw SortFailure{output.errorString()};
-  }
-
-  QString path_;
+  QString target_;
   int recordLength_;
   KeyRule rule_;
-  const SortOptions& options_;
+  SortOptions options_;
+  qint64 chunkRecords_ = 0;
+  Chunk chunks_[2];
+  int filling_ = 0;
+  qint64 total_ = 0;
   qint64 bytesWritten_ = 0;
-  CountedWriter writer_;
-  std::vector<unsigned char> records_;
-  std::vector<Entry> entries_;
-  std::vector<unsigned char> scratch_;
+  std::future<void> pending_;
   std::vector<std::unique_ptr<QTemporaryFile>> runs_;
+  SortedBlock onSorted_;
 };
 
-}  // namespace
+RecordSorter::RecordSorter(const QString& targetPath, int recordLength, int keyStart, int keyLength, int sortType,
+                           const SortOptions& options)
+    : engine_(std::make_unique<Engine>(targetPath, recordLength, keyStart, keyLength, sortType, options)) {}
+RecordSorter::~RecordSorter() = default;
+char* RecordSorter::NextRecord() { return engine_->NextRecord(); }
+void RecordSorter::Commit() { engine_->Commit(); }
+qint64 RecordSorter::recordCount() const { return engine_->recordCount(); }
+void RecordSorter::Finish(const SortedBlock& onSorted) { engine_->Finish(onSorted); }
 
 SortResult SortDataFile(const QString& filePath, int recordLength, int keyStart, int keyLength, int sortType,
                         const SortOptions& options) {
@@ -298,18 +465,33 @@ SortResult SortDataFile(const QString& filePath, int recordLength, int keyStart,
     result.error = QStringLiteral("File not found: ") + filePath;
     return result;
   }
+  // The count rounds halves to even: a last part record of more than half a record
+  // counts (and is read short, filled with spaces); a smaller one does not.
   const qint64 recordCount = RoundHalfEven(static_cast<double>(info.size()) / recordLength);
   if (recordCount < 2) return result;
   try {
-    ExternalSort sort(filePath, recordLength, KeyRule(keyStart, keyLength, sortType), options);
-    sort.Run(recordCount);
+    QFile input(filePath);
+    if (!input.open(QIODevice::ReadOnly)) throw SortError(input.errorString());
+    RecordSorter sorter(filePath, recordLength, keyStart, keyLength, sortType, options);
+    for (qint64 i = 0; i < recordCount; ++i) {
+      char* record = sorter.NextRecord();
+      const qint64 got = input.read(record, recordLength);
+      if (got < 0) throw SortError(input.errorString());
+      std::memset(record + got, ' ', static_cast<size_t>(recordLength - got));
+      sorter.Commit();
+    }
+    input.close();
+    sorter.Finish();
     result.sorted = true;
-  } catch (const SortFailure& failure) {
+  } catch (const SortError& failure) {
     result.ok = false;
-    result.error = QStringLiteral("The work file could not be sorted (%1); it is left as it was").arg(failure.message);
+    result.error = QStringLiteral("The work file could not be sorted (%1); it is left as it was").arg(failure.message());
   } catch (const std::bad_alloc&) {
     result.ok = false;
     result.error = QStringLiteral("The work file could not be sorted (out of memory); it is left as it was");
+  } catch (const std::system_error& e) {
+    result.ok = false;
+    result.error = QStringLiteral("The work file could not be sorted (%1); it is left as it was").arg(QString::fromLocal8Bit(e.what()));
   }
   return result;
 }

@@ -1,10 +1,11 @@
 #pragma once
-// Sorts a file of fixed-length records in place on disk by a key at a fixed position,
-// with a fixed memory budget: sorted runs are written beside the file, merged, and the
-// sorted file replaces the original atomically. A failed sort leaves the original file
-// as it was.
+// Sorting files of fixed-length records by a key at a fixed position, under a fixed
+// memory budget: records are gathered in chunks, each chunk is sorted and written as a
+// run beside the target file, the runs are merged, and the sorted file replaces the
+// target atomically. A failed sort leaves the original file as it was.
 #include <QString>
 #include <functional>
+#include <memory>
 
 namespace fenwright {
 
@@ -27,5 +28,39 @@ struct SortResult {
 // Records with equal keys may end up in either order.
 SortResult SortDataFile(const QString& filePath, int recordLength, int keyStart, int keyLength, int sortType = 1,
                         const SortOptions& options = {});
+
+// Sorts records as they arrive: full chunks are sorted and written as runs on a second
+// thread while the caller goes on, and Finish writes the target file in key order.
+// Errors throw SortError.
+class RecordSorter {
+ public:
+  RecordSorter(const QString& targetPath, int recordLength, int keyStart, int keyLength, int sortType,
+               const SortOptions& options);
+  ~RecordSorter();  // removes runs left by an unfinished sort
+  RecordSorter(const RecordSorter&) = delete;
+  RecordSorter& operator=(const RecordSorter&) = delete;
+
+  // Room for the next record; it counts once Commit is called.
+  char* NextRecord();
+  void Commit();
+  qint64 recordCount() const;
+  // Writes the target file (atomically) with every record in key order. onSorted, when
+  // given, sees the sorted records as they are written, in blocks of whole records.
+  using SortedBlock = std::function<void(const char* records, qint64 bytes)>;
+  void Finish(const SortedBlock& onSorted = {});
+
+ private:
+  class Engine;
+  std::unique_ptr<Engine> engine_;
+};
+
+class SortError : public std::runtime_error {
+ public:
+  explicit SortError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
+  const QString& message() const { return message_; }
+
+ private:
+  QString message_;
+};
 
 }  // namespace fenwright

@@ -28,7 +28,38 @@ int ExpandYear(const QString& digits) {
 
 }  // namespace
 
+namespace {
+
+// The common shapes "d/m/yy" to "dd/mm/yyyy" (with "/", "-" or "." between the parts),
+// read without the general pattern. Nothing when the text has another shape.
+std::optional<std::optional<QDate>> QuickNumericDate(QStringView text) {
+  int parts[3] = {0, 0, 0};
+  int digits[3] = {0, 0, 0};
+  int part = 0;
+  QChar separator;
+  for (QChar c : text) {
+    if (c >= QLatin1Char('0') && c <= QLatin1Char('9')) {
+      if (++digits[part] > 4) return std::nullopt;
+      parts[part] = parts[part] * 10 + (c.unicode() - '0');
+    } else if ((c == QLatin1Char('/') || c == QLatin1Char('-') || c == QLatin1Char('.')) && part < 2 &&
+               digits[part] > 0 && (separator.isNull() || separator == c)) {
+      separator = c;
+      ++part;
+    } else {
+      return std::nullopt;
+    }
+  }
+  if (part != 2 || digits[0] > 2 || digits[1] > 2 || digits[2] == 0 || digits[2] == 3) return std::nullopt;
+  const int year = digits[2] <= 2 ? (parts[2] < 30 ? 2000 + parts[2] : 1900 + parts[2]) : parts[2];
+  const QDate date(year, parts[1], parts[0]);
+  if (!date.isValid() || year < 100) return std::optional<QDate>();
+  return std::optional<QDate>(date);
+}
+
+}  // namespace
+
 std::optional<QDate> ParseDayFirstDate(QStringView text) {
+  if (const auto quick = QuickNumericDate(text)) return *quick;
   static const QRegularExpression kDate(QStringLiteral(
       R"(^\s*(\d{1,4}|[A-Za-z]{3,9})[/\-. ]+(\d{1,2}|[A-Za-z]{3,9})[/\-. ]+(\d{1,4}))"
       R"((?:(?:\s+|T)(\d{1,2}):(\d{2})(?::(\d{2}))?\s*([AaPp][Mm])?)?\s*$)"));
@@ -88,7 +119,12 @@ QString DateReader::ReadDate(const QString& text, int mode) {
 
 QString DateReader::Compute(const QString& input, int mode) const {
   enum class Precision { Day, Month, Year } precision = Precision::Day;
-  QString s = input.toUpper();
+  QString s = input;
+  for (QChar c : input)
+    if (c.isLower()) {
+      s = input.toUpper();
+      break;
+    }
 
   // Numeric shorthands: yyyy, yyyymm, yyyymmdd (dd "00" meaning the year only).
   if (IsAllDigits(s)) {
@@ -133,26 +169,57 @@ QString DateReader::Compute(const QString& input, int mode) const {
   }
   if (!date.isValid()) return QString();
 
-  int year = date.year();
+  int year, month, day;
+  date.getDate(&year, &month, &day);
   if (year < 1920 && typedYear >= 1920) year += 100;
   if (year < 1 || year > 9999) return QString();
-  const QString yyyy = QStringLiteral("%1").arg(year, 4, 10, QLatin1Char('0'));
-  const QString mm = QStringLiteral("%1").arg(date.month(), 2, 10, QLatin1Char('0'));
-  const QString dd = QStringLiteral("%1").arg(date.day(), 2, 10, QLatin1Char('0'));
 
+  // The result built by hand: this runs once per record.
+  char16_t buffer[10];
+  auto put2 = [](char16_t* at, int v) {
+    at[0] = u'0' + v / 10;
+    at[1] = u'0' + v % 10;
+  };
+  auto put4 = [](char16_t* at, int v) {
+    at[0] = u'0' + v / 1000;
+    at[1] = u'0' + (v / 100) % 10;
+    at[2] = u'0' + (v / 10) % 10;
+    at[3] = u'0' + v % 10;
+  };
+  auto text = [&](int length) { return QString(reinterpret_cast<const QChar*>(buffer), length); };
   if (mode == kComparisonForm) {
+    put4(buffer, year);
     switch (precision) {
-      case Precision::Year: return yyyy + QStringLiteral("0600");
-      case Precision::Month: return yyyy + mm + QStringLiteral("-2");
-      case Precision::Day: return yyyy + mm + dd;
+      case Precision::Year:
+        buffer[4] = u'0', buffer[5] = u'6', buffer[6] = u'0', buffer[7] = u'0';
+        return text(8);
+      case Precision::Month:
+        put2(buffer + 4, month);
+        buffer[6] = u'-', buffer[7] = u'2';
+        return text(8);
+      case Precision::Day:
+        put2(buffer + 4, month);
+        put2(buffer + 6, day);
+        return text(8);
     }
   }
   switch (precision) {
-    case Precision::Year: return yyyy;
-    case Precision::Month: return yyyy + mm;
-    case Precision::Day: break;
+    case Precision::Year:
+      put4(buffer, year);
+      return text(4);
+    case Precision::Month:
+      put4(buffer, year);
+      put2(buffer + 4, month);
+      return text(6);
+    case Precision::Day:
+      break;
   }
-  return dd + QLatin1Char('/') + mm + QLatin1Char('/') + yyyy;
+  put2(buffer, day);
+  buffer[2] = u'/';
+  put2(buffer + 3, month);
+  buffer[5] = u'/';
+  put4(buffer + 6, year);
+  return text(10);
 }
 
 }  // namespace fenwright

@@ -10,15 +10,15 @@
 
 namespace fenwright {
 
-int BuildArray(QStringView line, ExportColumnArray& columns) {
-  for (QString& c : columns) c.clear();
+int BuildArray(QByteArrayView line, ColumnViews& columns) {
+  columns.fill(QByteArrayView());
   int n = 0;
   qsizetype from = 0;
   while (true) {
-    const qsizetype tab = line.indexOf(QLatin1Char('\t'), from);
+    const qsizetype tab = line.indexOf('\t', from);
     ++n;
-    const QStringView piece = tab < 0 ? line.mid(from) : line.mid(from, tab - from);
-    if (n < 20) columns[n] = piece.toString();
+    const QByteArrayView piece = tab < 0 ? line.sliced(from) : line.sliced(from, tab - from);
+    if (n < 20) columns[n] = piece;
     if (tab < 0) break;
     from = tab + 1;
   }
@@ -105,19 +105,23 @@ void TextExportExtraction::Run(RunContext& context) {
   if (!file.isOpen()) throw JumpToWrapUp{};  // nothing can be read without the file
 
   const bool utf8 = FileIsUtf8(path);
-  auto decode = [utf8](const QByteArray& bytes) { return utf8 ? QString::fromUtf8(bytes) : FromWindows1252(bytes); };
+  auto decode = [utf8](QByteArrayView bytes) { return utf8 ? QString::fromUtf8(bytes) : FromWindows1252(bytes); };
 
   const qint64 size = file.size();
   qint64 progress = 0;
   context.host.Progress(0, size, 0);
   context.host.ProgressVisible(true);
 
+  // Only the columns the run uses are turned into text.
+  QList<int> used = {columns.gridRef, columns.date, columns.count, columns.name};
+  if (s.SourceType == kMapMateExport) used << 10 << 11;
+
   LineReader reader(file);
   QByteArray raw;
-  ExportColumnArray headerColumns, exportColumns;
+  ColumnViews views;
   reader.Next(raw);  // line 1: ignored
   int headerCount = 0;
-  if (reader.Next(raw)) headerCount = BuildArray(decode(raw), headerColumns);
+  if (reader.Next(raw)) headerCount = BuildArray(raw, views);
 
   Occurrence occurrence;
   while (true) {
@@ -125,23 +129,23 @@ void TextExportExtraction::Run(RunContext& context) {
     if (!reader.Next(raw)) break;
     progress += reader.lastLineBytes();
     context.host.Progress(0, size, progress);
-    const QString line = decode(raw);
     const bool last = reader.AtEnd();
-    const int count = BuildArray(line, exportColumns);
+    const int count = BuildArray(raw, views);
     // The closing line of an export is not a record; a final line with every column
     // is, even without a line after it.
-    if (last && (line.trimmed().isEmpty() || count < headerCount)) break;
+    if (last && (raw.trimmed().isEmpty() || count < headerCount)) break;
 
-    occurrence.GridRef = context.grid.CheckGridRef(exportColumns[columns.gridRef]);
-    const QString& dateText = exportColumns[columns.date];
+    for (int column : used) occurrence.ExportColumns[column] = decode(views[column]);
+    const auto& text = occurrence.ExportColumns;
+    occurrence.GridRef = context.grid.CheckGridRef(text[columns.gridRef]);
+    const QString& dateText = text[columns.date];
     occurrence.RecordDate = context.dates.ReadDate(dateText, kDisplayForm);
     if (occurrence.RecordDate.isEmpty()) {
       occurrence.RecordDate = context.dates.ReadDate(QStringLiteral("T"), kDisplayForm);
       if (!context.DateWarnings.contains(dateText)) context.DateWarnings += dateText + QLatin1Char(' ');
     }
-    occurrence.Item.CountOne = exportColumns[columns.count];
-    occurrence.SpeciesName = exportColumns[columns.name];
-    occurrence.ExportColumns = exportColumns;
+    occurrence.Item.CountOne = text[columns.count];
+    occurrence.SpeciesName = text[columns.name];
     context.AddWorkRecord(occurrence);
     if (last) break;
   }

@@ -10,11 +10,12 @@
 
 namespace fenwright {
 
-using ExportColumnArray = std::array<QString, 20>;
+// The columns of one line as views into its bytes, slots 1..19; slot 0 stays empty.
+using ColumnViews = std::array<QByteArrayView, 20>;
 
 // Splits a line at its tabs into slots 1..19 (slot 0 stays empty; columns past the
 // 19th are dropped) and returns the number of columns.
-int BuildArray(QStringView line, ExportColumnArray& columns);
+int BuildArray(QByteArrayView line, ColumnViews& columns);
 
 // The columns each export uses (numbered from 1).
 struct TextExportColumns {
