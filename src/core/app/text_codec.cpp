@@ -1,6 +1,7 @@
 #include "app/text_codec.h"
 
 #include <array>
+#include <cstring>
 
 namespace fenwright {
 namespace {
@@ -60,6 +61,14 @@ bool IsValidUtf8(QByteArrayView bytes) {
   const qsizetype n = bytes.size();
   qsizetype i = 0;
   while (i < n) {
+    // Plain ASCII eight bytes at a time.
+    while (i + 8 <= n) {
+      quint64 word;
+      std::memcpy(&word, s + i, 8);
+      if (word & 0x8080808080808080ULL) break;
+      i += 8;
+    }
+    if (i >= n) break;
     const unsigned char c = s[i];
     if (c < 0x80) { ++i; continue; }
     int more;

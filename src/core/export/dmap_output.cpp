@@ -2,11 +2,12 @@
 
 #include "app/run_error.h"
 #include "app/text_codec.h"
+#include "export/replacing_file.h"
 #include "export/work_file.h"
 #include "sources/values.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include <cstring>
 
 namespace fenwright {
 namespace {
@@ -16,18 +17,22 @@ RunError FileFailure(const QFileDevice& file, const QString& path) {
                   QStringLiteral("Path/File access error (%1: %2)").arg(path, file.errorString()));
 }
 
-void OpenForWriting(QSaveFile& file) {
-  if (!file.open(QIODevice::WriteOnly)) throw FileFailure(file, file.fileName());
+void OpenForWriting(ReplacingFile& file) {
+  if (!file.open()) throw FileFailure(file, file.target());
 }
 
-void Put(QSaveFile& file, const QByteArray& bytes) {
-  if (file.write(bytes) != bytes.size()) throw FileFailure(file, file.fileName());
+void Put(ReplacingFile& file, const QByteArray& bytes) {
+  if (file.write(bytes) != bytes.size()) throw FileFailure(file, file.target());
 }
 
-// Trims spaces from a byte range of a record.
+// Trims spaces from a byte range of a record. Fields are mostly padding, so the end is
+// found eight bytes at a time.
 QByteArrayView TrimmedField(const char* record, int at, int width) {
+  constexpr quint64 kEightSpaces = 0x2020202020202020ULL;
   int b = at, e = at + width;
   while (b < e && record[b] == ' ') ++b;
+  quint64 word;
+  while (e - 8 >= b && (std::memcpy(&word, record + e - 8, 8), word == kEightSpaces)) e -= 8;
   while (e > b && record[e - 1] == ' ') --e;
   return QByteArrayView(record + b, e - b);
 }
@@ -46,7 +51,7 @@ struct WriterPass::State {
   explicit State(const WriterPassOptions& options)
       : o(options), names(options.namesFilePath), distribution(options.distributionFilePath) {}
   WriterPassOptions o;
-  QSaveFile names, distribution;
+  ReplacingFile names, distribution;
   qint64 speciesNumber = 0;
   QByteArray lastName;
   bool haveLast = false;
@@ -97,10 +102,17 @@ void WriterPass::Consume(const char* records, qint64 bytes) {
     }
     const QByteArrayView gridRef = TrimmedField(record, L::kGridRefAt, L::kGridRef);
     const QByteArrayView symbol = TrimmedField(record, L::kSymbolAt, L::kSymbol);
-    st.distributionOut.append(gridRef.data(), gridRef.size());
-    st.distributionOut += "  ";
-    st.distributionOut.append(symbol.data(), symbol.size());
-    st.distributionOut += "\r\n";
+    char line[L::kGridRef + L::kSymbol + 4];
+    char* p = line;
+    std::memcpy(p, gridRef.data(), gridRef.size());
+    p += gridRef.size();
+    *p++ = ' ';
+    *p++ = ' ';
+    std::memcpy(p, symbol.data(), symbol.size());
+    p += symbol.size();
+    *p++ = '\r';
+    *p++ = '\n';
+    st.distributionOut.append(line, p - line);
     if (!o.sinks.empty()) {
       const QString reference = FromWindows1252(gridRef);
       for (RecordSink* sink : o.sinks) sink->WriteRecord(st.currentName, reference);
@@ -189,7 +201,7 @@ void WriteTextFileAtomically(const QString& path, const QStringList& lines) {
     AppendWindows1252(bytes, line);
     bytes += "\r\n";
   }
-  QSaveFile file(path);
+  ReplacingFile file(path);
   OpenForWriting(file);
   Put(file, bytes);
   if (!file.commit()) throw FileFailure(file, path);

@@ -88,8 +88,8 @@ void KmlOutput::Put(const QString& line) { PutUtf8(*file_, line + QLatin1String(
 
 void KmlOutput::Begin() {
   QDir().mkpath(QFileInfo(path_).absolutePath());
-  file_ = std::make_unique<QSaveFile>(path_);
-  if (!file_->open(QIODevice::WriteOnly)) {
+  file_ = std::make_unique<ReplacingFile>(path_);
+  if (!file_->open()) {
     const RunError error = WriteFailure(*file_, path_);
     file_.reset();
     throw error;
@@ -209,9 +209,9 @@ void WebPageOutput::Finish() {
       "\r\n").arg(CreditText(), MapControlAddress(), NumberText(centre_.latitude), NumberText(centre_.longitude));
 
   QFile pins(pinFilePath());
-  QSaveFile page(path_);
+  ReplacingFile page(path_);
   if (!pins.open(QIODevice::ReadOnly)) throw WriteFailure(pins, pinFilePath());
-  if (!page.open(QIODevice::WriteOnly)) throw WriteFailure(page, path_);
+  if (!page.open()) throw WriteFailure(page, path_);
   PutUtf8(page, head, path_);
   while (true) {
     const QByteArray chunk = pins.read(1 << 20);

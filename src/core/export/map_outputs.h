@@ -8,7 +8,7 @@
 #include "spatial/lat_long.h"
 
 #include <QFile>
-#include <QSaveFile>
+#include "export/replacing_file.h"
 #include <memory>
 
 namespace fenwright {
@@ -35,7 +35,7 @@ class KmlOutput : public MapOutput {
  private:
   void Put(const QString& line);
   QString path_;
-  std::unique_ptr<QSaveFile> file_;
+  std::unique_ptr<ReplacingFile> file_;
   GridRefChecker checker_;
   LatLongConverter converter_;
 };

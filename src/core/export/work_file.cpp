@@ -13,6 +13,15 @@ namespace {
 
 void PutField(char* out, int width, const QString& text) {
   // Windows-1252 first, then cut at the field's width; most fields are plain ASCII.
+  const char16_t* u16 = reinterpret_cast<const char16_t*>(text.constData());
+  const int take = static_cast<int>(std::min<qsizetype>(width, text.size()));
+  char16_t high = 0;
+  for (int i = 0; i < take; ++i) high |= u16[i];
+  if (high < 0x80) {
+    for (int i = 0; i < take; ++i) out[i] = static_cast<char>(u16[i]);
+    std::memset(out + take, ' ', width - take);
+    return;
+  }
   int n = 0;
   const QChar* c = text.constData();
   const qsizetype size = text.size();

@@ -1,10 +1,10 @@
 #include "export/work_file_sort.h"
 
+#include "export/replacing_file.h"
 #include "sources/values.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryFile>
 #include <algorithm>
 #include <cstring>
@@ -236,8 +236,8 @@ class RecordSorter::Engine {
     Chunk& last = Filling();
     if (runs_.empty()) {
       // Everything fits in memory: one sorted write of the target.
-      QSaveFile output(target_);
-      if (!output.open(QIODevice::WriteOnly)) throw SortError(output.errorString());
+      ReplacingFile output(target_);
+      if (!output.open()) throw SortError(output.errorString());
       SortAndWrite(last, output, false, true);
       if (!output.commit()) throw SortError(output.errorString());
       last.count = 0;
@@ -363,8 +363,8 @@ class RecordSorter::Engine {
       // Packed runs are small: each reader gets at most 1 MiB, the output the rest.
       const qint64 bufferBytes = std::min<qint64>(1 << 20, options_.memoryBudget / static_cast<qint64>(group.size() + 1));
       if (last) {
-        QSaveFile output(target_);
-        if (!output.open(QIODevice::WriteOnly)) throw SortError(output.errorString());
+        ReplacingFile output(target_);
+        if (!output.open()) throw SortError(output.errorString());
         Merge(group, output, bufferBytes, false);
         if (!output.commit()) throw SortError(output.errorString());
         return;

@@ -48,13 +48,13 @@ bool LineReader::Fill() {
   return got > 0;
 }
 
-bool LineReader::Next(QByteArray& line) {
+bool LineReader::Next(QByteArrayView& line) {
   while (true) {
     const qsizetype nl = buffer_.indexOf('\n', pos_);
     if (nl >= 0) {
       qsizetype end = nl;
       if (end > pos_ && buffer_[end - 1] == '\r') --end;
-      line = buffer_.mid(pos_, end - pos_);
+      line = QByteArrayView(buffer_.constData() + pos_, end - pos_);
       lastLineBytes_ = nl + 1 - pos_;
       pos_ = nl + 1;
       return true;
@@ -63,7 +63,7 @@ bool LineReader::Next(QByteArray& line) {
       if (pos_ >= buffer_.size()) return false;
       qsizetype end = buffer_.size();
       if (buffer_.endsWith('\r')) --end;
-      line = buffer_.mid(pos_, end - pos_);
+      line = QByteArrayView(buffer_.constData() + pos_, end - pos_);
       lastLineBytes_ = buffer_.size() - pos_;
       pos_ = buffer_.size();
       return true;
@@ -78,15 +78,21 @@ bool LineReader::AtEnd() {
 
 namespace {
 
-// Whether the whole file is valid UTF-8, checked in pieces that end on line ends.
+// Whether the whole file is valid UTF-8, read in blocks; a block is checked up to its
+// last line end and the rest carried into the next.
 bool FileIsUtf8(const QString& path) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) return true;
-  LineReader reader(file);
-  QByteArray line;
-  while (reader.Next(line))
-    if (!IsValidUtf8(line)) return false;
-  return true;
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return true;
+  QByteArray block;
+  QByteArray carried;
+  while (true) {
+    block = carried + file.read(1 << 20);
+    const bool end = file.atEnd() || block.size() == carried.size();
+    const qsizetype cut = end ? block.size() : block.lastIndexOf('\n') + 1;
+    if (!IsValidUtf8(QByteArrayView(block).first(cut))) return false;
+    carried = block.mid(cut);
+    if (end) return true;
+  }
 }
 
 }  // namespace
@@ -117,7 +123,8 @@ void TextExportExtraction::Run(RunContext& context) {
   if (s.SourceType == kMapMateExport) used << 10 << 11;
 
   LineReader reader(file);
-  QByteArray raw;
+  QByteArrayView raw;
+  QByteArray held;  // the line, when finding the end of the file refills the buffer
   ColumnViews views;
   reader.Next(raw);  // line 1: ignored
   int headerCount = 0;
@@ -129,6 +136,10 @@ void TextExportExtraction::Run(RunContext& context) {
     if (!reader.Next(raw)) break;
     progress += reader.lastLineBytes();
     context.host.Progress(0, size, progress);
+    if (reader.NeedsFillAfter()) {
+      held = raw.toByteArray();  // AtEnd reads on, which moves the buffer
+      raw = held;
+    }
     const bool last = reader.AtEnd();
     const int count = BuildArray(raw, views);
     // The closing line of an export is not a record; a final line with every column

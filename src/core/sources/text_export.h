@@ -27,10 +27,12 @@ TextExportColumns ColumnsFor(int sourceType);
 class LineReader {
  public:
   explicit LineReader(QFile& file) : file_(file) {}
-  // The next line without its line end; false at the end of the file.
-  bool Next(QByteArray& line);
-  // Whether the file has nothing after the line last returned.
+  // The next line without its line end, valid until the next call; false at the end.
+  bool Next(QByteArrayView& line);
+  // Whether the file has nothing after the line last returned. It may read on, which
+  // ends the life of the line last returned when NeedsFillAfter() said so.
   bool AtEnd();
+  bool NeedsFillAfter() const { return pos_ >= buffer_.size() && !eof_; }
   qint64 lastLineBytes() const { return lastLineBytes_; }
 
  private:
