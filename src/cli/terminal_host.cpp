@@ -65,7 +65,10 @@ std::optional<QString> TerminalHost::AskPassword(const QString& prompt, const QS
     PrintLine(err_, QStringLiteral("The password was refused"));
     return QString();
   }
-  return ReadHiddenLine(prompt + QStringLiteral(": "), err_);
+  const auto typed = ReadHiddenLine(prompt + QStringLiteral(": "), err_);
+  if (!typed || typed->isEmpty())
+    PrintLine(err_, QStringLiteral("No password was given (give it with --password-file FILE)"));
+  return typed;
 }
 
 StructureAnswer TerminalHost::AskStructure(const QString& title, const QString& text) {

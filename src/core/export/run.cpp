@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStandardPaths>
 
 namespace fenwright {
 
@@ -141,6 +142,9 @@ bool HasFolder(const QString& path) {
 }
 
 bool DefaultTrash(const QString& path) {
+  // The desktop's trash lives in the user's data folder, which a fresh account may lack.
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  if (!data.isEmpty()) QDir().mkpath(data);
   if (QFile::moveToTrash(path)) return true;
   return QFile::remove(path);  // no trash on this system: the work file is only scratch
 }

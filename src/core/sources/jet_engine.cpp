@@ -1,0 +1,456 @@
+#include "sources/jet_engine.h"
+
+#include "sources/jet_header.h"
+#include "sources/jet_stream.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <cmath>
+#include <cstring>
+#include <sqlite3.h>
+
+namespace fenwright {
+namespace {
+
+namespace js = jetstream;
+
+// Access column types as the reader reports them.
+enum AccessType : unsigned char {
+  kBool = 0x01, kByte = 0x02, kInt = 0x03, kLong = 0x04, kMoney = 0x05, kFloat = 0x06, kDouble = 0x07,
+  kDateTime = 0x08, kText = 0x0A, kMemo = 0x0C,
+};
+
+QString DeclaredType(unsigned char type) {
+  switch (type) {
+    case kBool: return QStringLiteral("BOOLEAN");
+    case kByte: case kInt: case kLong: return QStringLiteral("INTEGER");
+    case kMoney: case kFloat: case kDouble: return QStringLiteral("REAL");
+    case kDateTime: return QStringLiteral("DATETIME");
+    case kText: case kMemo: return QStringLiteral("TEXT COLLATE NOCASE");
+    default: return QStringLiteral("BLOB");
+  }
+}
+
+QString Quoted(const QString& identifier) {
+  QString q = identifier;
+  q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+  return QLatin1Char('"') + q + QLatin1Char('"');
+}
+
+QDateTime FromAccessDate(double days) {
+  const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
+  const double whole = days < 0 ? std::ceil(days) : std::floor(days);
+  const double fraction = std::fabs(days - whole);
+  qint64 ms = static_cast<qint64>(std::llround(fraction * 86400000.0));
+  ms = (ms + 500) / 1000 * 1000;  // Access keeps whole seconds
+  return base.addDays(static_cast<qint64>(whole)).addMSecs(ms);
+}
+
+// Reads the stream of one reader process into a table of the SQLite database.
+class StreamLoader {
+ public:
+  StreamLoader(sqlite3* db, QProcess& process, int stallMs) : db_(db), process_(process), stallMs_(stallMs) {}
+
+  // The table's column names, in order.
+  QStringList Load(const QString& table) {
+    Expect(QByteArray(js::kMagic));
+    const unsigned char record = Byte();
+    if (record == js::kError) ThrowError();
+    if (record != js::kTable) Damaged();
+    const QString name = Text();
+    const int columns = U16();
+    QStringList names;
+    QList<unsigned char> types;
+    for (int i = 0; i < columns; ++i) {
+      names << Text();
+      types << Byte();
+    }
+    QStringList defs;
+    for (int i = 0; i < columns; ++i) defs << Quoted(names[i]) + QLatin1Char(' ') + DeclaredType(types[i]);
+    Exec(QStringLiteral("CREATE TABLE %1 (%2)").arg(Quoted(table), defs.join(QStringLiteral(", "))));
+    QStringList marks(columns, QStringLiteral("?"));
+    sqlite3_stmt* insert = nullptr;
+    const QByteArray sql = QStringLiteral("INSERT INTO %1 VALUES (%2)").arg(Quoted(table), marks.join(',')).toUtf8();
+    if (sqlite3_prepare_v2(db_, sql.constData(), -1, &insert, nullptr) != SQLITE_OK) SqliteFailure();
+    Exec(QStringLiteral("BEGIN"));
+    try {
+      while (true) {
+        const unsigned char r = Byte();
+        if (r == js::kEnd) {
+          U64();
+          break;
+        }
+        if (r == js::kError) ThrowError();
+        if (r != js::kRow) Damaged();
+        for (int i = 0; i < columns; ++i) BindValue(insert, i + 1);
+        if (sqlite3_step(insert) != SQLITE_DONE) SqliteFailure();
+        sqlite3_reset(insert);
+      }
+    } catch (...) {
+      sqlite3_finalize(insert);
+      Exec(QStringLiteral("ROLLBACK"));
+      throw;
+    }
+    sqlite3_finalize(insert);
+    Exec(QStringLiteral("COMMIT"));
+    Q_UNUSED(name);
+    return names;
+  }
+
+ private:
+  void BindValue(sqlite3_stmt* s, int at) {
+    switch (Byte()) {
+      case js::kNull: sqlite3_bind_null(s, at); break;
+      case js::kInteger: sqlite3_bind_int64(s, at, static_cast<sqlite3_int64>(U64())); break;
+      case js::kReal:
+      case js::kDate: sqlite3_bind_double(s, at, Double()); break;
+      case js::kBool: sqlite3_bind_int(s, at, Byte() ? 1 : 0); break;
+      case js::kText: {
+        const quint32 n = U32();
+        Need(n);
+        sqlite3_bind_text(s, at, buffer_.constData() + pos_, static_cast<int>(n), SQLITE_TRANSIENT);
+        pos_ += n;
+        break;
+      }
+      default: Damaged();
+    }
+  }
+
+  // Makes n bytes available, reading from the process; a process that stays silent
+  // too long, ends early or crashes makes the file unreadable.
+  void Need(qint64 n) {
+    while (buffer_.size() - pos_ < n) {
+      if (pos_ > (1 << 20)) {
+        buffer_.remove(0, pos_);
+        pos_ = 0;
+      }
+      const QByteArray more = process_.readAll();
+      if (!more.isEmpty()) {
+        buffer_ += more;
+        continue;
+      }
+      if (process_.state() == QProcess::NotRunning) {
+        if (process_.exitStatus() == QProcess::CrashExit)
+          throw DatabaseError(DbErrorKind::NotADatabase, QStringLiteral("Unrecognized database format (the file could not be read)"));
+        Damaged();
+      }
+      if (!process_.waitForReadyRead(stallMs_) && process_.state() != QProcess::NotRunning) {
+        process_.kill();
+        process_.waitForFinished(5000);
+        throw DatabaseError(DbErrorKind::NotADatabase, QStringLiteral("Unrecognized database format (reading the file did not finish)"));
+      }
+    }
+  }
+  unsigned char Byte() {
+    Need(1);
+    return static_cast<unsigned char>(buffer_[pos_++]);
+  }
+  quint64 Little(int bytes) {
+    Need(bytes);
+    quint64 v = 0;
+    for (int i = 0; i < bytes; ++i) v |= quint64(static_cast<unsigned char>(buffer_[pos_ + i])) << (8 * i);
+    pos_ += bytes;
+    return v;
+  }
+  int U16() { return static_cast<int>(Little(2)); }
+  quint32 U32() { return static_cast<quint32>(Little(4)); }
+  quint64 U64() { return Little(8); }
+  double Double() {
+    const quint64 bits = Little(8);
+    double d;
+    std::memcpy(&d, &bits, 8);
+    return d;
+  }
+  QString Text() {
+    const quint32 n = U32();
+    Need(n);
+    const QString s = QString::fromUtf8(buffer_.constData() + pos_, n);
+    pos_ += n;
+    return s;
+  }
+  void Expect(const QByteArray& bytes) {
+    Need(bytes.size());
+    if (QByteArrayView(buffer_).sliced(pos_, bytes.size()) != bytes) Damaged();
+    pos_ += bytes.size();
+  }
+  [[noreturn]] void ThrowError() {
+    const quint32 code = U32();
+    const QString message = Text();
+    switch (code) {
+      case js::kPathNotValid: throw DatabaseError(DbErrorKind::PathNotValid, message);
+      case js::kTableMissing: throw DatabaseError(DbErrorKind::TableMissing, message);
+      default: throw DatabaseError(DbErrorKind::NotADatabase, message);
+    }
+  }
+  [[noreturn]] void Damaged() {
+    throw DatabaseError(DbErrorKind::NotADatabase, QStringLiteral("Unrecognized database format (the file is damaged)"));
+  }
+  void Exec(const QString& sql) {
+    if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) SqliteFailure();
+  }
+  // A table that cannot be stored (no column names, the same name twice) comes from a
+  // damaged file.
+  [[noreturn]] void SqliteFailure() {
+    throw DatabaseError(DbErrorKind::NotADatabase,
+                        QStringLiteral("Unrecognized database format (%1)").arg(QString::fromUtf8(sqlite3_errmsg(db_))));
+  }
+
+  sqlite3* db_;
+  QProcess& process_;
+  int stallMs_;
+  QByteArray buffer_;
+  qsizetype pos_ = 0;
+};
+
+class SqliteRecordset : public Recordset {
+ public:
+  SqliteRecordset(sqlite3* db, sqlite3_stmt* statement, QString countSql, QVariantList values)
+      : db_(db), statement_(statement), countSql_(std::move(countSql)), values_(std::move(values)) {
+    const int n = sqlite3_column_count(statement_);
+    for (int i = 0; i < n; ++i) {
+      const QString name = QString::fromUtf8(sqlite3_column_name(statement_, i));
+      if (!columns_.contains(name.toUpper())) columns_.insert(name.toUpper(), i);
+      const char* declared = sqlite3_column_decltype(statement_, i);
+      types_ << QString::fromUtf8(declared ? declared : "").toUpper();
+    }
+    Step();
+  }
+  ~SqliteRecordset() override { Close(); }
+
+  bool AtEnd() const override { return atEnd_; }
+  bool AtStart() const override { return position_ == 0; }
+  void MoveFirst() override {
+    sqlite3_reset(statement_);
+    position_ = -1;
+    Step();
+  }
+  // The count is known without moving; the position stays.
+  void MoveLast() override { RowCount(); }
+  void MoveNext() override {
+    if (!atEnd_) Step();
+  }
+  qint64 RowCount() const override {
+    if (count_ >= 0) return count_;
+    sqlite3_stmt* s = nullptr;
+    count_ = 0;
+    if (sqlite3_prepare_v2(db_, countSql_.toUtf8().constData(), -1, &s, nullptr) == SQLITE_OK) {
+      for (int i = 0; i < values_.size(); ++i) BindTo(s, i + 1, values_[i]);
+      if (sqlite3_step(s) == SQLITE_ROW) count_ = sqlite3_column_int64(s, 0);
+    }
+    sqlite3_finalize(s);
+    return count_;
+  }
+  QVariant Field(const QString& name) const override {
+    const auto it = columns_.constFind(name.toUpper());
+    if (it == columns_.constEnd())
+      throw DatabaseError(DbErrorKind::FieldMissing, QStringLiteral("Item not found in this collection."), 3265);
+    if (atEnd_) throw DatabaseError(DbErrorKind::Other, QStringLiteral("No current record."), 3021);
+    const int i = it.value();
+    switch (sqlite3_column_type(statement_, i)) {
+      case SQLITE_NULL: return QVariant();
+      case SQLITE_INTEGER: {
+        const qint64 v = sqlite3_column_int64(statement_, i);
+        if (types_[i] == QLatin1String("BOOLEAN")) return QVariant(v != 0);
+        // A whole-day date is kept as an integer by the column's numeric affinity.
+        if (types_[i] == QLatin1String("DATETIME")) return QVariant(FromAccessDate(double(v)));
+        if (types_[i] == QLatin1String("REAL")) return QVariant(double(v));
+        if (v >= INT_MIN && v <= INT_MAX) return QVariant(static_cast<int>(v));
+        return QVariant(v);
+      }
+      case SQLITE_FLOAT: {
+        const double d = sqlite3_column_double(statement_, i);
+        if (types_[i] == QLatin1String("DATETIME")) return QVariant(FromAccessDate(d));
+        return QVariant(d);
+      }
+      case SQLITE_TEXT:
+        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement_, i)),
+                                          sqlite3_column_bytes(statement_, i)));
+      default:
+        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement_, i)),
+                                   sqlite3_column_bytes(statement_, i)));
+    }
+  }
+  void Close() override {
+    if (statement_) sqlite3_finalize(statement_);
+    statement_ = nullptr;
+    atEnd_ = true;
+  }
+
+  static void BindTo(sqlite3_stmt* s, int at, const QVariant& v) {
+    if (!v.isValid()) {
+      sqlite3_bind_null(s, at);
+      return;
+    }
+    switch (v.typeId()) {
+      case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::Bool:
+        sqlite3_bind_int64(s, at, v.toLongLong());
+        break;
+      case QMetaType::Double: sqlite3_bind_double(s, at, v.toDouble()); break;
+      default: {
+        const QByteArray text = v.toString().toUtf8();
+        sqlite3_bind_text(s, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+      }
+    }
+  }
+
+ private:
+  void Step() {
+    if (!statement_) {
+      atEnd_ = true;
+      return;
+    }
+    const int rc = sqlite3_step(statement_);
+    atEnd_ = rc != SQLITE_ROW;
+    ++position_;
+    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+      throw DatabaseError(DbErrorKind::Other, QString::fromUtf8(sqlite3_errmsg(db_)));
+  }
+
+  sqlite3* db_;
+  sqlite3_stmt* statement_;
+  QString countSql_;
+  QVariantList values_;
+  QHash<QString, int> columns_;
+  QStringList types_;
+  bool atEnd_ = true;
+  qint64 position_ = -1;
+  mutable qint64 count_ = -1;
+};
+
+class JetDatabase : public Database {
+ public:
+  JetDatabase(QString path, QString reader, int stallSeconds)
+      : path_(std::move(path)), reader_(std::move(reader)), stallSeconds_(stallSeconds) {
+    sqlite3_open(":memory:", &db_);
+    sqlite3_exec(db_, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY;", nullptr, nullptr,
+                 nullptr);
+  }
+  ~JetDatabase() override { Close(); }
+
+  std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& values) override {
+    if (!db_) throw DatabaseError(DbErrorKind::ConnectionClosed, QStringLiteral("The database is closed."), 3420);
+    LoadTables(sql);
+    IndexCompared(sql);
+    sqlite3_stmt* s = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &s, nullptr) != SQLITE_OK) {
+      const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+      sqlite3_finalize(s);
+      if (message.startsWith(QLatin1String("no such column")))
+        throw DatabaseError(DbErrorKind::FieldMissing, QStringLiteral("Too few parameters. (%1)").arg(message), 3061);
+      if (message.startsWith(QLatin1String("no such table")))
+        throw DatabaseError(DbErrorKind::TableMissing, message, 3078);
+      throw DatabaseError(DbErrorKind::Other, QStringLiteral("Syntax error in query (%1)").arg(message), 3075);
+    }
+    for (int i = 0; i < values.size(); ++i) SqliteRecordset::BindTo(s, i + 1, values[i]);
+    return std::make_unique<SqliteRecordset>(db_, s, QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(sql), values);
+  }
+
+  void Close() override {
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  // The tables after FROM and JOIN, read from the file once each.
+  void LoadTables(const QString& sql) {
+    static const QRegularExpression kTables(QStringLiteral(R"(\b(?:from|join)\s+\(*\s*\[?([A-Za-z_][A-Za-z0-9_]*)\]?)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    QStringList wanted;
+    for (auto m = kTables.globalMatch(sql); m.hasNext();) {
+      const QString name = m.next().captured(1).toUpper();
+      if (!columns_.contains(name) && !wanted.contains(name)) wanted << name;
+    }
+    for (const QString& table : wanted) LoadTable(table);
+  }
+
+  void LoadTable(const QString& table) {
+    QProcess process;
+    process.setProgram(reader_);
+    process.setArguments({QDir::toNativeSeparators(path_), table});
+    process.setProcessChannelMode(QProcess::SeparateChannels);
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(QIODevice::ReadOnly);
+    if (!process.waitForStarted(30000))
+      throw DatabaseError(DbErrorKind::Other, QStringLiteral("The database reader %1 could not be started").arg(reader_), 3051);
+    StreamLoader loader(db_, process, stallSeconds_ * 1000);
+    try {
+      QStringList names = loader.Load(table);
+      for (QString& n : names) n = n.toUpper();
+      columns_.insert(table, names);
+    } catch (...) {
+      process.kill();
+      process.waitForFinished(5000);
+      throw;
+    }
+    process.waitForFinished(30000);
+  }
+
+  // Indexes the columns compared with "=" in the query, so that repeated lookups and
+  // joins do not scan whole tables.
+  void IndexCompared(const QString& sql) {
+    static const QRegularExpression kCompared(
+        QStringLiteral(R"((?:\b([A-Za-z_][A-Za-z0-9_]*)\.)?\b([A-Za-z_][A-Za-z0-9_]*)\s*=)"));
+    for (auto m = kCompared.globalMatch(sql); m.hasNext();) {
+      const auto match = m.next();
+      const QString qualifier = match.captured(1).toUpper();
+      const QString column = match.captured(2).toUpper();
+      for (auto t = columns_.constBegin(); t != columns_.constEnd(); ++t) {
+        if ((!qualifier.isEmpty() && qualifier != t.key()) || !t.value().contains(column)) continue;
+        const QString key = t.key() + QLatin1Char('.') + column;
+        if (indexed_.contains(key)) continue;
+        indexed_.insert(key);
+        const QString create = QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                   .arg(Quoted(QStringLiteral("ix_%1_%2").arg(t.key(), column)), Quoted(t.key()), Quoted(column));
+        sqlite3_exec(db_, create.toUtf8().constData(), nullptr, nullptr, nullptr);
+      }
+    }
+  }
+
+  QString path_;
+  QString reader_;
+  int stallSeconds_;
+  sqlite3* db_ = nullptr;
+  QHash<QString, QStringList> columns_;  // loaded tables and their column names
+  QSet<QString> indexed_;
+};
+
+}  // namespace
+
+JetEngine::JetEngine(QString readerProgram, int stallSeconds)
+    : readerProgram_(std::move(readerProgram)), stallSeconds_(stallSeconds) {}
+
+QString JetEngine::DefaultReaderProgram() {
+  const QString configured = qEnvironmentVariable("FENWRIGHT_MDB_READER");
+  if (!configured.isEmpty()) return configured;
+#ifdef Q_OS_WIN
+  const QString name = QStringLiteral("fenwright-mdb-reader.exe");
+#else
+  const QString name = QStringLiteral("fenwright-mdb-reader");
+#endif
+  return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+}
+
+std::unique_ptr<Database> JetEngine::Open(const QString& path, const QString& password) {
+  const QFileInfo info(path);
+  if (path.isEmpty() || !info.dir().exists() || !info.exists())
+    throw DatabaseError(DbErrorKind::PathNotValid, QStringLiteral("'%1' is not a valid path.").arg(path));
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    throw DatabaseError(DbErrorKind::Other, QStringLiteral("The database %1 cannot be opened (%2)").arg(path, file.errorString()), 3051);
+  const auto header = ReadJetHeader(file.read(4096));
+  if (!header || file.size() < 3 * header->pageSize)
+    throw DatabaseError(DbErrorKind::NotADatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+  if (!header->password.isEmpty() && header->password != password)
+    throw DatabaseError(DbErrorKind::PasswordRefused, QStringLiteral("Not a valid password."));
+  return std::make_unique<JetDatabase>(path, readerProgram_, stallSeconds_);
+}
+
+}  // namespace fenwright

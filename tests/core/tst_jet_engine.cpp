@@ -1,0 +1,313 @@
+// Access databases: the test writer (checked by mdbtools), the Jet engine over libmdb
+// and SQLite, database passwords and damaged files.
+#include "sources/jet_engine.h"
+#include "sources/jet_header.h"
+#include "support/marlpit_fixture.h"
+#include "support/mdb_writer.h"
+#include "support/mdbtools_check.h"
+#include "support/test_files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fenwright;
+using namespace fenwright::test;
+
+namespace {
+
+const QString kLongMemo = QString::fromUtf8("Notes é ").repeated(3000);  // 24 000 characters, several pages
+
+// A table of every column type the engine reads, with Nulls and empty texts.
+QString WriteKinds(const QString& path, const MdbWriter::Options& options = {}) {
+  MdbWriter w(path, options);
+  w.AddTable("KINDS", {{"ID", MdbType::LongInteger}, {"NAME", MdbType::Text, 50}, {"NOTES", MdbType::Memo},
+                       {"SMALL", MdbType::Integer}, {"AMOUNT", MdbType::Double}, {"SEEN", MdbType::DateTime},
+                       {"FLAG", MdbType::YesNo}});
+  w.AddRow({1, "Bufo bufo", "short note", 7, 2.5, QDateTime(QDate(1998, 5, 12), QTime(0, 0)), true});
+  w.AddRow({2, QString::fromUtf8("Bryum Hédw. 漢"), kLongMemo, -3, -0.125, QDateTime(QDate(2001, 1, 2), QTime(13, 45, 10)), false});
+  w.AddRow({3, "", QVariant(), QVariant(), QVariant(), QVariant(), false});
+  w.AddRow({4, QVariant(), "", 0, 0.0, QDate(1899, 12, 30), true});
+  QString error;
+  w.Finish(&error);
+  return error;
+}
+
+QString Shown(const QVariant& v) {
+  if (!v.isValid()) return "<null>";
+  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
+  return v.toString();
+}
+
+QStringList ReadAll(Database& db, const QString& sql, const QStringList& fields, const QVariantList& values = {}) {
+  auto rs = db.Query(sql, values);
+  QStringList out;
+  for (; !rs->AtEnd(); rs->MoveNext()) {
+    QStringList row;
+    for (const QString& f : fields) row << Shown(rs->Field(f));
+    out << row.join('|');
+  }
+  return out;
+}
+
+}  // namespace
+
+class TestJetEngine : public QObject {
+  Q_OBJECT
+ private slots:
+  void writerOutputReadsWithMdbtools() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kinds.mdb");
+    QCOMPARE(WriteKinds(path), QString());
+    QString error;
+    const QString schema = MdbSchema(path, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QVERIFY(schema.contains("CREATE TABLE [KINDS]"));
+    QVERIFY(schema.contains("[NAME]\t\t\tText (50)"));
+    QVERIFY(schema.contains("[NOTES]\t\t\tMemo/Hyperlink"));
+    const QStringList rows = MdbExportRows(path, "KINDS", &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(rows.size(), 4);
+    QCOMPARE(rows[0], QStringLiteral("1|Bufo bufo|short note|7|2.5|1998-05-12 00:00:00|1"));
+    QVERIFY(rows[1].startsWith(QString::fromUtf8("2|Bryum Hédw. 漢|Notes é Notes é")));
+    QVERIFY(rows[1].endsWith("|-3|-0.125|2001-01-02 13:45:10|0"));
+    QCOMPARE(rows[2], QStringLiteral("3||||||0"));
+  }
+
+  void largeMarlpitDatabaseReadsWithMdbtools() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("MARLPIT.MDB");
+    QString error;
+    // Enough rows for several hundred pages per table.
+    QVERIFY(WriteMarlpitDatabase(path, 40000, GeneratedMarlpitRow, {}, &error));
+    const QStringList main = MdbExportRows(path, "MAIN", &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(main.size(), 40000);
+    const MarlpitRow last = GeneratedMarlpitRow(39999);
+    QVERIFY(main.last().startsWith(QStringLiteral("40000|%1|").arg(last.gridRef.toString())));
+    QCOMPARE(MdbExportRows(path, "USERDATA", &error).size(), 40000);
+  }
+
+  void valuesAndNulls() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kinds.mdb");
+    QCOMPARE(WriteKinds(path), QString());
+    JetEngine engine;
+    auto db = engine.Open(path, "drumlins");  // no password on the file: any opens it
+    const QStringList rows = ReadAll(*db, "Select * From KINDS Order By ID", {"ID", "NAME", "SMALL", "AMOUNT", "SEEN", "FLAG"});
+    QCOMPARE(rows, (QStringList{"1|Bufo bufo|7|2.5|1998-05-12 00:00:00|true",
+                                QString::fromUtf8("2|Bryum Hédw. 漢|-3|-0.125|2001-01-02 13:45:10|false"),
+                                "3||<null>|<null>|<null>|false", "4|<null>|0|0|1899-12-30 00:00:00|true"}));
+    auto rs = db->Query("Select NOTES From KINDS Where ID = ?", {2});
+    QCOMPARE(rs->Field("NOTES").toString(), kLongMemo);  // long texts are not cut
+    QCOMPARE(rs->Field("notes").toString().size(), kLongMemo.size());
+  }
+
+  void textComparesWithoutLetterCase() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kinds.mdb");
+    WriteKinds(path);
+    JetEngine engine;
+    auto db = engine.Open(path, {});
+    QCOMPARE(ReadAll(*db, "Select ID From KINDS Where NAME = ?", {"ID"}, {"BUFO BUFO"}), QStringList{"1"});
+    // A value with a quote is bound, never pasted into the query.
+    QCOMPARE(ReadAll(*db, "Select ID From KINDS Where NAME = ?", {"ID"}, {"x' Or '1'='1"}), QStringList{});
+  }
+
+  void rowCountAndMoving() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("kinds.mdb");
+    WriteKinds(path);
+    JetEngine engine;
+    auto db = engine.Open(path, {});
+    auto rs = db->Query("Select * From KINDS Where FLAG = ?", {true});
+    rs->MoveLast();
+    QCOMPARE(rs->RowCount(), 2);
+    rs->MoveFirst();
+    QCOMPARE(rs->Field("ID").toInt(), 1);
+    rs->MoveNext();
+    rs->MoveNext();
+    QVERIFY(rs->AtEnd());
+  }
+
+  void marlpitQueryInNameOrder() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("MARLPIT.MDB");
+    QList<MarlpitRow> rows;
+    for (const char* name : {"zea mays", "Bufo bufo", "aglais urticae", "Carabus nemoralis"}) {
+      MarlpitRow r = GeneratedMarlpitRow(rows.size());
+      r.name = QString::fromLatin1(name);
+      rows << r;
+    }
+    QVERIFY(WriteMarlpitDatabase(path, rows));
+    JetEngine engine;
+    auto db = engine.Open(path, {});
+    QCOMPARE(ReadAll(*db, "Select * From (MAIN Inner Join USERDATA On MAIN.RECORD = USERDATA.MAINRECORD) Order By ASWASNAME",
+                     {"ASWASNAME", "MAINRECORD"}),
+             (QStringList{"aglais urticae|3", "Bufo bufo|2", "Carabus nemoralis|4", "zea mays|1"}));
+  }
+
+  void structureErrors_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<int>("number");
+    QTest::newRow("table missing") << "Select * From NOSUCH" << "" << int(DbErrorKind::TableMissing) << 3078;
+    QTest::newRow("field missing in the query") << "Select NOSUCH From KINDS" << "" << int(DbErrorKind::FieldMissing) << 3061;
+    QTest::newRow("field missing in the row") << "Select * From KINDS" << "NOSUCH" << int(DbErrorKind::FieldMissing) << 3265;
+  }
+  void structureErrors() {
+    QFETCH(QString, sql);
+    QFETCH(QString, field);
+    QFETCH(int, kind);
+    QFETCH(int, number);
+    QTemporaryDir dir;
+    WriteKinds(dir.filePath("kinds.mdb"));
+    JetEngine engine;
+    auto db = engine.Open(dir.filePath("kinds.mdb"), {});
+    try {
+      auto rs = db->Query(sql);
+      rs->Field(field);
+      QFAIL("no error");
+    } catch (const DatabaseError& e) {
+      QCOMPARE(int(e.kind()), kind);
+      QCOMPARE(e.number(), number);
+    }
+  }
+
+  void passwords_data() {
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("given");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("no password, default given") << "" << "drumlins" << true;
+    QTest::newRow("no password, none given") << "" << "" << true;
+    QTest::newRow("right password") << "marl-pit" << "marl-pit" << true;
+    QTest::newRow("wrong password") << "marl-pit" << "drumlins" << false;
+    QTest::newRow("letter case counts") << "marl-pit" << "MARL-PIT" << false;
+    QTest::newRow("accented, twenty characters") << QString::fromUtf8("ñandú-ñandú-ñandú-ab") << QString::fromUtf8("ñandú-ñandú-ñandú-ab") << true;
+  }
+  void passwords() {
+    QFETCH(QString, stored);
+    QFETCH(QString, given);
+    QFETCH(bool, opens);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("p.mdb");
+    MdbWriter::Options options;
+    options.password = stored;
+    QCOMPARE(WriteKinds(path, options), QString());
+    const auto header = ReadJetHeader(test::ReadBytes(path).left(4096));
+    QVERIFY(header.has_value());
+    QCOMPARE(header->password, stored);
+    JetEngine engine;
+    try {
+      auto db = engine.Open(path, given);
+      QVERIFY(opens);
+      QCOMPARE(ReadAll(*db, "Select ID From KINDS Where ID = ?", {"ID"}, {1}), QStringList{"1"});
+    } catch (const DatabaseError& e) {
+      QVERIFY(!opens);
+      QCOMPARE(e.kind(), DbErrorKind::PasswordRefused);
+      QCOMPARE(e.number(), 3031);
+    }
+    // mdbtools ignores the password and reads the file all the same.
+    QString error;
+    QCOMPARE(MdbExportRows(path, "KINDS", &error).size(), 4);
+  }
+
+  void notOpenable_data() {
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("folderExists");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("folder missing") << QByteArray() << false << int(DbErrorKind::PathNotValid);
+    QTest::newRow("file missing") << QByteArray() << true << int(DbErrorKind::PathNotValid);
+    QTest::newRow("a text file") << QByteArray("Taxon\tGridref\r\n").repeated(500) << true << int(DbErrorKind::NotADatabase);
+    QTest::newRow("empty file") << QByteArray("") << true << int(DbErrorKind::NotADatabase);
+  }
+  void notOpenable() {
+    QFETCH(QByteArray, content);
+    QFETCH(bool, folderExists);
+    QFETCH(int, kind);
+    QTemporaryDir dir;
+    QString path = dir.filePath(folderExists ? "x.mdb" : "missing/x.mdb");
+    if (folderExists && !content.isNull()) test::WriteBytes(path, content);
+    JetEngine engine;
+    try {
+      engine.Open(path, {});
+      QFAIL("opened");
+    } catch (const DatabaseError& e) {
+      QCOMPARE(int(e.kind()), kind);
+      QVERIFY(!e.description().isEmpty());
+    }
+  }
+
+  // Truncated, zeroed and randomly changed copies of a database each end in an answer
+  // or a clear error: never a crash of the program, never a hang.
+  void damagedCopies() {
+    QTemporaryDir dir;
+    const QString good = dir.filePath("good.mdb");
+    QString error;
+    QVERIFY(WriteMarlpitDatabase(good, 300, GeneratedMarlpitRow, {}, &error));
+    WriteKinds(dir.filePath("kinds.mdb"));
+    const QByteArray original = test::ReadBytes(good);
+    const int pages = int(original.size() / 4096);
+    QRandomGenerator random(20261212);
+    JetEngine engine(JetEngine::DefaultReaderProgram(), 3);
+    int answered = 0, refused = 0;
+    QElapsedTimer timer;
+    timer.start();
+    for (int i = 0; i < 300; ++i) {
+      QByteArray bytes = original;
+      switch (i % 3) {
+        case 0: bytes.truncate(random.bounded(int(bytes.size()))); break;
+        case 1: {
+          const int page = random.bounded(pages);
+          std::memset(bytes.data() + page * 4096 + random.bounded(2048), 0, random.bounded(1, 2048));
+          break;
+        }
+        default:
+          for (int k = 0, n = random.bounded(1, 40); k < n; ++k)
+            bytes[random.bounded(4096, int(bytes.size()))] = char(random.bounded(256));
+      }
+      const QString path = dir.filePath(QStringLiteral("damaged%1.mdb").arg(i));
+      test::WriteBytes(path, bytes);
+      try {
+        auto db = engine.Open(path, {});
+        auto rs = db->Query("Select * From (MAIN Inner Join USERDATA On MAIN.RECORD = USERDATA.MAINRECORD) Order By ASWASNAME");
+        for (; !rs->AtEnd(); rs->MoveNext()) rs->Field("ASWASNAME");
+        ++answered;
+      } catch (const DatabaseError& e) {
+        QVERIFY2(e.kind() == DbErrorKind::NotADatabase || e.kind() == DbErrorKind::TableMissing ||
+                     e.kind() == DbErrorKind::FieldMissing,
+                 qPrintable(e.description()));
+        QVERIFY(!e.description().isEmpty());
+        ++refused;
+      }
+      QFile::remove(path);
+    }
+    qInfo("%d damaged copies read, %d refused, in %lld ms", answered, refused, timer.elapsed());
+    QVERIFY(refused > 50);
+  }
+
+  void readerThatHangsIsStopped() {
+    QTemporaryDir dir;
+    WriteKinds(dir.filePath("kinds.mdb"));
+    const QString sleeper = dir.filePath("sleeper.sh");
+    test::WriteBytes(sleeper, "#!/bin/sh\nprintf 'FWMDB1\\n'\nexec sleep 60\n");
+    QFile::setPermissions(sleeper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    JetEngine engine(sleeper, 1);
+    auto db = engine.Open(dir.filePath("kinds.mdb"), {});
+    QElapsedTimer timer;
+    timer.start();
+    try {
+      db->Query("Select * From KINDS");
+      QFAIL("no error");
+    } catch (const DatabaseError& e) {
+      QCOMPARE(e.kind(), DbErrorKind::NotADatabase);
+    }
+    QVERIFY(timer.elapsed() < 10000);
+  }
+};
+
+QTEST_MAIN(TestJetEngine)
+#include "tst_jet_engine.moc"
