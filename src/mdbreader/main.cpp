@@ -249,7 +249,10 @@ int main(int argc, char** argv) {
   Bytes(kMagic, std::strlen(kMagic));
   MdbHandle* mdb = mdb_open(argv[1], MDB_NOFLAGS);
   if (!mdb) Fail(kNotADatabase, std::string("Unrecognized database format '") + argv[1] + "'");
-  if (!mdb_read_catalog(mdb, MDB_TABLE)) Fail(kNotADatabase, "The database's catalogue cannot be read");
+  // Every database lists at least its own catalogue table; an empty catalogue means
+  // the file is damaged.
+  if (!mdb_read_catalog(mdb, MDB_TABLE) || mdb->num_catalog == 0)
+    Fail(kNotADatabase, "The database's catalogue cannot be read");
   // No page holds more than 256 rows: more rows than that means the reading loops.
   const unsigned long maxRows = static_cast<unsigned long>(st.st_size / mdb->fmt->pg_size + 1) * 256UL;
   for (int i = 2; i < argc; ++i) WriteTable(mdb, argv[i], maxRows);

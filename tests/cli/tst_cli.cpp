@@ -1,5 +1,6 @@
 // fenwright-cli end to end on small Levana and MapMate exports.
 #include "app/settings_file.h"
+#include "support/marlpit_fixture.h"
 #include "support/test_files.h"
 #include "support/text_exports.h"
 
@@ -9,7 +10,7 @@
 #include <QtTest>
 
 using namespace fenwright;
-using test::ExportRow;
+using namespace fenwright::test;
 
 namespace {
 
@@ -50,6 +51,33 @@ struct Project {
   QByteArray Dmap(const QString& suffix) const { return test::ReadBytes(Path("dmap/R2K" + suffix)); }
 };
 
+QList<MarlpitRow> MarlpitRows() {
+  auto row = [](int record, const char* name, const char* grid, QDate date, QVariant one, QVariant two,
+                const char* method, const char* stage) {
+    MarlpitRow r;
+    r.record = record;
+    r.name = QString::fromUtf8(name);
+    r.gridRef = grid ? QVariant(QString::fromLatin1(grid)) : QVariant();
+    r.date = QDateTime(date, QTime(0, 0));
+    r.countOne = one;
+    r.countTwo = two;
+    r.user[0] = QString::fromLatin1(method);
+    r.user[1] = QString::fromLatin1(stage);
+    for (int i = 2; i < 8; ++i) r.user[i] = QStringLiteral("extra %1").arg(i + 1);
+    return r;
+  };
+  return {
+      row(1, "Bufo bufo", "TQ3480", QDate(1998, 5, 12), "3", 12, "Field Observation", "Ad"),
+      row(2, "Bufo bufo", "tq38", QDate(2004, 6, 1), "12", 1, "Trap", "Ov"),
+      row(3, "Aglais urticae", "SU123456", QDate(2001, 1, 1), "", 41, "Field Observation", "Ex"),
+      row(4, "Bryum caespiticium Hédw.", "NT2573", QDate(2005, 12, 31), "1", 6, "Light Trap", "Co"),
+      row(5, "Salt & pepper moth", "tq 12 34", QDate(2006, 1, 1), "41", 3, "", "Ad"),
+      row(6, "Aglais urticae", nullptr, QDate(1990, 8, 15), "6", 12, "Trap", "Larva"),
+      row(7, "Bombus (Pyrobombus) pratorum", "TL45", QDate(1999, 7, 1), "B", 0, "Field Observation", "Ad"),
+      row(8, "aglais urticae", "SU1234", QDate(2010, 3, 3), "A", 5, "Sweep", "Ad"),
+  };
+}
+
 }  // namespace
 
 class TestCli : public QObject {
@@ -87,6 +115,90 @@ class TestCli : public QObject {
     QVERIFY(r.outLines().last().startsWith("Export Complete "));
     for (const QString& suffix : {".NAM", ".DIS", ".MPK"})
       QCOMPARE(test::CompareWithGolden(p.Dmap(suffix), "cli/" + golden + suffix), QString());
+  }
+
+  void marlpitGoldenOutputs_data() {
+    QTest::addColumn<int>("symbolSource");
+    QTest::addColumn<int>("countTwo");
+    QTest::addColumn<QString>("golden");
+    QTest::newRow("year range") << int(kYearRange) << 0 << "marlpit_year";
+    QTest::newRow("numeric abundance") << int(kNumericAbundance) << 0 << "marlpit_numeric";
+    QTest::newRow("numeric abundance, count two") << int(kNumericAbundance) << 1 << "marlpit_numeric_count2";
+    QTest::newRow("abundance range, count two") << int(kAbundanceRange) << 1 << "marlpit_range_count2";
+    QTest::newRow("sample method, user field 1") << int(kSampleMethod) << 0 << "marlpit_method";
+    QTest::newRow("stage, user field 2") << int(kStage) << 0 << "marlpit_stage";
+  }
+  void marlpitGoldenOutputs() {
+    QFETCH(int, symbolSource);
+    QFETCH(int, countTwo);
+    QFETCH(QString, golden);
+    Project p(kMarlpit, symbolSource);
+    p.settings.SampleUserField = 1;
+    p.settings.StageUserField = 2;
+    p.settings.NumericUseCountTwo = countTwo;
+    p.settings.RangeUseCountTwo = countTwo;
+    p.settings.AbundanceRanges.rows[3] = {"12", "T"};
+    QVERIFY(WriteMarlpitDatabase(p.Path("MARLPIT.MDB"), MarlpitRows()));
+    QStringList arguments = p.Arguments();
+    arguments[arguments.indexOf("--data") + 1] = p.Path("MARLPIT.MDB");
+    const CliRun r = RunCli(arguments);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    for (const QString& suffix : {".NAM", ".DIS", ".MPK"})
+      QCOMPARE(test::CompareWithGolden(p.Dmap(suffix), "cli/" + golden + suffix), QString());
+  }
+
+  void marlpitFirst500Of2000() {
+    Project p(kMarlpit, kYearRange);
+    QVERIFY(WriteMarlpitDatabase(p.Path("MARLPIT.MDB"), 2000, GeneratedMarlpitRow, {}, nullptr));
+    QStringList arguments = p.Arguments({"--first-500"});
+    arguments[arguments.indexOf("--data") + 1] = p.Path("MARLPIT.MDB");
+    const CliRun r = RunCli(arguments);
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY2(r.outLines().last().contains(", 501 Species Records."), qPrintable(r.out));
+  }
+
+  void protectedDatabase_data() {
+    QTest::addColumn<QString>("passwordFile");  // empty: none given
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("right password from the file") << "Marl Pit é" << 0 << "";
+    QTest::newRow("wrong password from the file") << "drumlins" << 1 << "The password was refused";
+    QTest::newRow("no password and no terminal") << "" << 1 << "No password was given";
+  }
+  void protectedDatabase() {
+    QFETCH(QString, passwordFile);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+    Project p(kMarlpit, kYearRange);
+    MdbWriter::Options options;
+    options.password = QString::fromUtf8("Marl Pit é");
+    QVERIFY(WriteMarlpitDatabase(p.Path("MARLPIT.MDB"), MarlpitRows(), options));
+    QStringList arguments = p.Arguments();
+    arguments[arguments.indexOf("--data") + 1] = p.Path("MARLPIT.MDB");
+    if (!passwordFile.isEmpty()) {
+      test::WriteBytes(p.Path("password.txt"), passwordFile.toUtf8() + "\n");
+      arguments << "--password-file" << p.Path("password.txt");
+    }
+    const CliRun r = RunCli(arguments);
+    QCOMPARE(r.exitCode, exitCode);
+    QVERIFY2(r.err.contains(message), qPrintable(r.err));
+    QCOMPARE(QFile::exists(p.Path("dmap/R2K.NAM")), exitCode == 0);
+    // The password is never shown.
+    QVERIFY(!r.out.contains(QString::fromUtf8("Marl Pit é")) && !r.err.contains(QString::fromUtf8("Marl Pit é")));
+  }
+
+  void damagedDatabase() {
+    Project p(kMarlpit, kYearRange);
+    QVERIFY(WriteMarlpitDatabase(p.Path("MARLPIT.MDB"), MarlpitRows()));
+    QByteArray bytes = test::ReadBytes(p.Path("MARLPIT.MDB"));
+    bytes.truncate(3 * 4096 + 100);
+    test::WriteBytes(p.Path("MARLPIT.MDB"), bytes);
+    QStringList arguments = p.Arguments();
+    arguments[arguments.indexOf("--data") + 1] = p.Path("MARLPIT.MDB");
+    const CliRun r = RunCli(arguments);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("Unrecognised Database Format - Please Check"), qPrintable(r.err));
+    QVERIFY(!QFile::exists(p.Path("dmap/R2K.NAM")));
   }
 
   void first500() {

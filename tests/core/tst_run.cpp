@@ -4,6 +4,7 @@
 #include "export/run_context.h"
 #include "sources/database.h"
 #include "sources/text_export.h"
+#include "support/marlpit_fixture.h"
 #include "support/scripted_host.h"
 #include "support/test_files.h"
 #include "support/text_exports.h"
@@ -13,7 +14,7 @@
 #include <QtTest>
 
 using namespace fenwright;
-using test::ExportRow;
+using namespace fenwright::test;
 
 namespace {
 
@@ -232,6 +233,33 @@ class TestRun : public QObject {
     const RunResult r = f.Run();
     QCOMPARE(r.recordCount, 2);
     QVERIFY(test::ReadBytes(f.Dmap(".NAM")).contains("  2  " + QByteArray(255, 'x') + "\r\n"));
+  }
+
+  void passwordPromptUntilTheRightOne_data() {
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<int>("prompts");
+    QTest::addColumn<bool>("completed");
+    QTest::newRow("wrong, then right") << QStringList{"guess", "Marl Pit"} << 2 << true;
+    QTest::newRow("empty answer ends the run quietly") << QStringList{""} << 1 << false;
+  }
+  void passwordPromptUntilTheRightOne() {
+    QFETCH(QStringList, answers);
+    QFETCH(int, prompts);
+    QFETCH(bool, completed);
+    Fixture f(kMarlpit);
+    f.settings.DataPath = f.dir.filePath("MARLPIT.MDB");
+    MdbWriter::Options options;
+    options.password = "Marl Pit";
+    QVERIFY(WriteMarlpitDatabase(f.settings.DataPath, 20, GeneratedMarlpitRow, options, nullptr));
+    f.host.passwords = answers;
+    const RunResult r = f.Run();
+    QCOMPARE(r.completed, completed);
+    QCOMPARE(f.host.questions.size(), prompts);
+    // The first prompt offers the default password.
+    QCOMPARE(f.host.questions.first(), QStringLiteral("Database Is Password Protected: Enter Password [drumlins]"));
+    QCOMPARE(r.recordCount, completed ? 20 : 0);
+    QVERIFY(f.host.messages.isEmpty());
+    QCOMPARE(QFile::exists(f.Dmap(".NAM")), completed);
   }
 
   void errorPolicy_data() {
