@@ -2,4 +2,4 @@
 # Grid reference text to WGS 84 positions: Fenwright against PROJ's proj_trans.
 set -euo pipefail
 echo "== grid: conversions per second"
-"$BUILD/bench/bench_grid_conversion" "${GRID_POINTS:-1000000}"
+"$BUILD/bin/bench_grid_conversion" "${GRID_POINTS:-1000000}"

@@ -86,26 +86,14 @@ RunContext::Action RunContext::HandleCurrentException() {
   }
 }
 
-bool RunContext::Attempt(const std::function<void()>& step) {
-  while (true) {
-    Action action;
-    try {
-      step();
-      return true;
-    } catch (const JumpToWrapUp&) {
-      throw;
-    } catch (const RestartExtraction&) {
-      throw;
-    } catch (...) {
-      action = HandleCurrentException();
-    }
-    switch (action) {
-      case Action::Retry: continue;
-      case Action::GoOn: return false;
-      case Action::WrapUp: throw JumpToWrapUp{};
-      case Action::Restart: throw RestartExtraction{};
-    }
+bool RunContext::Continue(Action action) {
+  switch (action) {
+    case Action::Retry: return true;
+    case Action::GoOn: return false;
+    case Action::WrapUp: throw JumpToWrapUp{};
+    case Action::Restart: throw RestartExtraction{};
   }
+  return false;
 }
 
 bool RunContext::AddWorkRecord(Occurrence& occurrence) {

@@ -42,7 +42,21 @@ class RunContext {
 
   // Runs one step under the run's error policy. True when it succeeded; false when it
   // failed and the run goes on after it. Throws JumpToWrapUp or RestartExtraction.
-  bool Attempt(const std::function<void()>& step);
+  template <class Step>
+  bool Attempt(Step&& step) {
+    while (true) {
+      try {
+        step();
+        return true;
+      } catch (const JumpToWrapUp&) {
+        throw;
+      } catch (const RestartExtraction&) {
+        throw;
+      } catch (...) {
+        if (!Continue(HandleCurrentException())) return false;
+      }
+    }
+  }
   // AddWorkRecord under the policy.
   bool AddWorkRecord(Occurrence& occurrence);
 
@@ -53,6 +67,8 @@ class RunContext {
   int errorsReported() const { return errorsReported_; }
 
  private:
+  // True to run the step again; false to go on after it; throws for the other actions.
+  static bool Continue(Action action);
   Action Report(qint64 number, const QString& description);
 
   RecordBuilder& builder_;

@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
 #include <sqlite3.h>
@@ -44,8 +46,10 @@ QString Quoted(const QString& identifier) {
   return QLatin1Char('"') + q + QLatin1Char('"');
 }
 
+// Dates carry no time zone: they are taken as they were typed, so they are kept in UTC,
+// which also spares a time-zone lookup for every value.
 QDateTime FromAccessDate(double days) {
-  const QDateTime base(QDate(1899, 12, 30), QTime(0, 0));
+  const QDateTime base(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
   const double whole = days < 0 ? std::ceil(days) : std::floor(days);
   const double fraction = std::fabs(days - whole);
   qint64 ms = static_cast<qint64>(std::llround(fraction * 86400000.0));
@@ -53,10 +57,14 @@ QDateTime FromAccessDate(double days) {
   return base.addDays(static_cast<qint64>(whole)).addMSecs(ms);
 }
 
-// Reads the stream of one reader process into a table of the SQLite database.
+// Reads the stream a reader process writes to its file into a table of the SQLite
+// database, following the file while the reader is still writing it.
 class StreamLoader {
  public:
-  StreamLoader(sqlite3* db, QProcess& process, int stallMs) : db_(db), process_(process), stallMs_(stallMs) {}
+  StreamLoader(sqlite3* db, QProcess& process, QFile& stream, int stallMs)
+      : db_(db), process_(process), stream_(stream), stallMs_(stallMs) {
+    sinceGrowth_.start();
+  }
 
   // The table's column names, in order.
   QStringList Load(const QString& table) {
@@ -89,6 +97,9 @@ class StreamLoader {
         }
         if (r == js::kError) ThrowError();
         if (r != js::kRow) Damaged();
+        // The whole row is brought into the buffer first, so that its texts can be bound
+        // where they lie, without copies.
+        WholeRow(columns);
         for (int i = 0; i < columns; ++i) BindValue(insert, i + 1);
         if (sqlite3_step(insert) != SQLITE_DONE) SqliteFailure();
         sqlite3_reset(insert);
@@ -115,7 +126,7 @@ class StreamLoader {
       case js::kText: {
         const quint32 n = U32();
         Need(n);
-        sqlite3_bind_text(s, at, buffer_.constData() + pos_, static_cast<int>(n), SQLITE_TRANSIENT);
+        sqlite3_bind_text(s, at, buffer_.constData() + pos_, static_cast<int>(n), SQLITE_STATIC);
         pos_ += n;
         break;
       }
@@ -123,29 +134,61 @@ class StreamLoader {
     }
   }
 
-  // Makes n bytes available, reading from the process; a process that stays silent
-  // too long, ends early or crashes makes the file unreadable.
+  // Reads ahead until the buffer holds every value of the row that starts at pos_.
+  void WholeRow(int columns) {
+    qsizetype at = pos_;
+    auto need = [&](qsizetype n) {
+      const qsizetype offset = at - pos_;
+      Need(offset + n);  // may move the buffer: positions are kept relative to pos_
+      at = pos_ + offset;
+    };
+    for (int i = 0; i < columns; ++i) {
+      need(1);
+      const unsigned char tag = static_cast<unsigned char>(buffer_[at++]);
+      switch (tag) {
+        case js::kNull: break;
+        case js::kBool: need(1); at += 1; break;
+        case js::kInteger: case js::kReal: case js::kDate: need(8); at += 8; break;
+        case js::kText: {
+          need(4);
+          quint32 n = 0;
+          for (int k = 0; k < 4; ++k) n |= quint32(static_cast<unsigned char>(buffer_[at + k])) << (8 * k);
+          at += 4;
+          need(n);
+          at += n;
+          break;
+        }
+        default: Damaged();
+      }
+    }
+  }
+
+  // Makes n bytes available, reading what the process has written; a process that
+  // writes nothing for too long, ends early or crashes makes the file unreadable.
   void Need(qint64 n) {
     while (buffer_.size() - pos_ < n) {
       if (pos_ > (1 << 20)) {
         buffer_.remove(0, pos_);
         pos_ = 0;
       }
-      const QByteArray more = process_.readAll();
+      const QByteArray more = stream_.read(4 << 20);
       if (!more.isEmpty()) {
         buffer_ += more;
+        sinceGrowth_.restart();
         continue;
       }
       if (process_.state() == QProcess::NotRunning) {
+        if (!stream_.atEnd() || stream_.size() > stream_.pos()) continue;  // the last bytes
         if (process_.exitStatus() == QProcess::CrashExit)
           throw DatabaseError(DbErrorKind::NotADatabase, QStringLiteral("Unrecognized database format (the file could not be read)"));
         Damaged();
       }
-      if (!process_.waitForReadyRead(stallMs_) && process_.state() != QProcess::NotRunning) {
+      if (sinceGrowth_.elapsed() > stallMs_) {
         process_.kill();
         process_.waitForFinished(5000);
         throw DatabaseError(DbErrorKind::NotADatabase, QStringLiteral("Unrecognized database format (reading the file did not finish)"));
       }
+      process_.waitForFinished(5);
     }
   }
   unsigned char Byte() {
@@ -204,7 +247,9 @@ class StreamLoader {
 
   sqlite3* db_;
   QProcess& process_;
+  QFile& stream_;
   int stallMs_;
+  QElapsedTimer sinceGrowth_;
   QByteArray buffer_;
   qsizetype pos_ = 0;
 };
@@ -227,6 +272,7 @@ class SqliteRecordset : public Recordset {
   bool AtEnd() const override { return atEnd_; }
   bool AtStart() const override { return position_ == 0; }
   void MoveFirst() override {
+    if (position_ == 0) return;  // already there: running a sorted query again is costly
     sqlite3_reset(statement_);
     position_ = -1;
     Step();
@@ -248,7 +294,8 @@ class SqliteRecordset : public Recordset {
     return count_;
   }
   QVariant Field(const QString& name) const override {
-    const auto it = columns_.constFind(name.toUpper());
+    auto it = columns_.constFind(name);  // callers mostly name fields in capitals
+    if (it == columns_.constEnd()) it = columns_.constFind(name.toUpper());
     if (it == columns_.constEnd())
       throw DatabaseError(DbErrorKind::FieldMissing, QStringLiteral("Item not found in this collection."), 3265);
     if (atEnd_) throw DatabaseError(DbErrorKind::Other, QStringLiteral("No current record."), 3021);
@@ -328,9 +375,11 @@ class JetDatabase : public Database {
  public:
   JetDatabase(QString path, QString reader, int stallSeconds)
       : path_(std::move(path)), reader_(std::move(reader)), stallSeconds_(stallSeconds) {
-    sqlite3_open(":memory:", &db_);
-    sqlite3_exec(db_, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY;", nullptr, nullptr,
-                 nullptr);
+    // One connection, used by one thread at a time: no locking around every call.
+    sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    // Sorting may use a second thread.
+    sqlite3_exec(db_, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY; PRAGMA threads=2; PRAGMA cache_size=-32000;",
+                 nullptr, nullptr, nullptr);
   }
   ~JetDatabase() override { Close(); }
 
@@ -350,7 +399,8 @@ class JetDatabase : public Database {
       throw DatabaseError(DbErrorKind::Other, QStringLiteral("Syntax error in query (%1)").arg(message), 3075);
     }
     for (int i = 0; i < values.size(); ++i) SqliteRecordset::BindTo(s, i + 1, values[i]);
-    return std::make_unique<SqliteRecordset>(db_, s, QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(sql), values);
+    return std::make_unique<SqliteRecordset>(db_, s, QStringLiteral("SELECT COUNT(*) FROM (%1)").arg(WithoutOrder(sql)),
+                                             values);
   }
 
   void Close() override {
@@ -359,7 +409,21 @@ class JetDatabase : public Database {
   }
 
  private:
-  // The tables after FROM and JOIN, read from the file once each.
+  // The query without its closing ORDER BY: counting rows needs no sorting.
+  static QString WithoutOrder(const QString& sql) {
+    static const QRegularExpression kOrder(QStringLiteral(R"(\border\s+by\b)"), QRegularExpression::CaseInsensitiveOption);
+    qsizetype cut = -1;
+    for (auto m = kOrder.globalMatch(sql); m.hasNext();) {
+      const auto match = m.next();
+      const QStringView before = QStringView(sql).left(match.capturedStart());
+      if (before.count(QLatin1Char('(')) == before.count(QLatin1Char(')'))) cut = match.capturedStart();
+    }
+    if (cut < 0 || QStringView(sql).mid(cut).contains(QLatin1Char(')'))) return sql;
+    return sql.left(cut);
+  }
+
+  // The tables after FROM and JOIN, read from the file once each. Their readers run
+  // side by side, each writing to a file of its own, while the rows are stored.
   void LoadTables(const QString& sql) {
     static const QRegularExpression kTables(QStringLiteral(R"(\b(?:from|join)\s+\(*\s*\[?([A-Za-z_][A-Za-z0-9_]*)\]?)"),
                                             QRegularExpression::CaseInsensitiveOption);
@@ -368,40 +432,63 @@ class JetDatabase : public Database {
       const QString name = m.next().captured(1).toUpper();
       if (!columns_.contains(name) && !wanted.contains(name)) wanted << name;
     }
-    for (const QString& table : wanted) LoadTable(table);
-  }
-
-  void LoadTable(const QString& table) {
-    QProcess process;
-    process.setProgram(reader_);
-    process.setArguments({QDir::toNativeSeparators(path_), table});
-    process.setProcessChannelMode(QProcess::SeparateChannels);
-    process.setStandardErrorFile(QProcess::nullDevice());
-    process.start(QIODevice::ReadOnly);
-    if (!process.waitForStarted(30000))
-      throw DatabaseError(DbErrorKind::Other, QStringLiteral("The database reader %1 could not be started").arg(reader_), 3051);
-    StreamLoader loader(db_, process, stallSeconds_ * 1000);
+    if (wanted.isEmpty()) return;
+    QTemporaryDir streams;
+    if (!streams.isValid())
+      throw DatabaseError(DbErrorKind::Other, QStringLiteral("No folder for temporary files: %1").arg(streams.errorString()), 3051);
+    std::vector<std::unique_ptr<QProcess>> readers;
+    auto stopAll = [&readers] {
+      for (auto& r : readers) {
+        r->kill();
+        r->waitForFinished(5000);
+      }
+    };
+    for (const QString& table : wanted) {
+      auto process = std::make_unique<QProcess>();
+      process->setProgram(reader_);
+      process->setArguments({QDir::toNativeSeparators(path_), table});
+      process->setStandardOutputFile(streams.filePath(table));
+      process->setStandardErrorFile(QProcess::nullDevice());
+      process->start(QIODevice::ReadOnly);
+      if (!process->waitForStarted(30000)) {
+        stopAll();
+        throw DatabaseError(DbErrorKind::Other, QStringLiteral("The database reader %1 could not be started").arg(reader_), 3051);
+      }
+      readers.push_back(std::move(process));
+    }
     try {
-      QStringList names = loader.Load(table);
-      for (QString& n : names) n = n.toUpper();
-      columns_.insert(table, names);
+      for (qsizetype i = 0; i < wanted.size(); ++i) {
+        QFile stream(streams.filePath(wanted[i]));
+        if (!stream.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+          throw DatabaseError(DbErrorKind::Other, stream.errorString(), 3051);
+        StreamLoader loader(db_, *readers[size_t(i)], stream, stallSeconds_ * 1000);
+        QStringList names = loader.Load(wanted[i]);
+        for (QString& n : names) n = n.toUpper();
+        columns_.insert(wanted[i], names);
+        readers[size_t(i)]->waitForFinished(30000);
+      }
     } catch (...) {
-      process.kill();
-      process.waitForFinished(5000);
+      stopAll();
       throw;
     }
-    process.waitForFinished(30000);
   }
 
   // Indexes the columns compared with "=" in the query, so that repeated lookups and
   // joins do not scan whole tables.
   void IndexCompared(const QString& sql) {
-    static const QRegularExpression kCompared(
-        QStringLiteral(R"((?:\b([A-Za-z_][A-Za-z0-9_]*)\.)?\b([A-Za-z_][A-Za-z0-9_]*)\s*=)"));
-    for (auto m = kCompared.globalMatch(sql); m.hasNext();) {
-      const auto match = m.next();
-      const QString qualifier = match.captured(1).toUpper();
-      const QString column = match.captured(2).toUpper();
+    // "[table.]column = value" (a bound value or a constant), and the column on the right
+    // of "a.x = b.y": a join needs the index of the table it looks rows up in.
+    static const QRegularExpression kLeft(
+        QStringLiteral(R"((?:\b([A-Za-z_][A-Za-z0-9_]*)\.)?\b([A-Za-z_][A-Za-z0-9_]*)\s*=\s*(?=[?'0-9-]))"));
+    static const QRegularExpression kRight(
+        QStringLiteral(R"(=\s*(?:([A-Za-z_][A-Za-z0-9_]*)\.)?([A-Za-z_][A-Za-z0-9_]*)\b)"));
+    QList<std::pair<QString, QString>> compared;
+    for (const QRegularExpression* pattern : {&kLeft, &kRight})
+      for (auto m = pattern->globalMatch(sql); m.hasNext();) {
+        const auto match = m.next();
+        compared.append({match.captured(1).toUpper(), match.captured(2).toUpper()});
+      }
+    for (const auto& [qualifier, column] : compared) {
       for (auto t = columns_.constBegin(); t != columns_.constEnd(); ++t) {
         if ((!qualifier.isEmpty() && qualifier != t.key()) || !t.value().contains(column)) continue;
         const QString key = t.key() + QLatin1Char('.') + column;

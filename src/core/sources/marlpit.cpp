@@ -31,6 +31,9 @@ void MarlpitExtraction::Run(RunContext& c) {
   c.host.ProgressVisible(true);
   rows->MoveFirst();
 
+  static const QString kUser[8] = {QStringLiteral("USER1"), QStringLiteral("USER2"), QStringLiteral("USER3"),
+                                   QStringLiteral("USER4"), QStringLiteral("USER5"), QStringLiteral("USER6"),
+                                   QStringLiteral("USER7"), QStringLiteral("USER8")};
   Occurrence o;
   qint64 done = 0;
   while (!rows->AtEnd()) {
@@ -39,7 +42,7 @@ void MarlpitExtraction::Run(RunContext& c) {
     c.Attempt([&] { o.Item.CountOne = Dbl(rows->Field(QStringLiteral("COUNTONE"))); });
     c.Attempt([&] { o.Item.CountTwo = Dbl(rows->Field(QStringLiteral("COUNTTWO"))); });
     for (int i = 0; i < 8; ++i)
-      c.Attempt([&] { o.Item.User[i] = Dbl(rows->Field(QStringLiteral("USER%1").arg(i + 1))); });
+      c.Attempt([&] { o.Item.User[i] = Dbl(rows->Field(kUser[i])); });
     c.Attempt([&] { o.SpeciesName = ValueText(Dbl(rows->Field(QStringLiteral("ASWASNAME")))); });
     c.AddWorkRecord(o);
     c.host.Progress(0, count, ++done);

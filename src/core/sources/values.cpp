@@ -27,6 +27,21 @@ QString NumberText(double value) {
   return text;
 }
 
+namespace {
+
+// "dd/mm/yyyy", built by hand: database dates pass here once per record.
+QString DayText(const QDate& date) {
+  int y, m, d;
+  date.getDate(&y, &m, &d);
+  if (y < 0 || y > 9999) return date.toString(QStringLiteral("dd/MM/yyyy"));
+  const char16_t text[10] = {char16_t(u'0' + d / 10), char16_t(u'0' + d % 10), u'/', char16_t(u'0' + m / 10),
+                             char16_t(u'0' + m % 10), u'/', char16_t(u'0' + y / 1000), char16_t(u'0' + (y / 100) % 10),
+                             char16_t(u'0' + (y / 10) % 10), char16_t(u'0' + y % 10)};
+  return QString(reinterpret_cast<const QChar*>(text), 10);
+}
+
+}  // namespace
+
 QString ValueText(const QVariant& value) {
   if (IsNull(value)) return QString();
   switch (value.typeId()) {
@@ -36,10 +51,10 @@ QString ValueText(const QVariant& value) {
     case QMetaType::Float:
       return NumberText(value.toDouble());
     case QMetaType::QDate:
-      return value.toDate().toString(QStringLiteral("dd/MM/yyyy"));
+      return DayText(value.toDate());
     case QMetaType::QDateTime: {
       const QDateTime dt = value.toDateTime();
-      const QString day = dt.date().toString(QStringLiteral("dd/MM/yyyy"));
+      const QString day = DayText(dt.date());
       if (dt.time() == QTime(0, 0)) return day;
       return day + QLatin1Char(' ') + dt.time().toString(QStringLiteral("HH:mm:ss"));
     }
