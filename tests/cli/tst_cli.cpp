@@ -1,6 +1,7 @@
 // fenwright-cli end to end on small Levana and MapMate exports.
 #include "app/settings_file.h"
 #include "support/marlpit_fixture.h"
+#include "support/mdbtools_check.h"
 #include "support/test_files.h"
 #include "support/text_exports.h"
 
@@ -150,6 +151,7 @@ class TestCli : public QObject {
   void marlpitFirst500Of2000() {
     Project p(kMarlpit, kYearRange);
     QVERIFY(WriteMarlpitDatabase(p.Path("MARLPIT.MDB"), 2000, GeneratedMarlpitRow, {}, nullptr));
+    QCOMPARE(CheckWithMdbTools(p.Path("MARLPIT.MDB"), {{"MAIN", 2000}, {"USERDATA", 2000}}), QString());
     QStringList arguments = p.Arguments({"--first-500"});
     arguments[arguments.indexOf("--data") + 1] = p.Path("MARLPIT.MDB");
     const CliRun r = RunCli(arguments);

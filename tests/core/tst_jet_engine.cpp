@@ -31,8 +31,8 @@ QString WriteKinds(const QString& path, const MdbWriter::Options& options = {}) 
   w.AddRow({3, "", QVariant(), QVariant(), QVariant(), QVariant(), false});
   w.AddRow({4, QVariant(), "", 0, 0.0, QDate(1899, 12, 30), true});
   QString error;
-  w.Finish(&error);
-  return error;
+  if (!w.Finish(&error)) return error;
+  return CheckWithMdbTools(path, {{"KINDS", 4}});
 }
 
 QString Shown(const QVariant& v) {
@@ -108,7 +108,7 @@ class TestJetEngine : public QObject {
   void textComparesWithoutLetterCase() {
     QTemporaryDir dir;
     const QString path = dir.filePath("kinds.mdb");
-    WriteKinds(path);
+    QCOMPARE(WriteKinds(path), QString());
     JetEngine engine;
     auto db = engine.Open(path, {});
     QCOMPARE(ReadAll(*db, "Select ID From KINDS Where NAME = ?", {"ID"}, {"BUFO BUFO"}), QStringList{"1"});
@@ -119,7 +119,7 @@ class TestJetEngine : public QObject {
   void rowCountAndMoving() {
     QTemporaryDir dir;
     const QString path = dir.filePath("kinds.mdb");
-    WriteKinds(path);
+    QCOMPARE(WriteKinds(path), QString());
     JetEngine engine;
     auto db = engine.Open(path, {});
     auto rs = db->Query("Select * From KINDS Where FLAG = ?", {true});
@@ -164,7 +164,7 @@ class TestJetEngine : public QObject {
     QFETCH(int, kind);
     QFETCH(int, number);
     QTemporaryDir dir;
-    WriteKinds(dir.filePath("kinds.mdb"));
+    QCOMPARE(WriteKinds(dir.filePath("kinds.mdb")), QString());
     JetEngine engine;
     auto db = engine.Open(dir.filePath("kinds.mdb"), {});
     try {
@@ -248,7 +248,8 @@ class TestJetEngine : public QObject {
     const QString good = dir.filePath("good.mdb");
     QString error;
     QVERIFY(WriteMarlpitDatabase(good, 300, GeneratedMarlpitRow, {}, &error));
-    WriteKinds(dir.filePath("kinds.mdb"));
+    QCOMPARE(CheckWithMdbTools(good, {{"MAIN", 300}, {"USERDATA", 300}}), QString());
+    QCOMPARE(WriteKinds(dir.filePath("kinds.mdb")), QString());
     const QByteArray original = test::ReadBytes(good);
     const int pages = int(original.size() / 4096);
     QRandomGenerator random(20261212);
@@ -291,7 +292,7 @@ class TestJetEngine : public QObject {
 
   void readerThatHangsIsStopped() {
     QTemporaryDir dir;
-    WriteKinds(dir.filePath("kinds.mdb"));
+    QCOMPARE(WriteKinds(dir.filePath("kinds.mdb")), QString());
     const QString sleeper = dir.filePath("sleeper.sh");
     test::WriteBytes(sleeper, "#!/bin/sh\nprintf 'FWMDB1\\n'\nexec sleep 60\n");
     QFile::setPermissions(sleeper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -5,6 +5,7 @@
 #include "sources/database.h"
 #include "sources/text_export.h"
 #include "support/marlpit_fixture.h"
+#include "support/mdbtools_check.h"
 #include "support/scripted_host.h"
 #include "support/test_files.h"
 #include "support/text_exports.h"
@@ -251,6 +252,7 @@ class TestRun : public QObject {
     MdbWriter::Options options;
     options.password = "Marl Pit";
     QVERIFY(WriteMarlpitDatabase(f.settings.DataPath, 20, GeneratedMarlpitRow, options, nullptr));
+    QCOMPARE(CheckWithMdbTools(f.settings.DataPath, {{"MAIN", 20}, {"USERDATA", 20}}), QString());
     f.host.passwords = answers;
     const RunResult r = f.Run();
     QCOMPARE(r.completed, completed);

@@ -1,5 +1,7 @@
 #include "support/marlpit_fixture.h"
 
+#include "support/mdbtools_check.h"
+
 namespace fenwright::test {
 namespace {
 
@@ -74,7 +76,11 @@ bool WriteMarlpitDatabase(const QString& path, qint64 count, const MarlpitRowAt&
 
 bool WriteMarlpitDatabase(const QString& path, const QList<MarlpitRow>& rows, const MdbWriter::Options& options,
                           QString* error) {
-  return WriteMarlpitDatabase(path, rows.size(), [&rows](qint64 i) { return rows[i]; }, options, error);
+  if (!WriteMarlpitDatabase(path, rows.size(), [&rows](qint64 i) { return rows[i]; }, options, error)) return false;
+  // Fixtures are checked by a reader that is not ours.
+  const QString check = CheckWithMdbTools(path, {{QStringLiteral("MAIN"), rows.size()}, {QStringLiteral("USERDATA"), rows.size()}});
+  if (error) *error = check;
+  return check.isEmpty();
 }
 
 }  // namespace fenwright::test

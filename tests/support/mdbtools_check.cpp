@@ -30,4 +30,17 @@ QString MdbSchema(const QString& path, QString* error) {
   return QString::fromUtf8(Run(QStringLiteral("mdb-schema"), {path}, error));
 }
 
+QString CheckWithMdbTools(const QString& path, const QList<std::pair<QString, qsizetype>>& tableRows) {
+  QString error;
+  const QString schema = MdbSchema(path, &error);
+  if (!error.isEmpty()) return error;
+  for (const auto& [table, rows] : tableRows) {
+    if (!schema.contains(QStringLiteral("CREATE TABLE [%1]").arg(table))) return QStringLiteral("mdb-schema does not list ") + table;
+    const qsizetype read = MdbExportRows(path, table, &error).size();
+    if (!error.isEmpty()) return error;
+    if (read != rows) return QStringLiteral("mdb-export reads %1 rows of %2, not %3").arg(read).arg(table).arg(rows);
+  }
+  return {};
+}
+
 }  // namespace fenwright::test
