@@ -1,6 +1,7 @@
 // Data for the benchmarks: work files (with the same records as text lines for GNU
 // sort) and MapMate exports of a given size.
 #include "export/work_file.h"
+#include "support/species_names.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -12,15 +13,8 @@ using namespace fenwright;
 namespace {
 
 QStringList SpeciesNames(int count) {
-  static const char* genera[] = {"Bombus", "Andrena", "Aglais", "Carabus", "Bufo", "Quercus", "Erithacus", "Pieris",
-                                 "Lasius", "Formica", "Myrmica", "Vespula", "Sorex", "Rana", "Turdus", "Parus"};
-  static const char* epithets[] = {"pratorum", "vulgaris", "urticae", "nemoralis", "bufo", "robur", "rubecula",
-                                   "napi", "niger", "rufa", "rubra", "germanica", "araneus", "temporaria", "merula",
-                                   "major", "minor", "sylvatica", "agrestis", "montana"};
   QStringList names;
-  for (int i = 0; names.size() < count; ++i)
-    names << QStringLiteral("%1 %2%3").arg(QLatin1String(genera[i % 16]), QLatin1String(epithets[(i / 16) % 20]),
-                                            i >= 320 ? QStringLiteral(" var. %1").arg(i / 320) : QString());
+  for (int i = 0; i < count; ++i) names << test::GeneratedSpeciesName(i);
   return names;
 }
 

@@ -2,6 +2,7 @@
 #include "export/map_outputs.h"
 #include "sources/values.h"
 #include "spatial/lat_long.h"
+#include "support/proj_oracle.h"
 #include "support/test_files.h"
 
 #include <QProcess>
@@ -49,21 +50,6 @@ QString PageScript(const QByteArray& page) {
   const QString text = QString::fromUtf8(page);
   const qsizetype start = text.indexOf("<script>\r\n") + 10;
   return text.mid(start, text.indexOf("</script>", start) - start);
-}
-
-QList<LatLong> Cs2cs(const QList<EastNorth>& points) {
-  QProcess proj;
-  proj.start("cs2cs", {"-d", "12", "EPSG:27700", "EPSG:4326"});
-  proj.waitForStarted();
-  for (const EastNorth& p : points) proj.write(QByteArray::number(p.easting, 'f', 3) + ' ' + QByteArray::number(p.northing, 'f', 3) + '\n');
-  proj.closeWriteChannel();
-  proj.waitForFinished(30000);
-  QList<LatLong> out;
-  for (const QByteArray& line : proj.readAllStandardOutput().split('\n')) {
-    const QList<QByteArray> parts = line.simplified().split(' ');
-    if (parts.size() >= 2) out.append({parts[0].toDouble(), parts[1].toDouble()});
-  }
-  return out;
 }
 
 }  // namespace
@@ -177,7 +163,7 @@ class TestMapOutputs : public QObject {
       const auto match = m.next();
       written.append({match.captured(2).toDouble(), match.captured(1).toDouble()});
     }
-    const QList<LatLong> proj = Cs2cs(points);
+    const QList<LatLong> proj = test::ProjConvert("EPSG:4326", points);
     QCOMPARE(written.size(), points.size());
     QCOMPARE(proj.size(), points.size());
     for (int i = 0; i < points.size(); ++i) {

@@ -2,8 +2,8 @@
 // with PROJ's cs2cs as an independent oracle.
 #include "spatial/grid_ref.h"
 #include "spatial/lat_long.h"
+#include "support/proj_oracle.h"
 
-#include <QProcess>
 #include <QStandardPaths>
 #include <QtTest>
 #include <cmath>
@@ -11,28 +11,6 @@
 using namespace fenwright;
 
 namespace {
-
-struct Point {
-  double easting, northing;
-};
-
-// Runs cs2cs on the points and returns latitude/longitude pairs (or an empty list).
-QList<LatLong> Cs2cs(const QString& target, const QList<Point>& points) {
-  QProcess proj;
-  proj.start(QStringLiteral("cs2cs"), {"-d", "12", "EPSG:27700", target});
-  if (!proj.waitForStarted()) return {};
-  QByteArray input;
-  for (const Point& p : points) input += QByteArray::number(p.easting, 'f', 3) + ' ' + QByteArray::number(p.northing, 'f', 3) + '\n';
-  proj.write(input);
-  proj.closeWriteChannel();
-  proj.waitForFinished(60000);
-  QList<LatLong> out;
-  for (const QByteArray& line : proj.readAllStandardOutput().split('\n')) {
-    const QList<QByteArray> parts = line.simplified().split(' ');
-    if (parts.size() >= 2) out.append({parts[0].toDouble(), parts[1].toDouble()});
-  }
-  return out;
-}
 
 }  // namespace
 
@@ -183,11 +161,11 @@ class TestSpatial : public QObject {
     // Great Britain from Land's End and the Inner Hebrides to the east coast, Scilly to
     // Shetland. Beyond about 280 km from the central meridian (St Kilda, Rockall) the
     // published series' own truncation error passes 1e-8 degrees.
-    QList<Point> points;
+    QList<EastNorth> points;
     for (double e = 120000; e <= 680000; e += 17000)
       for (double n = 5000; n <= 1220000; n += 37000) points.append({e + 0.37, n + 0.61});
-    const QList<LatLong> osgb = Cs2cs("EPSG:4277", points);
-    const QList<LatLong> wgs = Cs2cs("EPSG:4326", points);
+    const QList<LatLong> osgb = test::ProjConvert("EPSG:4277", points);
+    const QList<LatLong> wgs = test::ProjConvert("EPSG:4326", points);
     QCOMPARE(osgb.size(), points.size());
     QCOMPARE(wgs.size(), points.size());
     LatLongConverter converter;

@@ -1,6 +1,7 @@
 #include "support/marlpit_fixture.h"
 
 #include "support/mdbtools_check.h"
+#include "support/species_names.h"
 
 namespace fenwright::test {
 namespace {
@@ -15,11 +16,6 @@ quint64 Mix(quint64 x) {
 }  // namespace
 
 MarlpitRow GeneratedMarlpitRow(qint64 index) {
-  static const char* genera[] = {"Bombus", "Andrena", "Aglais", "Carabus", "Bufo", "Quercus", "Erithacus", "Pieris",
-                                 "Lasius", "Formica", "Myrmica", "Vespula", "Sorex", "Rana", "Turdus", "Parus"};
-  static const char* epithets[] = {"pratorum", "vulgaris", "urticae", "nemoralis", "bufo", "robur", "rubecula",
-                                   "napi", "niger", "rufa", "rubra", "germanica", "araneus", "temporaria", "merula",
-                                   "major", "minor", "sylvatica", "agrestis", "montana"};
   static const char* squares[] = {"SU", "SP", "TQ", "TL", "SK", "SE", "NZ", "NT", "SJ", "SO", "ST", "SX", "SD", "NY"};
   static const char* methods[] = {"Field Observation", "Trap", "Light Trap", "Sweep Net", "Pitfall"};
   static const char* stages[] = {"Ad", "Ad", "Larva", "Ov", "Ex", "Co"};
@@ -31,8 +27,7 @@ MarlpitRow GeneratedMarlpitRow(qint64 index) {
   };
   MarlpitRow row;
   row.record = qint32(index + 1);
-  const int species = int(take(320));
-  row.name = QStringLiteral("%1 %2").arg(QLatin1String(genera[species % 16]), QLatin1String(epithets[species / 16]));
+  row.name = GeneratedSpeciesName(int(take(320)));
   const QString square = QLatin1String(squares[take(14)]);
   switch (take(4)) {
     case 0: row.gridRef = square + QStringLiteral("%1").arg(take(100), 2, 10, QLatin1Char('0')); break;
