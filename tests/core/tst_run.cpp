@@ -123,6 +123,20 @@ class TestRun : public QObject {
     QCOMPARE(f.host.enables, (QList<bool>{false, true}));
   }
 
+  void workFileWriteFailureEndsTheRunWithoutDmapFiles() {
+    Fixture f;
+    f.WriteData(test::MapMateExport(NumberedRows(50)));
+    f.env.sortOptions.beforeWrite = [](qint64) { return false; };  // the disk is full
+    const RunResult r = f.Run();
+    QVERIFY(!r.completed);
+    QVERIFY(r.wrappedUpEarly);
+    QCOMPARE(f.host.messages.size(), 1);
+    QVERIFY2(f.host.messages.first().contains("Error Number 61, The work file could not be written (Disk full)"),
+             qPrintable(f.host.messages.first()));
+    QVERIFY(!QFile::exists(f.Dmap(".NAM")));
+    QCOMPARE(f.host.enables, (QList<bool>{false, true}));
+  }
+
   void recorder2002NeedsAFolderForItsDictionary() {
     Fixture f(kRecorder2002);
     f.settings.DataPath = "NBNDATA.MDB";
