@@ -371,12 +371,31 @@ class SqliteRecordset : public Recordset {
   mutable qint64 count_ = -1;
 };
 
+// Text compared without regard to letter case, as Access compares it: the letters A-Z
+// fold to lower case. Equal runs are passed over eight bytes at a time.
+int CompareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
+  const auto* a = static_cast<const unsigned char*>(p1);
+  const auto* b = static_cast<const unsigned char*>(p2);
+  const int n = n1 < n2 ? n1 : n2;
+  int i = 0;
+  while (i + 8 <= n && std::memcmp(a + i, b + i, 8) == 0) i += 8;
+  for (; i < n; ++i) {
+    unsigned char x = a[i], y = b[i];
+    if (x == y) continue;
+    if (x >= 'A' && x <= 'Z') x += 32;
+    if (y >= 'A' && y <= 'Z') y += 32;
+    if (x != y) return x < y ? -1 : 1;
+  }
+  return n1 < n2 ? -1 : n1 > n2 ? 1 : 0;
+}
+
 class JetDatabase : public Database {
  public:
   JetDatabase(QString path, QString reader, int stallSeconds)
       : path_(std::move(path)), reader_(std::move(reader)), stallSeconds_(stallSeconds) {
     // One connection, used by one thread at a time: no locking around every call.
     sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_create_collation(db_, "NOCASE", SQLITE_UTF8, nullptr, &CompareNoCase);
     // Sorting may use a second thread.
     sqlite3_exec(db_, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY; PRAGMA threads=2; PRAGMA cache_size=-32000;",
                  nullptr, nullptr, nullptr);
