@@ -1,7 +1,7 @@
 // Data for the benchmarks: work files (with the same records as text lines for GNU
 // sort) and MapMate exports of a given size.
 #include "export/work_file.h"
-#include "support/species_names.h"
+#include "support/taxon_names.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -61,8 +61,8 @@ class TestDmapOutput : public QObject {
   void threeSpecies() {
     QStringList statuses;
     const Written w = RunWriterPass(ThreeSpecies(), {}, false, false, nullptr, &statuses);
-    QCOMPARE(test::CompareWithGolden(w.names, "dmap/three_species.NAM"), QString());
-    QCOMPARE(test::CompareWithGolden(w.distribution, "dmap/three_species.DIS"), QString());
+    QCOMPARE(test::CompareWithGolden(w.names, "dmap/three_taxa.NAM"), QString());
+    QCOMPARE(test::CompareWithGolden(w.distribution, "dmap/three_taxa.DIS"), QString());
     QCOMPARE(w.species, 2);
     QCOMPARE(statuses, (QStringList{"Aglais urticae", "Bombus pratorum"}));
   }

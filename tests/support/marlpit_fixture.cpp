@@ -1,7 +1,7 @@
 #include "support/marlpit_fixture.h"
 
 #include "support/mdbtools_check.h"
-#include "support/species_names.h"
+#include "support/taxon_names.h"
 
 namespace fenwright::test {
 namespace {

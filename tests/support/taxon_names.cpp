@@ -1,4 +1,4 @@
-#include "support/species_names.h"
+#include "support/taxon_names.h"
 
 namespace fenwright::test {
 
