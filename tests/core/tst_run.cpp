@@ -4,7 +4,9 @@
 #include "export/run_context.h"
 #include "sources/database.h"
 #include "sources/text_export.h"
+#include "sources/marlpit.h"
 #include "support/marlpit_fixture.h"
+#include "support/memory_database.h"
 #include "support/mdbtools_check.h"
 #include "support/scripted_host.h"
 #include "support/test_files.h"
@@ -276,6 +278,48 @@ class TestRun : public QObject {
     QCOMPARE(r.recordCount, completed ? 20 : 0);
     QVERIFY(f.host.messages.isEmpty());
     QCOMPARE(QFile::exists(f.Dmap(".NAM")), completed);
+  }
+
+  // The Marlpit loop over a database double: how it reads fields and what a missing field
+  // or a Null date does.
+  void marlpitFieldsAndFailures_data() {
+    QTest::addColumn<bool>("withUser8");
+    QTest::addColumn<bool>("nullDate");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<int>("questions");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("all fields") << true << false << 2 << 0 << "";
+    QTest::newRow("a missing field asks about the structure") << false << false << 2 << 1 << "";
+    QTest::newRow("a Null date is reported") << true << true << 2 << 0 << "Help: Unexpected Error In [- MainForm:CreateFiles, Error Number 94, Invalid use of Null]";
+  }
+  void marlpitFieldsAndFailures() {
+    QFETCH(bool, withUser8);
+    QFETCH(bool, nullDate);
+    QFETCH(int, records);
+    QFETCH(int, questions);
+    QFETCH(QString, message);
+    QStringList columns{"RECORD", "GRIDREF", "DATE", "COUNTONE", "COUNTTWO", "ASWASNAME", "MAINRECORD"};
+    for (int i = 1; i <= (withUser8 ? 8 : 7); ++i) columns << QStringLiteral("USER%1").arg(i);
+    auto row = [&](int record, const char* name, QVariant date) {
+      QVariantList r{record, "tq3480", date, QVariant(), 4, name, record};
+      for (int i = 1; i <= (withUser8 ? 8 : 7); ++i) r << QStringLiteral("u%1").arg(i);
+      return r;
+    };
+    MemoryDatabase database;
+    database.Answer(MarlpitExtraction::Query(), {},
+                    {columns, {row(1, "Bufo bufo", QDateTime(QDate(2001, 5, 12), QTime(0, 0), Qt::UTC)),
+                               row(2, "Rana temporaria", nullDate ? QVariant() : QVariant(QDateTime(QDate(1990, 1, 1), QTime(0, 0), Qt::UTC)))}});
+    MemoryEngine engine(database);
+    Fixture f(kMarlpit);
+    f.env.jetEngine = &engine;
+    f.host.structureAnswers = {StructureAnswer::Yes};  // Yes: go on and ask no more
+    const RunResult r = f.Run();
+    QCOMPARE(r.recordCount, records);
+    QCOMPARE(f.host.questions.size(), questions);
+    QCOMPARE(f.host.messages, message.isEmpty() ? QStringList{} : QStringList{message});
+    QCOMPARE(engine.opened.size(), 1);
+    // The grid reference is checked as it stands: upper-cased, blanks not removed.
+    QVERIFY(test::ReadBytes(f.Dmap(".DIS")).contains("TQ3480  "));
   }
 
   void errorPolicy_data() {

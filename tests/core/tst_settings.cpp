@@ -3,6 +3,7 @@
 #include "app/settings_file.h"
 #include "app/text_codec.h"
 #include "sources/dates.h"
+#include "sources/record_filter.h"
 #include "support/test_files.h"
 
 #include <QTemporaryDir>
@@ -280,6 +281,22 @@ class TestSettings : public QObject {
     QFETCH(QString, shown);
     DateReader dates;
     QCOMPARE(NormaliseYearEntry(typed, dates), shown);
+  }
+
+  void surveyInList_data() {
+    QTest::addColumn<QList<int>>("selected");
+    QTest::addColumn<QString>("list");
+    QTest::newRow("two surveys") << QList<int>{1, 3} << "('Garden Survey','Bats')";
+    QTest::newRow("All Surveys is left out") << QList<int>{0, 2} << "('Moth Trap')";
+    QTest::newRow("none selected") << QList<int>{} << ")";
+  }
+  void surveyInList() {
+    QFETCH(QList<int>, selected);
+    QFETCH(QString, list);
+    ExportSettings s = WithSurveys();
+    s.Surveys.Select(0, false);
+    for (int i : selected) s.Surveys.Select(i);
+    QCOMPARE(SurveyInList(s.Surveys), list);
   }
 
   void availability() {

@@ -48,4 +48,11 @@ std::unique_ptr<Recordset> MemoryDatabase::Query(const QString& sql, const QVari
   throw DatabaseError(DbErrorKind::TableMissing, QStringLiteral("No answer registered for: ") + sql);
 }
 
+std::unique_ptr<Database> MemoryEngine::Open(const QString& path, const QString& password) {
+  opened << path;
+  if (!password_.isEmpty() && password != password_)
+    throw DatabaseError(DbErrorKind::PasswordRefused, QStringLiteral("Not a valid password."));
+  return std::make_unique<MemoryDatabase>(database_);
+}
+
 }  // namespace fenwright::test

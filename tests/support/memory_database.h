@@ -33,4 +33,17 @@ class MemoryDatabase : public Database {
   QHash<QString, DatabaseError> failures_;
 };
 
+// Opens a copy of a prepared MemoryDatabase, refusing any password but the one set.
+class MemoryEngine : public DatabaseEngine {
+ public:
+  explicit MemoryEngine(MemoryDatabase database, QString password = {})
+      : database_(std::move(database)), password_(std::move(password)) {}
+  std::unique_ptr<Database> Open(const QString& path, const QString& password) override;
+  QStringList opened;
+
+ private:
+  MemoryDatabase database_;
+  QString password_;
+};
+
 }  // namespace fenwright::test

@@ -5,7 +5,7 @@ namespace fenwright {
 QString SurveyInList(const SurveyList& surveys) {
   QString list = QStringLiteral("(");
   for (const QString& name : surveys.SelectedNames()) list += QLatin1Char('\'') + name + QStringLiteral("',");
-  if (list.endsWith(QLatin1Char(','))) list.chop(1);
+  list.chop(1);  // the last comma, or with no survey the opening bracket
   return list + QLatin1Char(')');
 }
 

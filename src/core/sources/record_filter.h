@@ -21,8 +21,9 @@ struct RecordFilterSet {
   int RecordStatus = -2;  // -2 all; else the VERIFIED value to match
 };
 
-// "('Garden Survey','Moth Trap')": the selected surveys after "All Surveys". The names
-// are bound as query values where the query is run, never pasted into SQL.
+// "('Garden Survey','Moth Trap')": the selected surveys after "All Surveys"; ")" when
+// none is. The names are bound as query values where a query uses them, never pasted
+// into SQL.
 QString SurveyInList(const SurveyList& surveys);
 
 }  // namespace fenwright
