@@ -531,7 +531,13 @@ class JetDatabase : public Database {
 }  // namespace
 
 JetEngine::JetEngine(QString readerProgram, int stallSeconds)
-    : readerProgram_(std::move(readerProgram)), stallSeconds_(stallSeconds) {}
+    : readerProgram_(std::move(readerProgram)), stallSeconds_(stallSeconds) {
+  // SQLite's memory statistics take a process-wide lock on every allocation and nothing
+  // here reads them. The setting must come before SQLite's first use: the first engine
+  // makes it (later calls are refused by SQLite and change nothing).
+  static const int configured = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+  Q_UNUSED(configured);
+}
 
 QString JetEngine::DefaultReaderProgram() {
   const QString configured = qEnvironmentVariable("FENWRIGHT_MDB_READER");
