@@ -12,6 +12,9 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QThread>
+#include <atomic>
+#include <thread>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <cmath>
@@ -57,14 +60,17 @@ QDateTime FromAccessDate(double days) {
   return base.addDays(static_cast<qint64>(whole)).addMSecs(ms);
 }
 
-// Reads the stream a reader process writes to its file into a table of the SQLite
+// What the thread that watches a reader process tells the thread that stores its rows.
+struct ReaderWatch {
+  enum State { Running, Finished, Crashed, Stalled };
+  std::atomic<int> state{Running};
+};
+
+// Reads the stream a reader process writes to its file into a table of an SQLite
 // database, following the file while the reader is still writing it.
 class StreamLoader {
  public:
-  StreamLoader(sqlite3* db, QProcess& process, QFile& stream, int stallMs)
-      : db_(db), process_(process), stream_(stream), stallMs_(stallMs) {
-    sinceGrowth_.start();
-  }
+  StreamLoader(sqlite3* db, const ReaderWatch& watch, QFile& stream) : db_(db), watch_(watch), stream_(stream) {}
 
   // The table's column names, in order.
   QStringList Load(const QString& table) {
@@ -171,24 +177,23 @@ class StreamLoader {
         buffer_.remove(0, pos_);
         pos_ = 0;
       }
+      const int state = watch_.state.load();  // before reading: a finished reader has written all
       const QByteArray more = stream_.read(4 << 20);
       if (!more.isEmpty()) {
         buffer_ += more;
-        sinceGrowth_.restart();
         continue;
       }
-      if (process_.state() == QProcess::NotRunning) {
-        if (!stream_.atEnd() || stream_.size() > stream_.pos()) continue;  // the last bytes
-        if (process_.exitStatus() == QProcess::CrashExit)
+      switch (state) {
+        case ReaderWatch::Running:
+          QThread::msleep(1);
+          continue;
+        case ReaderWatch::Crashed:
           throw DatabaseError(DbErrorKind::NotADatabase, QStringLiteral("Unrecognized database format (the file could not be read)"));
-        Damaged();
+        case ReaderWatch::Stalled:
+          throw DatabaseError(DbErrorKind::NotADatabase, QStringLiteral("Unrecognized database format (reading the file did not finish)"));
+        default:
+          Damaged();
       }
-      if (sinceGrowth_.elapsed() > stallMs_) {
-        process_.kill();
-        process_.waitForFinished(5000);
-        throw DatabaseError(DbErrorKind::NotADatabase, QStringLiteral("Unrecognized database format (reading the file did not finish)"));
-      }
-      process_.waitForFinished(5);
     }
   }
   unsigned char Byte() {
@@ -246,10 +251,8 @@ class StreamLoader {
   }
 
   sqlite3* db_;
-  QProcess& process_;
+  const ReaderWatch& watch_;
   QFile& stream_;
-  int stallMs_;
-  QElapsedTimer sinceGrowth_;
   QByteArray buffer_;
   qsizetype pos_ = 0;
 };
@@ -394,7 +397,8 @@ class JetDatabase : public Database {
   JetDatabase(QString path, QString reader, int stallSeconds)
       : path_(std::move(path)), reader_(std::move(reader)), stallSeconds_(stallSeconds) {
     // One connection, used by one thread at a time: no locking around every call.
-    sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
+    sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+                    nullptr);
     sqlite3_create_collation(db_, "NOCASE", SQLITE_UTF8, nullptr, &CompareNoCase);
     // Sorting may use a second thread.
     sqlite3_exec(db_, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY; PRAGMA threads=2; PRAGMA cache_size=-32000;",
@@ -441,8 +445,10 @@ class JetDatabase : public Database {
     return sql.left(cut);
   }
 
-  // The tables after FROM and JOIN, read from the file once each. Their readers run
-  // side by side, each writing to a file of its own, while the rows are stored.
+  // The tables after FROM and JOIN, read from the file once each. Every table has a
+  // reader process writing a stream file and a thread storing its rows in an in-memory
+  // database of its own, all side by side; the tables are then attached to the
+  // connection the queries run on.
   void LoadTables(const QString& sql) {
     static const QRegularExpression kTables(QStringLiteral(R"(\b(?:from|join)\s+\(*\s*\[?([A-Za-z_][A-Za-z0-9_]*)\]?)"),
                                             QRegularExpression::CaseInsensitiveOption);
@@ -455,42 +461,124 @@ class JetDatabase : public Database {
     QTemporaryDir streams;
     if (!streams.isValid())
       throw DatabaseError(DbErrorKind::Other, QStringLiteral("No folder for temporary files: %1").arg(streams.errorString()), 3051);
-    std::vector<std::unique_ptr<QProcess>> readers;
-    auto stopAll = [&readers] {
-      for (auto& r : readers) {
-        r->kill();
-        r->waitForFinished(5000);
+
+    struct Load {
+      QString table;
+      QString uri;  // the table's in-memory database, shared with the query connection
+      std::unique_ptr<QProcess> process;
+      ReaderWatch watch;
+      std::thread thread;
+      sqlite3* db = nullptr;
+      std::exception_ptr failure;
+      QStringList names;
+      qint64 lastSize = -1;
+      QElapsedTimer sinceGrowth;
+    };
+    std::vector<std::unique_ptr<Load>> loads;
+    auto finishAll = [&loads] {
+      for (auto& l : loads) {
+        if (l->process && l->process->state() != QProcess::NotRunning) {
+          l->process->kill();
+          l->process->waitForFinished(5000);
+        }
+        int running = ReaderWatch::Running;
+        l->watch.state.compare_exchange_strong(running, ReaderWatch::Stalled);
+        if (l->thread.joinable()) l->thread.join();
+        if (l->db) sqlite3_close_v2(l->db);
+        l->db = nullptr;
       }
     };
+    static std::atomic<int> serial{0};
     for (const QString& table : wanted) {
-      auto process = std::make_unique<QProcess>();
-      process->setProgram(reader_);
-      process->setArguments({QDir::toNativeSeparators(path_), table});
-      process->setStandardOutputFile(streams.filePath(table));
-      process->setStandardErrorFile(QProcess::nullDevice());
-      process->start(QIODevice::ReadOnly);
-      if (!process->waitForStarted(30000)) {
-        stopAll();
+      auto load = std::make_unique<Load>();
+      load->table = table;
+      load->uri = QStringLiteral("file:fenwright-%1-%2?mode=memory&cache=shared").arg(++serial).arg(table);
+      load->process = std::make_unique<QProcess>();
+      load->process->setProgram(reader_);
+      load->process->setArguments({QDir::toNativeSeparators(path_), table});
+      load->process->setStandardOutputFile(streams.filePath(table));
+      load->process->setStandardErrorFile(QProcess::nullDevice());
+      load->process->start(QIODevice::ReadOnly);
+      if (!load->process->waitForStarted(30000)) {
+        finishAll();
         throw DatabaseError(DbErrorKind::Other, QStringLiteral("The database reader %1 could not be started").arg(reader_), 3051);
       }
-      readers.push_back(std::move(process));
+      load->sinceGrowth.start();
+      Load* l = load.get();
+      const QString stream = streams.filePath(table);
+      l->thread = std::thread([l, stream] {
+        try {
+          QFile file(stream);
+          if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+            throw DatabaseError(DbErrorKind::Other, file.errorString(), 3051);
+          if (sqlite3_open_v2(l->uri.toUtf8().constData(), &l->db,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                              nullptr) != SQLITE_OK)
+            throw DatabaseError(DbErrorKind::Other, QStringLiteral("A database in memory cannot be made"), 3051);
+          sqlite3_exec(l->db, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+          sqlite3_create_collation(l->db, "NOCASE", SQLITE_UTF8, nullptr, &CompareNoCase);
+          StreamLoader loader(l->db, l->watch, file);
+          l->names = loader.Load(l->table);
+        } catch (...) {
+          l->failure = std::current_exception();
+        }
+      });
+      loads.push_back(std::move(load));
     }
-    try {
-      for (qsizetype i = 0; i < wanted.size(); ++i) {
-        QFile stream(streams.filePath(wanted[i]));
-        if (!stream.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-          throw DatabaseError(DbErrorKind::Other, stream.errorString(), 3051);
-        StreamLoader loader(db_, *readers[size_t(i)], stream, stallSeconds_ * 1000);
-        QStringList names = loader.Load(wanted[i]);
-        for (QString& n : names) n = n.toUpper();
-        columns_.insert(wanted[i], names);
-        readers[size_t(i)]->waitForFinished(30000);
+
+    // Watch the readers: note how each ended, and stop one that writes nothing for too long.
+    const qint64 stallMs = qint64(stallSeconds_) * 1000;
+    while (true) {
+      bool running = false;
+      for (auto& l : loads) {
+        if (l->watch.state.load() != ReaderWatch::Running) continue;
+        QProcess& p = *l->process;
+        if (p.state() != QProcess::NotRunning && !p.waitForFinished(10)) {
+          const qint64 size = QFileInfo(streams.filePath(l->table)).size();
+          if (size != l->lastSize) {
+            l->lastSize = size;
+            l->sinceGrowth.restart();
+          } else if (l->sinceGrowth.elapsed() > stallMs) {
+            p.kill();
+            p.waitForFinished(5000);
+            l->watch.state = ReaderWatch::Stalled;
+            continue;
+          }
+          running = true;
+          continue;
+        }
+        l->watch.state = p.exitStatus() == QProcess::CrashExit ? ReaderWatch::Crashed : ReaderWatch::Finished;
       }
-    } catch (...) {
-      stopAll();
-      throw;
+      if (!running) break;
     }
+    for (auto& l : loads) l->thread.join();
+    for (auto& l : loads)
+      if (l->failure) {
+        finishAll();
+        std::rethrow_exception(l->failure);
+      }
+
+    for (auto& l : loads) {
+      sqlite3_stmt* attach = nullptr;
+      const QByteArray attachSql = QStringLiteral("ATTACH DATABASE ? AS %1").arg(Quoted(SchemaOf(l->table))).toUtf8();
+      sqlite3_prepare_v2(db_, attachSql.constData(), -1, &attach, nullptr);
+      const QByteArray uri = l->uri.toUtf8();
+      sqlite3_bind_text(attach, 1, uri.constData(), int(uri.size()), SQLITE_TRANSIENT);
+      const int rc = sqlite3_step(attach);
+      sqlite3_finalize(attach);
+      if (rc != SQLITE_DONE) {
+        const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
+        finishAll();
+        throw DatabaseError(DbErrorKind::Other, message, 3051);
+      }
+      QStringList names = l->names;
+      for (QString& n : names) n = n.toUpper();
+      columns_.insert(l->table, names);
+    }
+    finishAll();  // the attached tables stay: the query connection holds them now
   }
+
+  static QString SchemaOf(const QString& table) { return QStringLiteral("t_") + table; }
 
   // Indexes the columns compared with "=" in the query, so that repeated lookups and
   // joins do not scan whole tables.
@@ -513,8 +601,9 @@ class JetDatabase : public Database {
         const QString key = t.key() + QLatin1Char('.') + column;
         if (indexed_.contains(key)) continue;
         indexed_.insert(key);
-        const QString create = QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
-                                   .arg(Quoted(QStringLiteral("ix_%1_%2").arg(t.key(), column)), Quoted(t.key()), Quoted(column));
+        const QString create = QStringLiteral("CREATE INDEX %1.%2 ON %3 (%4)")
+                                   .arg(Quoted(SchemaOf(t.key())), Quoted(QStringLiteral("ix_%1").arg(column)),
+                                        Quoted(t.key()), Quoted(column));
         sqlite3_exec(db_, create.toUtf8().constData(), nullptr, nullptr, nullptr);
       }
     }
