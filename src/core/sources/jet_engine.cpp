@@ -52,12 +52,17 @@ QString Quoted(const QString& identifier) {
 // Dates carry no time zone: they are taken as they were typed, so they are kept in UTC,
 // which also spares a time-zone lookup for every value.
 QDateTime FromAccessDate(double days) {
-  const QDateTime base(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC);
+  static const qint64 kBaseDay = QDate(1899, 12, 30).toJulianDay();
   const double whole = days < 0 ? std::ceil(days) : std::floor(days);
   const double fraction = std::fabs(days - whole);
   qint64 ms = static_cast<qint64>(std::llround(fraction * 86400000.0));
   ms = (ms + 500) / 1000 * 1000;  // Access keeps whole seconds
-  return base.addDays(static_cast<qint64>(whole)).addMSecs(ms);
+  qint64 day = kBaseDay + static_cast<qint64>(whole);
+  if (ms >= 86400000) {
+    ms -= 86400000;
+    ++day;
+  }
+  return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)), Qt::UTC);
 }
 
 // What the thread that watches a reader process tells the thread that stores its rows.
