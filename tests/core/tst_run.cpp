@@ -112,6 +112,25 @@ class TestRun : public QObject {
     QCOMPARE(trashed, QStringList{QDir(f.dir.filePath("program")).filePath("dataout.wrk")});
   }
 
+  void anEarlierWorkFileGoesToTheDesktopTrash() {
+    Fixture f;
+    f.env.trash = nullptr;  // the program's own trash
+    const QByteArray home = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", f.dir.filePath("data").toUtf8());
+    const QString folder = QDir::currentPath();
+    QDir::setCurrent(f.dir.path());  // nothing may land in the working folder
+    f.WriteData(test::MapMateExport(test::SampleRows()));
+    f.Run();
+    const QByteArray first = test::ReadBytes(QDir(f.dir.filePath("program")).filePath("dataout.wrk"));
+    f.Run();
+    qputenv("XDG_DATA_HOME", home);
+    QDir::setCurrent(folder);
+    QCOMPARE(test::ReadBytes(f.dir.filePath("data/Trash/files/dataout.wrk")), first);
+    QVERIFY(test::ReadBytes(f.dir.filePath("data/Trash/info/dataout.wrk.trashinfo"))
+                .contains("Path=" + QDir(f.dir.filePath("program")).filePath("dataout.wrk").toUtf8()));
+    QVERIFY(!QFileInfo::exists(f.dir.filePath("files")) && !QFileInfo::exists(f.dir.filePath("info")));
+  }
+
   void missingDataFileEndsTheRunWithoutDmapFiles() {
     Fixture f;
     const RunResult r = f.Run();

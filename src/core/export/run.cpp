@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QUrl>
 
 namespace fenwright {
 
@@ -129,12 +130,33 @@ bool HasFolder(const QString& path) {
   return path.contains(QLatin1Char('\\')) || path.contains(QLatin1Char('/'));
 }
 
+// Sends a file to the desktop's trash (the freedesktop.org home trash), so that an
+// earlier work file can be restored from there; a file on another file system, which
+// cannot be moved there, is removed: the work file is only scratch.
 bool DefaultTrash(const QString& path) {
-  // The desktop's trash lives in the user's data folder, which a fresh account may lack.
-  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  if (!data.isEmpty()) QDir().mkpath(data);
+#ifdef Q_OS_WIN
   if (QFile::moveToTrash(path)) return true;
-  return QFile::remove(path);  // no trash on this system: the work file is only scratch
+  return QFile::remove(path);
+#else
+  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+  const QDir trash(data + QStringLiteral("/Trash"));
+  if (data.isEmpty() || !trash.mkpath(QStringLiteral("files")) || !trash.mkpath(QStringLiteral("info")))
+    return QFile::remove(path);
+  const QFileInfo info(path);
+  QString name = info.fileName();
+  for (int n = 1; QFileInfo::exists(trash.filePath(QStringLiteral("files/") + name)) ||
+                  QFileInfo::exists(trash.filePath(QStringLiteral("info/") + name + QStringLiteral(".trashinfo")));
+       ++n)
+    name = info.fileName() + QStringLiteral(".%1").arg(n);
+  QFile record(trash.filePath(QStringLiteral("info/") + name + QStringLiteral(".trashinfo")));
+  if (!record.open(QIODevice::WriteOnly)) return QFile::remove(path);
+  record.write("[Trash Info]\nPath=" + QUrl::toPercentEncoding(info.absoluteFilePath(), "/") + "\nDeletionDate=" +
+               QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + "\n");
+  record.close();
+  if (QFile::rename(path, trash.filePath(QStringLiteral("files/") + name))) return true;
+  record.remove();
+  return QFile::remove(path);
+#endif
 }
 
 }  // namespace
