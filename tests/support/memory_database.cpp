@@ -39,11 +39,8 @@ void MemoryDatabase::Answer(const QString& sql, const QVariantList& values, Memo
   answers_.insert(KeyOf(sql, values), std::move(table));
 }
 
-void MemoryDatabase::Fail(const QString& sql, DatabaseError error) { failures_.insert(KeyOf(sql, {}), error); }
-
 std::unique_ptr<Recordset> MemoryDatabase::Query(const QString& sql, const QVariantList& values) {
   queriesRun << KeyOf(sql, values);
-  if (auto f = failures_.find(KeyOf(sql, {})); f != failures_.end()) throw *f;
   if (auto a = answers_.find(KeyOf(sql, values)); a != answers_.end()) return std::make_unique<MemoryRecordset>(*a);
   throw DatabaseError(DbErrorKind::TableMissing, QStringLiteral("No answer registered for: ") + sql);
 }

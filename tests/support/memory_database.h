@@ -19,7 +19,6 @@ struct MemoryTable {
 class MemoryDatabase : public Database {
  public:
   void Answer(const QString& sql, const QVariantList& values, MemoryTable table);
-  void Fail(const QString& sql, DatabaseError error);
 
   std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& values = {}) override;
   void Close() override { closed = true; }
@@ -30,7 +29,6 @@ class MemoryDatabase : public Database {
  private:
   static QString KeyOf(const QString& sql, const QVariantList& values);
   QHash<QString, MemoryTable> answers_;
-  QHash<QString, DatabaseError> failures_;
 };
 
 // Opens a copy of a prepared MemoryDatabase, refusing any password but the one set.

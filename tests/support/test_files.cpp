@@ -41,10 +41,4 @@ QString CompareWithGolden(const QByteArray& actual, const QString& relative) {
            QString::fromLatin1(actual.mid(std::max<qsizetype>(0, i - 20), 60)));
 }
 
-QByteArray CrLfLines(const QStringList& lines) {
-  QByteArray out;
-  for (const QString& l : lines) out += l.toLatin1() + "\r\n";
-  return out;
-}
-
 }  // namespace fenwright::test

@@ -14,7 +14,5 @@ QString GoldenPath(const QString& relative);
 // rewritten instead. Returns an empty text when equal, else a description of the first
 // difference.
 QString CompareWithGolden(const QByteArray& actual, const QString& relative);
-// Lines joined with CR LF, and a final CR LF.
-QByteArray CrLfLines(const QStringList& lines);
 
 }  // namespace fenwright::test

@@ -23,13 +23,6 @@ QString SourceName(int sourceType) {
   return QString();
 }
 
-QString SymbolSourceCaption(int symbolSource) {
-  static const char* kCaptions[] = {"Year Range", "Numeric Abundance", "Abundance Range",
-                                    "Sample Method", "Stage"};
-  if (symbolSource < 0 || symbolSource > 4) return QString();
-  return QString::fromLatin1(kCaptions[symbolSource]);
-}
-
 SurveyList::SurveyList() { SetNames({}); }
 
 void SurveyList::SetNames(const QStringList& names) {
@@ -59,8 +52,6 @@ bool OffersSymbolSource(int t, int s) {
   return !(t == kLevana && (s == kSampleMethod || s == kStage));
 }
 bool OffersDataFilters(int t) { return t == kRecorder6; }
-bool IsAccessSource(int t) { return t == kRecorder2002 || t == kRecorder2000 || t == kMarlpit; }
-bool IsTextExport(int t) { return t == kLevana || t == kMapMateExport; }
 
 void ChooseSourceType(ExportSettings& settings, int sourceType) {
   settings.SourceType = sourceType;

@@ -34,8 +34,6 @@ struct SourceEntry {
 const std::array<SourceEntry, 6>& SourceList();
 QString SourceName(int sourceType);  // the list text, empty for an unknown code
 
-QString SymbolSourceCaption(int symbolSource);
-
 struct ValueSymbolRow {
   QString value;
   QString symbol;
@@ -120,8 +118,6 @@ bool OffersCountTwo(int sourceType);         // Marlpit
 bool OffersUserFields(int sourceType);       // Marlpit
 bool OffersSymbolSource(int sourceType, int symbolSource);  // no Sample Method/Stage for Levana
 bool OffersDataFilters(int sourceType);      // Recorder 6
-bool IsAccessSource(int sourceType);         // Recorder 2002, Recorder 2000, Marlpit
-bool IsTextExport(int sourceType);           // Levana, MapMate
 
 // A user's choice of source type, with what it does to the settings: choosing
 // Marlpit selects "All Surveys".

@@ -12,8 +12,7 @@ LaunchPlan PlanDmapLaunch(const QString& dmapPath, const QString& winePrefix) {
   const QString native = NativePath(dmapPath, winePrefix);
   const QFileInfo info(native);
   if (dmapPath.isEmpty() || !info.isFile()) return plan;
-  const bool hasFolder = dmapPath.contains(QLatin1Char('\\')) || dmapPath.contains(QLatin1Char('/'));
-  plan.workingDirectory = hasFolder ? info.absolutePath() : QString();
+  plan.workingDirectory = HasFolder(dmapPath) ? info.absolutePath() : QString();
 #ifdef Q_OS_WIN
   plan.program = native;
 #else

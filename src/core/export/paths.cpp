@@ -11,6 +11,10 @@ QString FolderPart(const QString& path) {
   return last < 0 ? path : path.left(last + 1);
 }
 
+bool HasFolder(const QString& path) {
+  return path.contains(QLatin1Char('\\')) || path.contains(QLatin1Char('/'));
+}
+
 QString DmapFilePrefix(const QString& filePrefix) {
   QString prefix = filePrefix;
   prefix.remove(QLatin1Char(' '));

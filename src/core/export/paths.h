@@ -9,6 +9,8 @@ namespace fenwright {
 // The folder part of a path, up to and including its last "\" or "/"; the whole text
 // when it has neither.
 QString FolderPart(const QString& path);
+// Whether the path names a folder at all ("\" or "/" in it).
+bool HasFolder(const QString& path);
 // The file prefix: every space removed, "R2K" when nothing is left.
 QString DmapFilePrefix(const QString& filePrefix);
 

@@ -126,10 +126,6 @@ QString CompletionMessage(qint64 species, qint64 records, qint64 elapsed) {
 
 namespace {
 
-bool HasFolder(const QString& path) {
-  return path.contains(QLatin1Char('\\')) || path.contains(QLatin1Char('/'));
-}
-
 // Sends a file to the desktop's trash (the freedesktop.org home trash), so that an
 // earlier work file can be restored from there; a file on another file system, which
 // cannot be moved there, is removed: the work file is only scratch.

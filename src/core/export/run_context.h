@@ -9,7 +9,6 @@
 #include "spatial/grid_ref.h"
 
 #include <exception>
-#include <functional>
 
 namespace fenwright {
 

@@ -224,11 +224,7 @@ class RecordSorter::Engine {
     if (!c.records) c.records.reset(new unsigned char[static_cast<size_t>(c.capacity * recordLength_)]);
     return reinterpret_cast<char*>(c.records.get() + c.count * recordLength_);
   }
-  void Commit() {
-    ++Filling().count;
-    ++total_;
-  }
-  qint64 recordCount() const { return total_; }
+  void Commit() { ++Filling().count; }
 
   void Finish(const SortedBlock& onSorted) {
     Wait();
@@ -435,7 +431,6 @@ class RecordSorter::Engine {
   qint64 chunkRecords_ = 0;
   Chunk chunks_[2];
   int filling_ = 0;
-  qint64 total_ = 0;
   qint64 bytesWritten_ = 0;
   std::future<void> pending_;
   std::vector<std::unique_ptr<QTemporaryFile>> runs_;
@@ -448,7 +443,6 @@ RecordSorter::RecordSorter(const QString& targetPath, int recordLength, int keyS
 RecordSorter::~RecordSorter() = default;
 char* RecordSorter::NextRecord() { return engine_->NextRecord(); }
 void RecordSorter::Commit() { engine_->Commit(); }
-qint64 RecordSorter::recordCount() const { return engine_->recordCount(); }
 void RecordSorter::Finish(const SortedBlock& onSorted) { engine_->Finish(onSorted); }
 
 SortResult SortDataFile(const QString& filePath, int recordLength, int keyStart, int keyLength, int sortType,

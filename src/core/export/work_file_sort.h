@@ -43,7 +43,6 @@ class RecordSorter {
   // Room for the next record; it counts once Commit is called.
   char* NextRecord();
   void Commit();
-  qint64 recordCount() const;
   // Writes the target file (atomically) with every record in key order. onSorted, when
   // given, sees the sorted records as they are written, in blocks of whole records.
   using SortedBlock = std::function<void(const char* records, qint64 bytes)>;

@@ -83,7 +83,7 @@ class StreamLoader {
     const unsigned char record = Byte();
     if (record == js::kError) ThrowError();
     if (record != js::kTable) Damaged();
-    const QString name = Text();
+    Text();  // the table's name as the file spells it; the query's spelling is kept
     const int columns = U16();
     QStringList names;
     QList<unsigned char> types;
@@ -122,7 +122,6 @@ class StreamLoader {
     }
     sqlite3_finalize(insert);
     Exec(QStringLiteral("COMMIT"));
-    Q_UNUSED(name);
     return names;
   }
 

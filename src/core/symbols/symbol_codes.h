@@ -12,7 +12,4 @@ struct SymbolCode {
 
 const std::array<SymbolCode, 59>& SymbolCodes();
 
-// The symbol meaning "do not plot".
-inline QString NoPlotSymbol() { return QStringLiteral("-"); }
-
 }  // namespace fenwright
