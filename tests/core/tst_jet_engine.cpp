@@ -76,7 +76,7 @@ class TestJetEngine : public QObject {
     QCOMPARE(rows[2], QStringLiteral("3||||||0"));
   }
 
-  void largeMarlpitDatabaseReadsWithMdbtools() {
+  void largeMarlpitDatabase() {
     QTemporaryDir dir;
     const QString path = dir.filePath("MARLPIT.MDB");
     QString error;
@@ -88,6 +88,31 @@ class TestJetEngine : public QObject {
     const MarlpitRow last = GeneratedMarlpitRow(39999);
     QVERIFY(main.last().startsWith(QStringLiteral("40000|%1|").arg(last.gridRef.toString())));
     QCOMPARE(MdbExportRows(path, "USERDATA", &error).size(), 40000);
+
+    // The joined query over tables this size is sorted in pieces and read on: every row
+    // comes out once, with its own user fields, in name order.
+    JetEngine engine;
+    auto db = engine.Open(path, {});
+    auto rs = db->Query("Select * From (MAIN Inner Join USERDATA On MAIN.RECORD = USERDATA.MAINRECORD) Order By ASWASNAME");
+    rs->MoveLast();
+    QCOMPARE(rs->RowCount(), 40000);
+    rs->MoveFirst();
+    QVector<bool> seen(40000, false);
+    QString previous;
+    int count = 0;
+    for (; !rs->AtEnd(); rs->MoveNext(), ++count) {
+      const int record = rs->Field("RECORD").toInt();
+      QVERIFY(record >= 1 && record <= 40000 && !seen[record - 1]);
+      seen[record - 1] = true;
+      QCOMPARE(rs->Field("MAINRECORD").toInt(), record);
+      const MarlpitRow expected = GeneratedMarlpitRow(record - 1);
+      QCOMPARE(rs->Field("USER3").toString(), expected.user[2].toString());
+      const QString name = rs->Field("ASWASNAME").toString();
+      QCOMPARE(name, expected.name.toString());
+      QVERIFY2(previous.compare(name, Qt::CaseInsensitive) <= 0, qPrintable(previous + " > " + name));
+      previous = name;
+    }
+    QCOMPARE(count, 40000);
   }
 
   void valuesAndNulls() {

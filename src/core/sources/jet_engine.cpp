@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QThread>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 #include <QElapsedTimer>
@@ -404,9 +405,15 @@ class JetDatabase : public Database {
     sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
                     nullptr);
     sqlite3_create_collation(db_, "NOCASE", SQLITE_UTF8, nullptr, &CompareNoCase);
-    // Sorting may use a second thread.
-    sqlite3_exec(db_, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=MEMORY; PRAGMA threads=2; PRAGMA cache_size=-32000;",
-                 nullptr, nullptr, nullptr);
+    // A large ORDER BY is sorted in pieces on worker threads and merged. SQLite gives
+    // a sort no worker threads when its temporary data is kept in memory, so the pieces
+    // go to temporary files (deleted when closed), and they are kept small (the page
+    // cache bounds them) so that the workers start early.
+    const QByteArray pragmas = QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; PRAGMA temp_store=FILE; "
+                                              "PRAGMA cache_size=-2000; PRAGMA threads=%1;")
+                                   .arg(std::clamp(QThread::idealThreadCount(), 1, 8))
+                                   .toUtf8();
+    sqlite3_exec(db_, pragmas.constData(), nullptr, nullptr, nullptr);
   }
   ~JetDatabase() override { Close(); }
 
