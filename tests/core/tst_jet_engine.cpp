@@ -100,8 +100,17 @@ class TestJetEngine : public QObject {
     QVector<bool> seen(40000, false);
     QString previous;
     int count = 0;
+    int firstRecord = 0;
     for (; !rs->AtEnd(); rs->MoveNext(), ++count) {
       const int record = rs->Field("RECORD").toInt();
+      if (count == 0) firstRecord = record;
+      if (count % 5000 == 4999) {
+        // Lookups on the same database while the long query is being read ahead.
+        QCOMPARE(ReadAll(*db, "Select USER1 From USERDATA Where MAINRECORD = ?", {"USER1"}, {record}),
+                 QStringList{GeneratedMarlpitRow(record - 1).user[0].toString()});
+      }
+      if (count == 20000)  // a lookup that first indexes the column it compares
+        QVERIFY(ReadAll(*db, "Select COUNT(*) As N From MAIN Where GRIDREF = ?", {"N"}, {rs->Field("GRIDREF")}).value(0).toInt() >= 1);
       QVERIFY(record >= 1 && record <= 40000 && !seen[record - 1]);
       seen[record - 1] = true;
       QCOMPARE(rs->Field("MAINRECORD").toInt(), record);
@@ -113,6 +122,14 @@ class TestJetEngine : public QObject {
       previous = name;
     }
     QCOMPARE(count, 40000);
+    rs->MoveFirst();
+    QCOMPARE(rs->Field("RECORD").toInt(), firstRecord);
+    for (int i = 0; i < 1000; ++i) rs->MoveNext();
+    rs->MoveFirst();  // from the middle of reading ahead
+    QCOMPARE(rs->Field("RECORD").toInt(), firstRecord);
+    for (int i = 0; i < 3000; ++i) rs->MoveNext();
+    rs->Close();  // stops the reading ahead
+    QVERIFY(rs->AtEnd());
   }
 
   void valuesAndNulls() {

@@ -2,9 +2,9 @@
 
 #include "sources/jet_header.h"
 #include "sources/jet_stream.h"
+#include "sources/sqlite_recordset.h"
 
 #include <QCoreApplication>
-#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +18,6 @@
 #include <thread>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
-#include <cmath>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -48,22 +47,6 @@ QString Quoted(const QString& identifier) {
   QString q = identifier;
   q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
   return QLatin1Char('"') + q + QLatin1Char('"');
-}
-
-// Dates carry no time zone: they are taken as they were typed, so they are kept in UTC,
-// which also spares a time-zone lookup for every value.
-QDateTime FromAccessDate(double days) {
-  static const qint64 kBaseDay = QDate(1899, 12, 30).toJulianDay();
-  const double whole = days < 0 ? std::ceil(days) : std::floor(days);
-  const double fraction = std::fabs(days - whole);
-  qint64 ms = static_cast<qint64>(std::llround(fraction * 86400000.0));
-  ms = (ms + 500) / 1000 * 1000;  // Access keeps whole seconds
-  qint64 day = kBaseDay + static_cast<qint64>(whole);
-  if (ms >= 86400000) {
-    ms -= 86400000;
-    ++day;
-  }
-  return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)), Qt::UTC);
 }
 
 // What the thread that watches a reader process tells the thread that stores its rows.
@@ -137,7 +120,7 @@ class StreamLoader {
       case js::kText: {
         const quint32 n = U32();
         Need(n);
-        sqlite3_bind_text(s, at, buffer_.constData() + pos_, static_cast<int>(n), SQLITE_STATIC);
+        sqlite3_bind_text(s, at, buffer_.get() + pos_, static_cast<int>(n), SQLITE_STATIC);
         pos_ += n;
         break;
       }
@@ -177,17 +160,30 @@ class StreamLoader {
   // Makes n bytes available, reading what the process has written; a process that
   // writes nothing for too long, ends early or crashes makes the file unreadable.
   void Need(qint64 n) {
-    while (buffer_.size() - pos_ < n) {
-      if (pos_ > (1 << 20)) {
-        buffer_.remove(0, pos_);
+    while (size_ - pos_ < n) {
+      // Reading happens only when the rest of the buffer is short of a row or a value,
+      // so moving that rest to the front is cheap.
+      if (pos_ > 0) {
+        std::memmove(buffer_.get(), buffer_.get() + pos_, static_cast<size_t>(size_ - pos_));
+        size_ -= pos_;
         pos_ = 0;
       }
+      constexpr qint64 kReadSize = 1 << 20;
+      // Grown as data arrives, never to a length a damaged stream claims.
+      if (capacity_ - size_ < kReadSize) {
+        const qint64 capacity = std::max(capacity_ * 2, size_ + kReadSize);
+        std::unique_ptr<char[]> grown(new char[static_cast<size_t>(capacity)]);
+        std::memcpy(grown.get(), buffer_.get(), static_cast<size_t>(size_));
+        buffer_ = std::move(grown);
+        capacity_ = capacity;
+      }
       const int state = watch_.state.load();  // before reading: a finished reader has written all
-      const QByteArray more = stream_.read(4 << 20);
-      if (!more.isEmpty()) {
-        buffer_ += more;
+      const qint64 got = stream_.read(buffer_.get() + size_, capacity_ - size_);
+      if (got > 0) {
+        size_ += got;
         continue;
       }
+      if (got < 0) throw DatabaseError(DbErrorKind::Other, stream_.errorString(), 3051);
       switch (state) {
         case ReaderWatch::Running:
           QThread::msleep(1);
@@ -224,13 +220,13 @@ class StreamLoader {
   QString Text() {
     const quint32 n = U32();
     Need(n);
-    const QString s = QString::fromUtf8(buffer_.constData() + pos_, n);
+    const QString s = QString::fromUtf8(buffer_.get() + pos_, n);
     pos_ += n;
     return s;
   }
   void Expect(const QByteArray& bytes) {
     Need(bytes.size());
-    if (QByteArrayView(buffer_).sliced(pos_, bytes.size()) != bytes) Damaged();
+    if (QByteArrayView(buffer_.get() + pos_, bytes.size()) != bytes) Damaged();
     pos_ += bytes.size();
   }
   [[noreturn]] void ThrowError() {
@@ -258,125 +254,10 @@ class StreamLoader {
   sqlite3* db_;
   const ReaderWatch& watch_;
   QFile& stream_;
-  QByteArray buffer_;
-  qsizetype pos_ = 0;
-};
-
-class SqliteRecordset : public Recordset {
- public:
-  SqliteRecordset(sqlite3* db, sqlite3_stmt* statement, QString countSql, QVariantList values)
-      : db_(db), statement_(statement), countSql_(std::move(countSql)), values_(std::move(values)) {
-    const int n = sqlite3_column_count(statement_);
-    for (int i = 0; i < n; ++i) {
-      const QString name = QString::fromUtf8(sqlite3_column_name(statement_, i));
-      if (!columns_.contains(name.toUpper())) columns_.insert(name.toUpper(), i);
-      const char* declared = sqlite3_column_decltype(statement_, i);
-      types_ << QString::fromUtf8(declared ? declared : "").toUpper();
-    }
-    Step();
-  }
-  ~SqliteRecordset() override { Close(); }
-
-  bool AtEnd() const override { return atEnd_; }
-  bool AtStart() const override { return position_ == 0; }
-  void MoveFirst() override {
-    if (position_ == 0) return;  // already there: running a sorted query again is costly
-    sqlite3_reset(statement_);
-    position_ = -1;
-    Step();
-  }
-  // The count is known without moving; the position stays.
-  void MoveLast() override { RowCount(); }
-  void MoveNext() override {
-    if (!atEnd_) Step();
-  }
-  qint64 RowCount() const override {
-    if (count_ >= 0) return count_;
-    sqlite3_stmt* s = nullptr;
-    count_ = 0;
-    if (sqlite3_prepare_v2(db_, countSql_.toUtf8().constData(), -1, &s, nullptr) == SQLITE_OK) {
-      for (int i = 0; i < values_.size(); ++i) BindTo(s, i + 1, values_[i]);
-      if (sqlite3_step(s) == SQLITE_ROW) count_ = sqlite3_column_int64(s, 0);
-    }
-    sqlite3_finalize(s);
-    return count_;
-  }
-  QVariant Field(const QString& name) const override {
-    auto it = columns_.constFind(name);  // callers mostly name fields in capitals
-    if (it == columns_.constEnd()) it = columns_.constFind(name.toUpper());
-    if (it == columns_.constEnd())
-      throw DatabaseError(DbErrorKind::FieldMissing, QStringLiteral("Item not found in this collection."), 3265);
-    if (atEnd_) throw DatabaseError(DbErrorKind::Other, QStringLiteral("No current record."), 3021);
-    const int i = it.value();
-    switch (sqlite3_column_type(statement_, i)) {
-      case SQLITE_NULL: return QVariant();
-      case SQLITE_INTEGER: {
-        const qint64 v = sqlite3_column_int64(statement_, i);
-        if (types_[i] == QLatin1String("BOOLEAN")) return QVariant(v != 0);
-        // A whole-day date is kept as an integer by the column's numeric affinity.
-        if (types_[i] == QLatin1String("DATETIME")) return QVariant(FromAccessDate(double(v)));
-        if (types_[i] == QLatin1String("REAL")) return QVariant(double(v));
-        if (v >= INT_MIN && v <= INT_MAX) return QVariant(static_cast<int>(v));
-        return QVariant(v);
-      }
-      case SQLITE_FLOAT: {
-        const double d = sqlite3_column_double(statement_, i);
-        if (types_[i] == QLatin1String("DATETIME")) return QVariant(FromAccessDate(d));
-        return QVariant(d);
-      }
-      case SQLITE_TEXT:
-        return QVariant(QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(statement_, i)),
-                                          sqlite3_column_bytes(statement_, i)));
-      default:
-        return QVariant(QByteArray(static_cast<const char*>(sqlite3_column_blob(statement_, i)),
-                                   sqlite3_column_bytes(statement_, i)));
-    }
-  }
-  void Close() override {
-    if (statement_) sqlite3_finalize(statement_);
-    statement_ = nullptr;
-    atEnd_ = true;
-  }
-
-  static void BindTo(sqlite3_stmt* s, int at, const QVariant& v) {
-    if (!v.isValid()) {
-      sqlite3_bind_null(s, at);
-      return;
-    }
-    switch (v.typeId()) {
-      case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::Bool:
-        sqlite3_bind_int64(s, at, v.toLongLong());
-        break;
-      case QMetaType::Double: sqlite3_bind_double(s, at, v.toDouble()); break;
-      default: {
-        const QByteArray text = v.toString().toUtf8();
-        sqlite3_bind_text(s, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-      }
-    }
-  }
-
- private:
-  void Step() {
-    if (!statement_) {
-      atEnd_ = true;
-      return;
-    }
-    const int rc = sqlite3_step(statement_);
-    atEnd_ = rc != SQLITE_ROW;
-    ++position_;
-    if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-      throw DatabaseError(DbErrorKind::Other, QString::fromUtf8(sqlite3_errmsg(db_)));
-  }
-
-  sqlite3* db_;
-  sqlite3_stmt* statement_;
-  QString countSql_;
-  QVariantList values_;
-  QHash<QString, int> columns_;
-  QStringList types_;
-  bool atEnd_ = true;
-  qint64 position_ = -1;
-  mutable qint64 count_ = -1;
+  std::unique_ptr<char[]> buffer_;  // read from the stream, not yet all used
+  qint64 capacity_ = 0;
+  qint64 size_ = 0;
+  qint64 pos_ = 0;
 };
 
 // Text compared without regard to letter case, as Access compares it: the letters A-Z
@@ -401,8 +282,9 @@ class JetDatabase : public Database {
  public:
   JetDatabase(QString path, QString reader, int stallSeconds)
       : path_(std::move(path)), reader_(std::move(reader)), stallSeconds_(stallSeconds) {
-    // One connection, used by one thread at a time: no locking around every call.
-    sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
+    // A serialized connection: a recordset reads ahead on a thread of its own while the
+    // run may query on.
+    sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_URI,
                     nullptr);
     sqlite3_create_collation(db_, "NOCASE", SQLITE_UTF8, nullptr, &CompareNoCase);
     // A large ORDER BY is sorted in pieces on worker threads and merged. SQLite gives

@@ -1,0 +1,296 @@
+#include "sources/sqlite_recordset.h"
+
+#include <climits>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace fenwright {
+namespace {
+
+// A query that has given this many rows is read ahead from then on: short lookups
+// never start a thread.
+constexpr qint64 kReadAheadAfter = 256;
+constexpr int kBatchRows = 256;
+constexpr size_t kMaxReadyBatches = 8;
+
+}  // namespace
+
+// Dates carry no time zone: they are taken as they were typed, so they are kept in UTC,
+// which also spares a time-zone lookup for every value.
+QDateTime FromAccessDate(double days) {
+  static const qint64 kBaseDay = QDate(1899, 12, 30).toJulianDay();
+  const double whole = days < 0 ? std::ceil(days) : std::floor(days);
+  const double fraction = std::fabs(days - whole);
+  qint64 ms = static_cast<qint64>(std::llround(fraction * 86400000.0));
+  ms = (ms + 500) / 1000 * 1000;  // Access keeps whole seconds
+  qint64 day = kBaseDay + static_cast<qint64>(whole);
+  if (ms >= 86400000) {
+    ms -= 86400000;
+    ++day;
+  }
+  return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)), Qt::UTC);
+}
+
+SqliteRecordset::SqliteRecordset(sqlite3* db, sqlite3_stmt* statement, QString countSql, QVariantList values)
+    : db_(db), statement_(statement), countSql_(std::move(countSql)), values_(std::move(values)) {
+  columnCount_ = sqlite3_column_count(statement_);
+  for (int i = 0; i < columnCount_; ++i) {
+    const QString name = QString::fromUtf8(sqlite3_column_name(statement_, i)).toUpper();
+    if (!columns_.contains(name)) columns_.insert(name, i);
+    const QByteArray declared = QByteArray(sqlite3_column_decltype(statement_, i)).toUpper();
+    kinds_.push_back(declared == "BOOLEAN"    ? Kind::Boolean
+                     : declared == "DATETIME" ? Kind::DateTime
+                     : declared == "REAL"     ? Kind::Real
+                                              : Kind::Plain);
+  }
+  Step();
+}
+
+SqliteRecordset::~SqliteRecordset() { Close(); }
+
+void SqliteRecordset::MoveFirst() {
+  if (position_ == 0) return;  // already there: running a sorted query again is costly
+  StopReadingAhead();
+  if (!statement_) return;
+  sqlite3_reset(statement_);
+  position_ = -1;
+  Step();
+}
+
+void SqliteRecordset::MoveNext() {
+  if (atEnd_) return;
+  if (!readingAhead_ && position_ + 1 >= kReadAheadAfter) StartReadingAhead();
+  if (!readingAhead_) {
+    Step();
+    return;
+  }
+  ++position_;
+  NextReadAhead();
+}
+
+qint64 SqliteRecordset::RowCount() const {
+  if (count_ >= 0) return count_;
+  sqlite3_stmt* s = nullptr;
+  count_ = 0;
+  if (sqlite3_prepare_v2(db_, countSql_.toUtf8().constData(), -1, &s, nullptr) == SQLITE_OK) {
+    for (int i = 0; i < values_.size(); ++i) BindTo(s, i + 1, values_[i]);
+    if (sqlite3_step(s) == SQLITE_ROW) count_ = sqlite3_column_int64(s, 0);
+  }
+  sqlite3_finalize(s);
+  return count_;
+}
+
+QVariant SqliteRecordset::Field(const QString& name) const {
+  auto it = columns_.constFind(name);  // callers mostly name fields in capitals
+  if (it == columns_.constEnd()) it = columns_.constFind(name.toUpper());
+  if (it == columns_.constEnd())
+    throw DatabaseError(DbErrorKind::FieldMissing, QStringLiteral("Item not found in this collection."), 3265);
+  if (atEnd_) throw DatabaseError(DbErrorKind::Other, QStringLiteral("No current record."), 3021);
+  const int column = it.value();
+  if (!readingAhead_) return ColumnValue(column);
+  const Batch::Cell& cell = current_.cells[size_t(currentRow_) * size_t(columnCount_) + size_t(column)];
+  RawValue value;
+  value.type = cell.type;
+  switch (cell.type) {
+    case SQLITE_INTEGER: value.integer = cell.integer; break;
+    case SQLITE_FLOAT: value.real = cell.real; break;
+    case SQLITE_TEXT: case SQLITE_BLOB:
+      value.data = current_.bytes.data() + cell.offset;
+      value.size = int(cell.size);
+      break;
+    default: break;
+  }
+  return Converted(value, column);
+}
+
+void SqliteRecordset::Close() {
+  StopReadingAhead();
+  if (statement_) sqlite3_finalize(statement_);
+  statement_ = nullptr;
+  atEnd_ = true;
+}
+
+void SqliteRecordset::BindTo(sqlite3_stmt* s, int at, const QVariant& v) {
+  if (!v.isValid()) {
+    sqlite3_bind_null(s, at);
+    return;
+  }
+  switch (v.typeId()) {
+    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::UInt: case QMetaType::Bool:
+      sqlite3_bind_int64(s, at, v.toLongLong());
+      break;
+    case QMetaType::Double: sqlite3_bind_double(s, at, v.toDouble()); break;
+    default: {
+      const QByteArray text = v.toString().toUtf8();
+      sqlite3_bind_text(s, at, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+    }
+  }
+}
+
+void SqliteRecordset::Step() {
+  if (!statement_) {
+    atEnd_ = true;
+    return;
+  }
+  const int rc = sqlite3_step(statement_);
+  atEnd_ = rc != SQLITE_ROW;
+  ++position_;
+  if (rc != SQLITE_ROW && rc != SQLITE_DONE)
+    throw DatabaseError(DbErrorKind::Other, QString::fromUtf8(sqlite3_errmsg(db_)));
+}
+
+QVariant SqliteRecordset::ColumnValue(int i) const {
+  RawValue value;
+  value.type = sqlite3_column_type(statement_, i);
+  switch (value.type) {
+    case SQLITE_INTEGER: value.integer = sqlite3_column_int64(statement_, i); break;
+    case SQLITE_FLOAT: value.real = sqlite3_column_double(statement_, i); break;
+    case SQLITE_TEXT:
+      value.data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, i));
+      value.size = sqlite3_column_bytes(statement_, i);
+      break;
+    case SQLITE_BLOB:
+      value.data = static_cast<const char*>(sqlite3_column_blob(statement_, i));
+      value.size = sqlite3_column_bytes(statement_, i);
+      break;
+    default: break;
+  }
+  return Converted(value, i);
+}
+
+QVariant SqliteRecordset::Converted(const RawValue& value, int column) const {
+  const Kind kind = kinds_[size_t(column)];
+  switch (value.type) {
+    case SQLITE_INTEGER:
+      switch (kind) {
+        case Kind::Boolean: return QVariant(value.integer != 0);
+        // A whole-day date is kept as an integer by the column's numeric affinity.
+        case Kind::DateTime: return QVariant(FromAccessDate(double(value.integer)));
+        case Kind::Real: return QVariant(double(value.integer));
+        case Kind::Plain: break;
+      }
+      if (value.integer >= INT_MIN && value.integer <= INT_MAX) return QVariant(static_cast<int>(value.integer));
+      return QVariant(value.integer);
+    case SQLITE_FLOAT:
+      if (kind == Kind::DateTime) return QVariant(FromAccessDate(value.real));
+      return QVariant(value.real);
+    case SQLITE_TEXT: return QVariant(QString::fromUtf8(value.data, value.size));
+    case SQLITE_BLOB: return QVariant(QByteArray(value.data, value.size));
+    default: return QVariant();
+  }
+}
+
+// The statement stands on the row the caller has; the worker steps on from there.
+void SqliteRecordset::StartReadingAhead() {
+  stop_ = false;
+  ready_.clear();
+  current_ = Batch{};
+  currentRow_ = 0;
+  readingAhead_ = true;
+  worker_ = std::thread([this] { ReadAhead(); });
+}
+
+void SqliteRecordset::StopReadingAhead() {
+  if (!readingAhead_) return;
+  {
+    std::lock_guard lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  if (worker_.joinable()) worker_.join();
+  ready_.clear();
+  spare_.clear();
+  current_ = Batch{};
+  readingAhead_ = false;
+}
+
+void SqliteRecordset::ReadAhead() {
+  sqlite3_mutex* connection = sqlite3_db_mutex(db_);
+  while (true) {
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return stop_ || ready_.size() < kMaxReadyBatches; });
+      if (stop_) return;
+    }
+    Batch batch;
+    {
+      std::lock_guard lock(mutex_);
+      if (!spare_.empty()) {
+        batch = std::move(spare_.back());
+        spare_.pop_back();
+      }
+    }
+    batch.Clear();
+    // One hold of the connection for the whole batch instead of one per call.
+    sqlite3_mutex_enter(connection);
+    try {
+      while (batch.rows < kBatchRows) {
+        const int rc = sqlite3_step(statement_);
+        if (rc != SQLITE_ROW) {
+          batch.last = true;
+          if (rc != SQLITE_DONE) batch.error = QString::fromUtf8(sqlite3_errmsg(db_));
+          break;
+        }
+        for (int i = 0; i < columnCount_; ++i) {
+          Batch::Cell cell;
+          cell.type = sqlite3_column_type(statement_, i);
+          cell.size = 0;
+          cell.integer = 0;
+          switch (cell.type) {
+            case SQLITE_INTEGER: cell.integer = sqlite3_column_int64(statement_, i); break;
+            case SQLITE_FLOAT: cell.real = sqlite3_column_double(statement_, i); break;
+            case SQLITE_TEXT: case SQLITE_BLOB: {
+              const void* data = cell.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(statement_, i))
+                                                          : sqlite3_column_blob(statement_, i);
+              cell.size = quint32(sqlite3_column_bytes(statement_, i));
+              cell.offset = batch.bytes.size();
+              const char* from = static_cast<const char*>(data);
+              batch.bytes.insert(batch.bytes.end(), from, from + cell.size);
+              break;
+            }
+            default: break;
+          }
+          batch.cells.push_back(cell);
+        }
+        ++batch.rows;
+      }
+    } catch (const std::bad_alloc&) {
+      batch.cells.resize(size_t(batch.rows) * size_t(columnCount_));
+      batch.last = true;
+      batch.error = QStringLiteral("Out of memory");
+    }
+    sqlite3_mutex_leave(connection);
+    const bool last = batch.last;
+    {
+      std::lock_guard lock(mutex_);
+      ready_.push_back(std::move(batch));
+    }
+    changed_.notify_all();
+    if (last) return;
+  }
+}
+
+void SqliteRecordset::NextReadAhead() {
+  if (++currentRow_ < current_.rows) return;
+  while (true) {
+    if (current_.last) {
+      const QString error = current_.error;
+      StopReadingAhead();
+      atEnd_ = true;
+      if (!error.isEmpty()) throw DatabaseError(DbErrorKind::Other, error);
+      return;
+    }
+    {
+      std::unique_lock lock(mutex_);
+      changed_.wait(lock, [this] { return !ready_.empty(); });
+      if (current_.cells.capacity() > 0) spare_.push_back(std::move(current_));
+      current_ = std::move(ready_.front());
+      ready_.pop_front();
+    }
+    changed_.notify_all();
+    currentRow_ = 0;
+    if (current_.rows > 0) return;
+  }
+}
+
+}  // namespace fenwright
