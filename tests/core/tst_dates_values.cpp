@@ -37,6 +37,10 @@ class TestDatesValues : public QObject {
     QTest::newRow("T- alone is today") << "T-" << "30/01/2026" << "20260130";
     QTest::newRow("back over a year end") << "T-30" << "31/12/2025" << "20251231";
     QTest::newRow("no such day") << "31/02/2001" << "" << "";
+    QTest::newRow("leap day") << "29/02/2000" << "29/02/2000" << "20000229";
+    QTest::newRow("no leap day") << "29/02/1900" << "" << "";
+    QTest::newRow("year below 100") << "01/01/0099" << "" << "";
+    QTest::newRow("year 100") << "01/01/0100" << "01/01/0100" << "01000101";
     QTest::newRow("banana") << "banana" << "" << "";
     QTest::newRow("empty") << "" << "" << "";
     QTest::newRow("month 13") << "19981300" << "" << "";

@@ -145,6 +145,15 @@ class TestJetEngine : public QObject {
     auto rs = db->Query("Select NOTES From KINDS Where ID = ?", {2});
     QCOMPARE(rs->Field("NOTES").toString(), kLongMemo);  // long texts are not cut
     QCOMPARE(rs->Field("notes").toString().size(), kLongMemo.size());
+
+    // A name whose text is changed in place names the new field, not the one it named.
+    auto first = db->Query("Select * From KINDS Where ID = ?", {1});
+    QString name = QString::fromLatin1("SMALL");
+    QCOMPARE(first->Field(name).toInt(), 7);
+    const QChar* const where = name.constData();
+    for (int i = 0; i < 5; ++i) name[i] = QLatin1Char("NOTES"[i]);
+    QCOMPARE(name.constData(), where);
+    QCOMPARE(first->Field(name).toString(), QStringLiteral("short note"));
   }
 
   void textComparesWithoutLetterCase() {

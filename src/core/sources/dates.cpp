@@ -117,7 +117,30 @@ QString DateReader::ReadDate(const QString& text, int mode) {
   return cacheResult_;
 }
 
+namespace {
+
+// A date already written "dd/mm/yyyy" (the form databases give) with a valid day and a
+// year from 100 on: its display form is the text itself.
+bool IsDisplayFormDate(const QString& text) {
+  if (text.size() != 10 || text[2] != QLatin1Char('/') || text[5] != QLatin1Char('/')) return false;
+  int v[8];
+  int n = 0;
+  for (int i : {0, 1, 3, 4, 6, 7, 8, 9}) {
+    const char16_t c = text[i].unicode();
+    if (c < u'0' || c > u'9') return false;
+    v[n++] = c - u'0';
+  }
+  const int year = ((v[4] * 10 + v[5]) * 10 + v[6]) * 10 + v[7];
+  return year >= 100 && QDate::isValid(year, v[2] * 10 + v[3], v[0] * 10 + v[1]);
+}
+
+}  // namespace
+
 QString DateReader::Compute(const QString& input, int mode) const {
+  if (IsDisplayFormDate(input)) {
+    if (mode != kComparisonForm) return input;
+    return input.mid(6, 4) + input.mid(3, 2) + input.left(2);
+  }
   enum class Precision { Day, Month, Year } precision = Precision::Day;
   QString s = input;
   for (QChar c : input)

@@ -1,6 +1,7 @@
 #include "sources/sqlite_recordset.h"
 
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <sqlite3.h>
 
@@ -36,6 +37,7 @@ SqliteRecordset::SqliteRecordset(sqlite3* db, sqlite3_stmt* statement, QString c
   columnCount_ = sqlite3_column_count(statement_);
   for (int i = 0; i < columnCount_; ++i) {
     const QString name = QString::fromUtf8(sqlite3_column_name(statement_, i)).toUpper();
+    names_ << name;
     if (!columns_.contains(name)) columns_.insert(name, i);
     const QByteArray declared = QByteArray(sqlite3_column_decltype(statement_, i)).toUpper();
     kinds_.push_back(declared == "BOOLEAN"    ? Kind::Boolean
@@ -80,13 +82,29 @@ qint64 SqliteRecordset::RowCount() const {
   return count_;
 }
 
-QVariant SqliteRecordset::Field(const QString& name) const {
+int SqliteRecordset::ColumnOf(const QString& name) const {
+  const quint64 where = reinterpret_cast<quintptr>(name.constData());
+  NameHit& hit = nameHits_[(where * 0x9E3779B97F4A7C15ull) >> 58];  // 64 slots
+  if (hit.text == name.constData() && hit.column >= 0) {
+    const QString& known = names_[hit.column];
+    if (known.size() == name.size() &&
+        std::memcmp(known.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0)
+      return hit.column;
+  }
   auto it = columns_.constFind(name);  // callers mostly name fields in capitals
-  if (it == columns_.constEnd()) it = columns_.constFind(name.toUpper());
-  if (it == columns_.constEnd())
+  if (it != columns_.constEnd()) {
+    hit = NameHit{name.constData(), it.value()};
+    return it.value();
+  }
+  it = columns_.constFind(name.toUpper());
+  return it == columns_.constEnd() ? -1 : it.value();
+}
+
+QVariant SqliteRecordset::Field(const QString& name) const {
+  const int column = ColumnOf(name);
+  if (column < 0)
     throw DatabaseError(DbErrorKind::FieldMissing, QStringLiteral("Item not found in this collection."), 3265);
   if (atEnd_) throw DatabaseError(DbErrorKind::Other, QStringLiteral("No current record."), 3021);
-  const int column = it.value();
   if (!readingAhead_) return ColumnValue(column);
   const Batch::Cell& cell = current_.cells[size_t(currentRow_) * size_t(columnCount_) + size_t(column)];
   RawValue value;
@@ -174,10 +192,27 @@ QVariant SqliteRecordset::Converted(const RawValue& value, int column) const {
     case SQLITE_FLOAT:
       if (kind == Kind::DateTime) return QVariant(FromAccessDate(value.real));
       return QVariant(value.real);
-    case SQLITE_TEXT: return QVariant(QString::fromUtf8(value.data, value.size));
+    case SQLITE_TEXT: return QVariant(Text(value.data, value.size, column));
     case SQLITE_BLOB: return QVariant(QByteArray(value.data, value.size));
     default: return QVariant();
   }
+}
+
+QString SqliteRecordset::Text(const char* data, int size, int column) const {
+  constexpr int kShort = 48;
+  if (size > kShort) return QString::fromUtf8(data, size);
+  if (knownTexts_.empty()) knownTexts_.resize(size_t(columnCount_));
+  // A slot from the length and three of the bytes: cheap, and good enough to tell the
+  // few values of a column apart.
+  const auto* b = reinterpret_cast<const unsigned char*>(data);
+  const unsigned slot = size == 0 ? 0 : (unsigned(size) * 7u + b[0] + b[size / 2] * 3u + b[size - 1] * 5u) & 15u;
+  KnownText& known = knownTexts_[size_t(column)][slot];
+  if (known.bytes.size() == size_t(size) && std::memcmp(known.bytes.data(), data, size_t(size)) == 0 &&
+      !known.text.isNull())
+    return known.text;
+  known.bytes.assign(data, size_t(size));
+  known.text = QString::fromUtf8(data, size);
+  return known.text;
 }
 
 // The statement stands on the row the caller has; the worker steps on from there.

@@ -5,9 +5,12 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QStringList>
+#include <array>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -81,6 +84,9 @@ class SqliteRecordset : public Recordset {
   };
 
   QVariant Converted(const RawValue& value, int column) const;
+  QString Text(const char* data, int size, int column) const;
+  // The column a name stands for, -1 for none.
+  int ColumnOf(const QString& name) const;
   void Step();
   QVariant ColumnValue(int column) const;
   void StartReadingAhead();
@@ -92,7 +98,23 @@ class SqliteRecordset : public Recordset {
   sqlite3_stmt* statement_;
   QString countSql_;
   QVariantList values_;
-  QHash<QString, int> columns_;
+  QHash<QString, int> columns_;  // by upper-case name
+  QStringList names_;            // upper-case, by position
+  // Names looked up before, by where their text lies: callers name fields with the same
+  // string constants row after row, and a hit spares hashing the name.
+  struct NameHit {
+    const QChar* text = nullptr;
+    int column = -1;
+  };
+  mutable std::array<NameHit, 64> nameHits_{};  // indexed by the top six bits of a hash
+  // Short texts met before in each column, with their QString: most columns hold few
+  // distinct values (species, methods, stages), and a repeated one is shared rather
+  // than converted and allocated again.
+  struct KnownText {
+    std::string bytes;
+    QString text;
+  };
+  mutable std::vector<std::array<KnownText, 16>> knownTexts_;
   std::vector<Kind> kinds_;
   int columnCount_ = 0;
   bool atEnd_ = true;
