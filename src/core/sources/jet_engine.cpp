@@ -279,6 +279,9 @@ int CompareNoCase(void*, int n1, const void* p1, int n2, const void* p2) {
 }
 
 class JetDatabase : public Database {
+  // Columns compared in a query, with the table each is qualified by.
+  using Compared = QList<std::pair<QString, QString>>;
+
  public:
   JetDatabase(QString path, QString reader, int stallSeconds)
       : path_(std::move(path)), reader_(std::move(reader)), stallSeconds_(stallSeconds) {
@@ -301,8 +304,9 @@ class JetDatabase : public Database {
 
   std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& values) override {
     if (!db_) throw DatabaseError(DbErrorKind::ConnectionClosed, QStringLiteral("The database is closed."), 3420);
-    LoadTables(sql);
-    IndexCompared(sql);
+    const Compared compared = ComparedColumns(sql);
+    LoadTables(sql, compared);
+    IndexCompared(compared);
     sqlite3_stmt* s = nullptr;
     const QByteArray text = sql.toUtf8();
     if (sqlite3_prepare_v2(db_, text.constData(), int(text.size()), &s, nullptr) != SQLITE_OK) {
@@ -342,7 +346,7 @@ class JetDatabase : public Database {
   // reader process writing a stream file and a thread storing its rows in an in-memory
   // database of its own, all side by side; the tables are then attached to the
   // connection the queries run on.
-  void LoadTables(const QString& sql) {
+  void LoadTables(const QString& sql, const Compared& compared) {
     static const QRegularExpression kTables(QStringLiteral(R"(\b(?:from|join)\s+\(*\s*\[?([A-Za-z_][A-Za-z0-9_]*)\]?)"),
                                             QRegularExpression::CaseInsensitiveOption);
     QStringList wanted;
@@ -364,6 +368,7 @@ class JetDatabase : public Database {
       sqlite3* db = nullptr;
       std::exception_ptr failure;
       QStringList names;
+      QStringList indexed;  // columns indexed as soon as the table was stored
       qint64 lastSize = -1;
       QElapsedTimer sinceGrowth;
     };
@@ -399,7 +404,7 @@ class JetDatabase : public Database {
       load->sinceGrowth.start();
       Load* l = load.get();
       const QString stream = streams.filePath(table);
-      l->thread = std::thread([l, stream] {
+      l->thread = std::thread([l, stream, &compared] {
         try {
           QFile file(stream);
           if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
@@ -412,6 +417,14 @@ class JetDatabase : public Database {
           sqlite3_create_collation(l->db, "NOCASE", SQLITE_UTF8, nullptr, &CompareNoCase);
           StreamLoader loader(l->db, l->watch, file);
           l->names = loader.Load(l->table);
+          // Indexed here, beside the other tables' loading, rather than afterwards.
+          QStringList upper = l->names;
+          for (QString& n : upper) n = n.toUpper();
+          for (const QString& column : ColumnsToIndex(compared, l->table, upper)) {
+            const QString create = QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                       .arg(Quoted(QStringLiteral("ix_%1").arg(column)), Quoted(l->table), Quoted(column));
+            if (sqlite3_exec(l->db, create.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK) l->indexed << column;
+          }
         } catch (...) {
           l->failure = std::current_exception();
         }
@@ -467,30 +480,44 @@ class JetDatabase : public Database {
       QStringList names = l->names;
       for (QString& n : names) n = n.toUpper();
       columns_.insert(l->table, names);
+      for (const QString& column : l->indexed) indexed_.insert(l->table + QLatin1Char('.') + column);
     }
     finishAll();  // the attached tables stay: the query connection holds them now
   }
 
   static QString SchemaOf(const QString& table) { return QStringLiteral("t_") + table; }
 
-  // Indexes the columns compared with "=" in the query, so that repeated lookups and
-  // joins do not scan whole tables.
-  void IndexCompared(const QString& sql) {
-    // "[table.]column = value" (a bound value or a constant), and the column on the right
-    // of "a.x = b.y": a join needs the index of the table it looks rows up in.
+  // The columns compared with "=" in a query, each with the table it is qualified by
+  // (upper case; empty when unqualified): "[table.]column = value" (a bound value or a
+  // constant), and the column on the right of "a.x = b.y", as a join needs the index of
+  // the table it looks rows up in.
+  static Compared ComparedColumns(const QString& sql) {
     static const QRegularExpression kLeft(
         QStringLiteral(R"((?:\b([A-Za-z_][A-Za-z0-9_]*)\.)?\b([A-Za-z_][A-Za-z0-9_]*)\s*=\s*(?=[?'0-9-]))"));
     static const QRegularExpression kRight(
         QStringLiteral(R"(=\s*(?:([A-Za-z_][A-Za-z0-9_]*)\.)?([A-Za-z_][A-Za-z0-9_]*)\b)"));
-    QList<std::pair<QString, QString>> compared;
+    Compared compared;
     for (const QRegularExpression* pattern : {&kLeft, &kRight})
       for (auto m = pattern->globalMatch(sql); m.hasNext();) {
         const auto match = m.next();
         compared.append({match.captured(1).toUpper(), match.captured(2).toUpper()});
       }
-    for (const auto& [qualifier, column] : compared) {
-      for (auto t = columns_.constBegin(); t != columns_.constEnd(); ++t) {
-        if ((!qualifier.isEmpty() && qualifier != t.key()) || !t.value().contains(column)) continue;
+    return compared;
+  }
+
+  // The compared columns a table has (its column names in upper case).
+  static QStringList ColumnsToIndex(const Compared& compared, const QString& table, const QStringList& columns) {
+    QStringList out;
+    for (const auto& [qualifier, column] : compared)
+      if ((qualifier.isEmpty() || qualifier == table) && columns.contains(column) && !out.contains(column)) out << column;
+    return out;
+  }
+
+  // Indexes the compared columns of tables loaded by earlier queries, so that repeated
+  // lookups and joins do not scan whole tables.
+  void IndexCompared(const Compared& compared) {
+    for (auto t = columns_.constBegin(); t != columns_.constEnd(); ++t) {
+      for (const QString& column : ColumnsToIndex(compared, t.key(), t.value())) {
         const QString key = t.key() + QLatin1Char('.') + column;
         if (indexed_.contains(key)) continue;
         indexed_.insert(key);

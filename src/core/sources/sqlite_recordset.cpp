@@ -267,17 +267,20 @@ void SqliteRecordset::ReadAhead() {
           break;
         }
         for (int i = 0; i < columnCount_; ++i) {
+          // Each sqlite3_column_ call takes the connection's lock again; the value
+          // functions do not, and the lock is held here for the whole batch.
+          sqlite3_value* v = sqlite3_column_value(statement_, i);
           Batch::Cell cell;
-          cell.type = sqlite3_column_type(statement_, i);
+          cell.type = sqlite3_value_type(v);
           cell.size = 0;
           cell.integer = 0;
           switch (cell.type) {
-            case SQLITE_INTEGER: cell.integer = sqlite3_column_int64(statement_, i); break;
-            case SQLITE_FLOAT: cell.real = sqlite3_column_double(statement_, i); break;
+            case SQLITE_INTEGER: cell.integer = sqlite3_value_int64(v); break;
+            case SQLITE_FLOAT: cell.real = sqlite3_value_double(v); break;
             case SQLITE_TEXT: case SQLITE_BLOB: {
-              const void* data = cell.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_column_text(statement_, i))
-                                                          : sqlite3_column_blob(statement_, i);
-              cell.size = quint32(sqlite3_column_bytes(statement_, i));
+              const void* data = cell.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v))
+                                                          : sqlite3_value_blob(v);
+              cell.size = quint32(sqlite3_value_bytes(v));
               cell.offset = batch.bytes.size();
               const char* from = static_cast<const char*>(data);
               batch.bytes.insert(batch.bytes.end(), from, from + cell.size);
