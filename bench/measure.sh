@@ -9,3 +9,7 @@ measure() {
   printf '  %-28s %8.2f s  %8.1f MiB peak\n' "$name" "$SECONDS_TAKEN" "$PEAK_MIB"
 }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'; }
+# The machine's speed varies from run to run: whole-program benchmarks measure both
+# programs BENCH_ROUNDS times, alternating, and report every round and the median ratio.
+ROUNDS=${BENCH_ROUNDS:-3}
+median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
