@@ -8,16 +8,7 @@ echo "== export: $count-line MapMate export through fenwright-cli"
 "$BUILD/bin/bench_make_data" mapmate "$WORK/mapmate.txt" "$count"
 cp examples/demo/Fenwright-demo.ini "$WORK/bench.ini"
 sync
-ratios=()
-for round in $(seq "$ROUNDS"); do
-  echo " round $round"
-  measure "GNU sort -k3,3 -k5,5" env LC_ALL=C sort -t $'\t' -k3,3 -k5,5 -o "$WORK/sorted.txt" "$WORK/mapmate.txt"
-  theirs=$SECONDS_TAKEN
-  measure "fenwright-cli export" "$BUILD/bin/fenwright-cli" export --settings "$WORK/bench.ini" \
-    --data "$WORK/mapmate.txt" --dmap "$WORK/dmap/DMAPW.EXE" --program-folder "$WORK/program"
-  ours=$SECONDS_TAKEN
-  ratios+=("$(ratio "$ours" "$theirs")")
-  echo "  time ratio (fenwright / GNU sort): ${ratios[-1]}"
-done
-echo "  median time ratio over $ROUNDS rounds: $(median "${ratios[@]}")"
+compare "GNU sort -k3,3 -k5,5" "GNU sort" env LC_ALL=C sort -t $'\t' -k3,3 -k5,5 -o "$WORK/sorted.txt" "$WORK/mapmate.txt" \
+  -- "$BUILD/bin/fenwright-cli" export --settings "$WORK/bench.ini" \
+  --data "$WORK/mapmate.txt" --dmap "$WORK/dmap/DMAPW.EXE" --program-folder "$WORK/program"
 rm -rf "$WORK/mapmate.txt" "$WORK/sorted.txt" "$WORK/dmap" "$WORK/program"

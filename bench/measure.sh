@@ -13,3 +13,23 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", (b > 0 ? a / b : 0) }'
 # programs BENCH_ROUNDS times, alternating, and report every round and the median ratio.
 ROUNDS=${BENCH_ROUNDS:-3}
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
+
+# compare ANCHOR_NAME RATIO_LABEL ANCHOR_COMMAND... -- FENWRIGHT_COMMAND...
+# measures both commands in alternating rounds and prints each ratio and the median.
+compare() {
+  local anchor=$1 label=$2
+  shift 2
+  local theirs_command=() ours_command=() ratios=() round theirs
+  while [ "$1" != -- ]; do theirs_command+=("$1"); shift; done
+  shift
+  ours_command=("$@")
+  for round in $(seq "$ROUNDS"); do
+    echo " round $round"
+    measure "$anchor" "${theirs_command[@]}"
+    theirs=$SECONDS_TAKEN
+    measure "fenwright-cli export" "${ours_command[@]}"
+    ratios+=("$(ratio "$SECONDS_TAKEN" "$theirs")")
+    echo "  time ratio (fenwright / $label): ${ratios[-1]}"
+  done
+  echo "  median time ratio over $ROUNDS rounds: $(median "${ratios[@]}")"
+}
