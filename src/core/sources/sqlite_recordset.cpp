@@ -1,8 +1,9 @@
 #include "sources/sqlite_recordset.h"
 
+#include <QDateTime>
 #include <climits>
-#include <cstring>
 #include <cmath>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace fenwright {
@@ -14,10 +15,10 @@ constexpr qint64 kReadAheadAfter = 256;
 constexpr int kBatchRows = 256;
 constexpr size_t kMaxReadyBatches = 8;
 
-}  // namespace
-
-// Dates carry no time zone: they are taken as they were typed, so they are kept in UTC,
-// which also spares a time-zone lookup for every value.
+// An Access Date/Time value (days since 30 December 1899, the time of day as the
+// fraction) as a date and time to the second. Dates carry no time zone: they are taken
+// as they were typed, so they are kept in UTC, which also spares a time-zone lookup for
+// every value.
 QDateTime FromAccessDate(double days) {
   static const qint64 kBaseDay = QDate(1899, 12, 30).toJulianDay();
   const double whole = days < 0 ? std::ceil(days) : std::floor(days);
@@ -31,6 +32,8 @@ QDateTime FromAccessDate(double days) {
   }
   return QDateTime(QDate::fromJulianDay(day), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)), Qt::UTC);
 }
+
+}  // namespace
 
 SqliteRecordset::SqliteRecordset(sqlite3* db, sqlite3_stmt* statement, QString countSql, QVariantList values)
     : db_(db), statement_(statement), countSql_(std::move(countSql)), values_(std::move(values)) {

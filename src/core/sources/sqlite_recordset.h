@@ -3,7 +3,6 @@
 // values as Access gives them (Date/Time as dates, Yes/No as booleans, Null as Null).
 #include "sources/database.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QStringList>
 #include <array>
@@ -18,10 +17,6 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 namespace fenwright {
-
-// An Access Date/Time value (days since 30 December 1899, the time of day as the
-// fraction) as a date and time to the second.
-QDateTime FromAccessDate(double days);
 
 // A recordset over one prepared statement. A long query is read ahead on a second
 // thread in batches, values already converted, while the caller works on the rows it
