@@ -3,7 +3,7 @@
 // that the Jet engine of fenwright_core reads (sources/jet_stream.h). Runs apart from
 // the program because libmdb can crash or loop on damaged files; it limits its own
 // memory and the rows it will read to what the file can hold.
-#include "sources/jet_stream.h"
+#include "engines/jet/jet_stream.h"
 
 #include <glib.h>  // first: mdbtools.h includes it inside extern "C"
 #include <mdbtools.h>

@@ -1,7 +1,7 @@
 // ReadDate and the value helpers.
-#include "app/text_codec.h"
-#include "sources/dates.h"
-#include "sources/values.h"
+#include "base/text_codec.h"
+#include "base/dates.h"
+#include "base/values.h"
 
 #include <QDateTime>
 #include <QtTest>

@@ -1,8 +1,8 @@
 // The writer pass, the symbol key, names, paths, starting DMAP and the symbol codes.
-#include "app/run_error.h"
+#include "base/run_error.h"
 #include "export/dmap_launcher.h"
 #include "export/dmap_output.h"
-#include "export/paths.h"
+#include "base/paths.h"
 #include "export/work_file.h"
 #include "symbols/symbol_codes.h"
 #include "support/test_files.h"

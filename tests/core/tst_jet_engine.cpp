@@ -1,7 +1,7 @@
 // Access databases: the test writer (checked by mdbtools), the Jet engine over libmdb
 // and SQLite, database passwords and damaged files.
-#include "sources/jet_engine.h"
-#include "sources/jet_header.h"
+#include "engines/jet/jet_engine.h"
+#include "engines/jet/jet_header.h"
 #include "support/marlpit_fixture.h"
 #include "support/mdb_writer.h"
 #include "support/mdbtools_check.h"

@@ -1,6 +1,6 @@
 // The Google Earth file and the web map page.
 #include "export/map_outputs.h"
-#include "sources/values.h"
+#include "base/values.h"
 #include "spatial/lat_long.h"
 #include "support/proj_oracle.h"
 #include "support/test_files.h"

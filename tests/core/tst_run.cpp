@@ -1,8 +1,8 @@
 // The export run: phases, timing, the error policy, and the text-export loop.
-#include "app/run_error.h"
+#include "base/run_error.h"
 #include "export/run.h"
 #include "export/run_context.h"
-#include "sources/database.h"
+#include "engines/database.h"
 #include "sources/text_export.h"
 #include "sources/marlpit.h"
 #include "support/marlpit_fixture.h"

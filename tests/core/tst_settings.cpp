@@ -1,8 +1,8 @@
 // ExportSettings, Validate, the year entry and the settings files.
 #include "app/export_settings.h"
 #include "app/settings_file.h"
-#include "app/text_codec.h"
-#include "sources/dates.h"
+#include "base/text_codec.h"
+#include "base/dates.h"
 #include "sources/record_filter.h"
 #include "support/test_files.h"
 

@@ -1,7 +1,7 @@
 // Symbol assignment: one table per rule.
-#include "app/run_error.h"
+#include "base/run_error.h"
 #include "export/symbol_assignment.h"
-#include "sources/dates.h"
+#include "base/dates.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 // The work record, the record builder and the work-file sort.
-#include "app/run_error.h"
+#include "base/run_error.h"
 #include "export/work_file.h"
 #include "export/work_file_sort.h"
-#include "sources/dates.h"
+#include "base/dates.h"
 #include "support/test_files.h"
 
 #include <QDir>

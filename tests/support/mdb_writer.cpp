@@ -1,6 +1,6 @@
 #include "support/mdb_writer.h"
 
-#include "sources/jet_header.h"
+#include "engines/jet/jet_header.h"
 
 #include <cstring>
 #include <stdexcept>

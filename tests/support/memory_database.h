@@ -1,7 +1,7 @@
 #pragma once
 // An in-memory database double for tests of code that runs queries: each query text
 // (with its bound values) is answered with the rows registered for it, or with an error.
-#include "sources/database.h"
+#include "engines/database.h"
 
 #include <QHash>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "app/export_settings.h"
 
-#include "sources/dates.h"
-#include "sources/values.h"
+#include "base/dates.h"
+#include "base/values.h"
 
 namespace fenwright {
 

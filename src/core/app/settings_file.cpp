@@ -1,7 +1,7 @@
 #include "app/settings_file.h"
 
-#include "app/text_codec.h"
-#include "sources/values.h"
+#include "base/text_codec.h"
+#include "base/values.h"
 
 #include <QFile>
 #include <QFileInfo>

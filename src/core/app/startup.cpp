@@ -1,6 +1,6 @@
 #include "app/startup.h"
 
-#include "sources/dates.h"
+#include "base/dates.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "export/dmap_launcher.h"
 
-#include "export/paths.h"
+#include "base/paths.h"
 
 #include <QFileInfo>
 #include <QProcess>

@@ -1,10 +1,10 @@
 #include "export/dmap_output.h"
 
-#include "app/run_error.h"
-#include "app/text_codec.h"
+#include "base/run_error.h"
+#include "base/text_codec.h"
 #include "export/replacing_file.h"
 #include "export/work_file.h"
-#include "sources/values.h"
+#include "base/values.h"
 
 #include <QFile>
 #include <cstring>

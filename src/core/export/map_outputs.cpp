@@ -1,8 +1,8 @@
 #include "export/map_outputs.h"
 
-#include "app/run_error.h"
-#include "export/paths.h"
-#include "sources/values.h"
+#include "base/run_error.h"
+#include "base/paths.h"
+#include "base/values.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,9 +1,9 @@
 #include "export/run.h"
 
-#include "app/run_error.h"
-#include "export/paths.h"
+#include "base/run_error.h"
+#include "base/paths.h"
 #include "export/run_context.h"
-#include "sources/database.h"
+#include "engines/database.h"
 #include "sources/extraction_factory.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "app/report_error.h"
 #include "export/run.h"
 #include "export/work_file.h"
-#include "sources/dates.h"
+#include "base/dates.h"
 #include "spatial/grid_ref.h"
 
 #include <exception>

@@ -1,8 +1,8 @@
 #include "export/symbol_assignment.h"
 
-#include "app/run_error.h"
-#include "sources/dates.h"
-#include "sources/values.h"
+#include "base/run_error.h"
+#include "base/dates.h"
+#include "base/values.h"
 
 namespace fenwright {
 

@@ -2,7 +2,7 @@
 // Symbol assignment: the DMAP symbol of one occurrence by the chosen rule (year range,
 // numeric abundance class, abundance range, sample method or stage).
 #include "app/export_settings.h"
-#include "export/occurrence.h"
+#include "sources/occurrence.h"
 
 #include <QString>
 #include <array>

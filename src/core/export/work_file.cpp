@@ -1,8 +1,8 @@
 #include "export/work_file.h"
 
-#include "app/run_error.h"
-#include "app/text_codec.h"
-#include "sources/values.h"
+#include "base/run_error.h"
+#include "base/text_codec.h"
+#include "base/values.h"
 
 #include <QFile>
 

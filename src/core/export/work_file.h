@@ -1,7 +1,7 @@
 #pragma once
 // The work file "dataout.wrk": fixed-length 307-byte records of symbol (8), species
 // name (255), grid reference (32) and date (12), in Windows-1252, no separators.
-#include "export/occurrence.h"
+#include "sources/occurrence.h"
 #include "export/symbol_assignment.h"
 #include "export/work_file_sort.h"
 

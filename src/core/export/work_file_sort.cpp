@@ -1,7 +1,7 @@
 #include "export/work_file_sort.h"
 
 #include "export/replacing_file.h"
-#include "sources/values.h"
+#include "base/values.h"
 
 #include <QFile>
 #include <QFileInfo>

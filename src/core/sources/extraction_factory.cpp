@@ -1,6 +1,6 @@
 #include "sources/extraction_factory.h"
 
-#include "sources/jet_engine.h"
+#include "engines/jet/jet_engine.h"
 #include "sources/marlpit.h"
 #include "sources/text_export.h"
 

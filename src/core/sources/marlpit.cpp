@@ -1,10 +1,10 @@
 #include "sources/marlpit.h"
 
-#include "app/run_error.h"
-#include "export/paths.h"
+#include "base/run_error.h"
+#include "base/paths.h"
 #include "export/run_context.h"
-#include "sources/database.h"
-#include "sources/values.h"
+#include "engines/database.h"
+#include "base/values.h"
 
 namespace fenwright {
 namespace {

@@ -1,10 +1,10 @@
 #include "sources/text_export.h"
 
-#include "app/run_error.h"
-#include "app/text_codec.h"
-#include "export/paths.h"
+#include "base/run_error.h"
+#include "base/text_codec.h"
+#include "base/paths.h"
 #include "export/run_context.h"
-#include "sources/dates.h"
+#include "base/dates.h"
 
 #include <QFileInfo>
 

@@ -1,6 +1,6 @@
 #include "spatial/grid_ref.h"
 
-#include "sources/values.h"
+#include "base/values.h"
 
 namespace fenwright {
 namespace {

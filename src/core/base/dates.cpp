@@ -1,6 +1,6 @@
-#include "sources/dates.h"
+#include "base/dates.h"
 
-#include "sources/values.h"
+#include "base/values.h"
 
 #include <QRegularExpression>
 

@@ -1,4 +1,4 @@
-#include "export/paths.h"
+#include "base/paths.h"
 
 #include <QDir>
 #include <QFileInfo>

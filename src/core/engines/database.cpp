@@ -1,4 +1,4 @@
-#include "sources/database.h"
+#include "engines/database.h"
 
 namespace fenwright {
 

@@ -3,7 +3,7 @@
 // fenwright-mdb-reader (libmdb, in a process of its own) into an SQLite database in
 // memory, where the query runs with its values bound. Text compares without regard to
 // letter case, as in Access; the columns queries join and filter on are indexed.
-#include "sources/database.h"
+#include "engines/database.h"
 
 #include <QString>
 

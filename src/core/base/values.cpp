@@ -1,4 +1,4 @@
-#include "sources/values.h"
+#include "base/values.h"
 
 #include <QDateTime>
 #include <cfenv>

@@ -1,7 +1,7 @@
 #pragma once
 // The rows of a query over tables read from an Access file into SQLite, with their
 // values as Access gives them (Date/Time as dates, Yes/No as booleans, Null as Null).
-#include "sources/database.h"
+#include "engines/database.h"
 
 #include <QHash>
 #include <QStringList>

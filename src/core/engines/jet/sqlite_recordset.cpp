@@ -1,4 +1,4 @@
-#include "sources/sqlite_recordset.h"
+#include "engines/jet/sqlite_recordset.h"
 
 #include <QDateTime>
 #include <climits>

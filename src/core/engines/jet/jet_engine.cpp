@@ -1,8 +1,8 @@
-#include "sources/jet_engine.h"
+#include "engines/jet/jet_engine.h"
 
-#include "sources/jet_header.h"
-#include "sources/jet_stream.h"
-#include "sources/sqlite_recordset.h"
+#include "engines/jet/jet_header.h"
+#include "engines/jet/jet_stream.h"
+#include "engines/jet/sqlite_recordset.h"
 
 #include <QCoreApplication>
 #include <QDir>
