@@ -23,7 +23,9 @@ struct Written {
 
 class CollectingSink : public RecordSink {
  public:
-  void WriteRecord(const QString& name, const QString& gridRef) override { records << name + "|" + gridRef; }
+  void WriteRecord(const QString& name, const QString& gridRef, const QString& symbol) override {
+    records << name + "|" + gridRef + "|" + symbol;
+  }
   QStringList records;
 };
 
@@ -85,7 +87,7 @@ class TestDmapOutput : public QObject {
     const Written w = RunWriterPass(ThreeSpecies(), "[Bombus pratorum]", false, false, &sink);
     QCOMPARE(w.names, QByteArray("  1  Bombus pratorum\r\n"));
     QCOMPARE(w.distribution, QByteArray(" 1\r\nZZ9999999999  G+\r\n  -1\r\n"));
-    QCOMPARE(sink.records, QStringList{"Bombus pratorum|ZZ9999999999"});
+    QCOMPARE(sink.records, QStringList{"Bombus pratorum|ZZ9999999999|G+"});
   }
 
   void orderPrefixAndTidyNames() {
@@ -96,7 +98,7 @@ class TestDmapOutput : public QObject {
                                     {}, true, true, &sink);
     QCOMPARE(w.names, QByteArray("  1  Bombus pratorum\r\n  2  Bufo bufo\r\n  3  No prefix\r\n"));
     // The map outputs keep the full name, without the order prefix.
-    QCOMPARE(sink.records.first(), QStringLiteral("Bombus (Pyrobombus) pratorum|SU1234"));
+    QCOMPARE(sink.records.first(), QStringLiteral("Bombus (Pyrobombus) pratorum|SU1234|A"));
   }
 
   void recordsAreNotMerged() {

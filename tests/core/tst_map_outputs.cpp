@@ -31,7 +31,7 @@ const QList<Record> kSmallRun = {
 
 QByteArray Produce(MapOutput& output, const QList<Record>& records) {
   output.Begin();
-  for (const Record& r : records) output.WriteRecord(r.name, r.gridRef);
+  for (const Record& r : records) output.WriteRecord(r.name, r.gridRef, QStringLiteral("A"));
   output.Finish();
   return test::ReadBytes(output.path());
 }

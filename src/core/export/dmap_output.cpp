@@ -115,7 +115,8 @@ void WriterPass::Consume(const char* records, qint64 bytes) {
     st.distributionOut.append(line, p - line);
     if (!o.sinks.empty()) {
       const QString reference = FromWindows1252(gridRef);
-      for (RecordSink* sink : o.sinks) sink->WriteRecord(st.currentName, reference);
+      const QString symbolText = FromWindows1252(symbol);
+      for (RecordSink* sink : o.sinks) sink->WriteRecord(st.currentName, reference, symbolText);
     }
   }
   if (st.distributionOut.size() > (1 << 20)) {

@@ -17,8 +17,9 @@ namespace fenwright {
 class RecordSink {
  public:
   virtual ~RecordSink() = default;
-  // name: the species name with any order prefix removed (not tidied); gridRef trimmed.
-  virtual void WriteRecord(const QString& name, const QString& gridRef) = 0;
+  // name: the species name with any order prefix removed (not tidied); gridRef and
+  // symbol trimmed.
+  virtual void WriteRecord(const QString& name, const QString& gridRef, const QString& symbol) = 0;
 };
 
 // Removes a subgeneric name in brackets: "Bombus (Pyrobombus) pratorum" -> "Bombus pratorum".

@@ -99,7 +99,7 @@ void KmlOutput::Begin() {
   Put(QStringLiteral("<Document>"));
 }
 
-void KmlOutput::WriteRecord(const QString& name, const QString& gridRef) {
+void KmlOutput::WriteRecord(const QString& name, const QString& gridRef, const QString&) {
   if (!file_) return;
   const QString accepted = checker_.CheckGridRef(gridRef);
   if (accepted.isEmpty()) return;
@@ -143,7 +143,7 @@ void WebPageOutput::Begin() {
   centre_ = {};
 }
 
-void WebPageOutput::WriteRecord(const QString& name, const QString& gridRef) {
+void WebPageOutput::WriteRecord(const QString& name, const QString& gridRef, const QString&) {
   if (!pins_.isOpen()) return;
   ++pinNumber_;  // every written record uses up a pin number
   const QString accepted = checker_.CheckGridRef(gridRef);

@@ -28,7 +28,7 @@ class KmlOutput : public MapOutput {
  public:
   explicit KmlOutput(QString path);
   void Begin() override;
-  void WriteRecord(const QString& name, const QString& gridRef) override;
+  void WriteRecord(const QString& name, const QString& gridRef, const QString& symbol) override;
   void Finish() override;
   QString path() const override { return path_; }
 
@@ -44,7 +44,7 @@ class WebPageOutput : public MapOutput {
  public:
   explicit WebPageOutput(QString path);
   void Begin() override;
-  void WriteRecord(const QString& name, const QString& gridRef) override;
+  void WriteRecord(const QString& name, const QString& gridRef, const QString& symbol) override;
   void Finish() override;
   QString path() const override { return path_; }
   QString pinFilePath() const { return path_ + QStringLiteral("zzz"); }
