@@ -3,6 +3,7 @@
 #include "app/settings_file.h"
 #include "app/startup.h"
 #include "export/map_outputs.h"
+#include "engines/jet/jet_engine.h"
 #include "export/run.h"
 #include "terminal_host.h"
 
@@ -138,10 +139,11 @@ int RunCli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
     }
   }
 
+  JetEngine jet;
   RunEnvironment environment;
   environment.programFolder =
       parser.isSet(folderOption) ? parser.value(folderOption) : ProgramStartFolders().ProgramFolder;
-  environment.makeMapOutput = MakeMapOutput;
+  environment.engines.Set(EngineKind::Jet, &jet);
   TerminalHost host(out, err, password);
   const RunResult result = CreateFiles(settings, RecordFilterSet{}, host, environment);
   if (!result.started) return 1;

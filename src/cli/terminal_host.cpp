@@ -1,8 +1,5 @@
 #include "terminal_host.h"
 
-#include "export/work_file.h"
-
-#include <QSet>
 #include <cstring>
 #include <string>
 #ifdef Q_OS_UNIX
@@ -11,23 +8,9 @@
 #endif
 
 namespace fenwright::cli {
-namespace {
-
-// Phase texts are always shown; the many per-record and per-species texts at most
-// once a second.
-bool IsPhaseText(const QString& text) {
-  static const QSet<QString> kPhases = {QStringLiteral("Creating Files"), QStringLiteral("Extracting Data"),
-                                        QStringLiteral("Sorting Data"), QStringLiteral("Creating Output Files"),
-                                        QStringLiteral("Creating Symbols")};
-  return kPhases.contains(text) || text.startsWith(QLatin1String("Export Complete "));
-}
-
-}  // namespace
 
 TerminalHost::TerminalHost(std::FILE* out, std::FILE* err, std::optional<QString> password)
-    : out_(out), err_(err), password_(std::move(password)) {
-  sinceLastLine_.start();
-}
+    : out_(out), err_(err), password_(std::move(password)) {}
 
 void TerminalHost::PrintLine(std::FILE* stream, const QString& text) {
   const QByteArray bytes = text.toLocal8Bit();
@@ -36,24 +19,13 @@ void TerminalHost::PrintLine(std::FILE* stream, const QString& text) {
   std::fflush(stream);
 }
 
-bool TerminalHost::Due() {
-  if (sinceLastLine_.elapsed() < 1000) return false;
-  sinceLastLine_.restart();
-  return true;
-}
+void TerminalHost::PhaseStarted(RunPhase phase) { PrintLine(out_, PhaseText(phase)); }
 
-void TerminalHost::Status(const QString& text) {
-  if (IsPhaseText(text)) {
-    PrintLine(out_, text);
-    sinceLastLine_.restart();
-  } else if (Due()) {
-    PrintLine(out_, text);
-  }
-}
+void TerminalHost::Status(const QString& text) { PrintLine(out_, text); }
 
-void TerminalHost::RecordWritten(qint64 recordCount, bool recorder6) {
-  if (Due()) PrintLine(out_, RecordStatusText(recordCount, recorder6).simplified());
-}
+void TerminalHost::RecordWritten(qint64 recordCount, bool) { PrintLine(out_, RecordStatusText(recordCount, false)); }
+
+void TerminalHost::Finished(const QString& message) { PrintLine(out_, message); }
 
 std::optional<QString> TerminalHost::AskPassword(const QString& prompt, const QString& title, const QString&) {
   PrintLine(err_, title);

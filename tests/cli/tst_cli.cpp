@@ -35,7 +35,7 @@ struct Project {
   QTemporaryDir dir;
   ExportSettings settings;
 
-  Project(int sourceType, int symbolSource) {
+  Project(SourceCode sourceType, SymbolRule symbolSource) {
     settings.SourceType = sourceType;
     settings.SymbolSource = symbolSource;
     settings.Year1 = "1995";
@@ -95,22 +95,22 @@ class TestCli : public QObject {
     QTest::addColumn<int>("sourceType");
     QTest::addColumn<int>("symbolSource");
     QTest::addColumn<QString>("golden");
-    QTest::newRow("MapMate, year range") << int(kMapMateExport) << int(kYearRange) << "mapmate_year";
-    QTest::newRow("MapMate, numeric abundance") << int(kMapMateExport) << int(kNumericAbundance) << "mapmate_numeric";
-    QTest::newRow("MapMate, abundance range") << int(kMapMateExport) << int(kAbundanceRange) << "mapmate_range";
-    QTest::newRow("MapMate, sample method") << int(kMapMateExport) << int(kSampleMethod) << "mapmate_method";
-    QTest::newRow("MapMate, stage") << int(kMapMateExport) << int(kStage) << "mapmate_stage";
-    QTest::newRow("Levana, year range") << int(kLevana) << int(kYearRange) << "levana_year";
-    QTest::newRow("Levana, numeric abundance") << int(kLevana) << int(kNumericAbundance) << "levana_numeric";
-    QTest::newRow("Levana, abundance range") << int(kLevana) << int(kAbundanceRange) << "levana_range";
+    QTest::newRow("MapMate, year range") << int(SourceCode::MapMateExport) << int(SymbolRule::YearRange) << "mapmate_year";
+    QTest::newRow("MapMate, numeric abundance") << int(SourceCode::MapMateExport) << int(SymbolRule::NumericAbundance) << "mapmate_numeric";
+    QTest::newRow("MapMate, abundance range") << int(SourceCode::MapMateExport) << int(SymbolRule::AbundanceRange) << "mapmate_range";
+    QTest::newRow("MapMate, sample method") << int(SourceCode::MapMateExport) << int(SymbolRule::SampleMethod) << "mapmate_method";
+    QTest::newRow("MapMate, stage") << int(SourceCode::MapMateExport) << int(SymbolRule::Stage) << "mapmate_stage";
+    QTest::newRow("Levana, year range") << int(SourceCode::Levana) << int(SymbolRule::YearRange) << "levana_year";
+    QTest::newRow("Levana, numeric abundance") << int(SourceCode::Levana) << int(SymbolRule::NumericAbundance) << "levana_numeric";
+    QTest::newRow("Levana, abundance range") << int(SourceCode::Levana) << int(SymbolRule::AbundanceRange) << "levana_range";
   }
   void goldenOutputs() {
     QFETCH(int, sourceType);
     QFETCH(int, symbolSource);
     QFETCH(QString, golden);
-    Project p(sourceType, symbolSource);
+    Project p{SourceCode(sourceType), SymbolRule(symbolSource)};
     const auto rows = test::SampleRows();
-    test::WriteBytes(p.Path("export.txt"), sourceType == kLevana ? test::LevanaExport(rows) : test::MapMateExport(rows));
+    test::WriteBytes(p.Path("export.txt"), SourceCode(sourceType) == SourceCode::Levana ? test::LevanaExport(rows) : test::MapMateExport(rows));
     const CliRun r = RunCli(p.Arguments());
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     QVERIFY(r.outLines().last().startsWith("Export Complete "));
@@ -122,18 +122,18 @@ class TestCli : public QObject {
     QTest::addColumn<int>("symbolSource");
     QTest::addColumn<int>("countTwo");
     QTest::addColumn<QString>("golden");
-    QTest::newRow("year range") << int(kYearRange) << 0 << "marlpit_year";
-    QTest::newRow("numeric abundance") << int(kNumericAbundance) << 0 << "marlpit_numeric";
-    QTest::newRow("numeric abundance, count two") << int(kNumericAbundance) << 1 << "marlpit_numeric_count2";
-    QTest::newRow("abundance range, count two") << int(kAbundanceRange) << 1 << "marlpit_range_count2";
-    QTest::newRow("sample method, user field 1") << int(kSampleMethod) << 0 << "marlpit_method";
-    QTest::newRow("stage, user field 2") << int(kStage) << 0 << "marlpit_stage";
+    QTest::newRow("year range") << int(SymbolRule::YearRange) << 0 << "marlpit_year";
+    QTest::newRow("numeric abundance") << int(SymbolRule::NumericAbundance) << 0 << "marlpit_numeric";
+    QTest::newRow("numeric abundance, count two") << int(SymbolRule::NumericAbundance) << 1 << "marlpit_numeric_count2";
+    QTest::newRow("abundance range, count two") << int(SymbolRule::AbundanceRange) << 1 << "marlpit_range_count2";
+    QTest::newRow("sample method, user field 1") << int(SymbolRule::SampleMethod) << 0 << "marlpit_method";
+    QTest::newRow("stage, user field 2") << int(SymbolRule::Stage) << 0 << "marlpit_stage";
   }
   void marlpitGoldenOutputs() {
     QFETCH(int, symbolSource);
     QFETCH(int, countTwo);
     QFETCH(QString, golden);
-    Project p(kMarlpit, symbolSource);
+    Project p(SourceCode::Marlpit, SymbolRule(symbolSource));
     p.settings.SampleUserField = 1;
     p.settings.StageUserField = 2;
     p.settings.NumericUseCountTwo = countTwo;
@@ -149,7 +149,7 @@ class TestCli : public QObject {
   }
 
   void marlpitFirst500Of2000() {
-    Project p(kMarlpit, kYearRange);
+    Project p(SourceCode::Marlpit, SymbolRule::YearRange);
     QVERIFY(WriteMarlpitDatabase(p.Path("MARLPIT.MDB"), 2000, GeneratedMarlpitRow, {}, nullptr));
     QCOMPARE(CheckWithMdbTools(p.Path("MARLPIT.MDB"), {{"MAIN", 2000}, {"USERDATA", 2000}}), QString());
     QStringList arguments = p.Arguments({"--first-500"});
@@ -171,7 +171,7 @@ class TestCli : public QObject {
     QFETCH(QString, passwordFile);
     QFETCH(int, exitCode);
     QFETCH(QString, message);
-    Project p(kMarlpit, kYearRange);
+    Project p(SourceCode::Marlpit, SymbolRule::YearRange);
     MdbWriter::Options options;
     options.password = QString::fromUtf8("Marl Pit é");
     QVERIFY(WriteMarlpitDatabase(p.Path("MARLPIT.MDB"), MarlpitRows(), options));
@@ -190,7 +190,7 @@ class TestCli : public QObject {
   }
 
   void damagedDatabase() {
-    Project p(kMarlpit, kYearRange);
+    Project p(SourceCode::Marlpit, SymbolRule::YearRange);
     QVERIFY(WriteMarlpitDatabase(p.Path("MARLPIT.MDB"), MarlpitRows()));
     QByteArray bytes = test::ReadBytes(p.Path("MARLPIT.MDB"));
     bytes.truncate(3 * 4096 + 100);
@@ -204,7 +204,7 @@ class TestCli : public QObject {
   }
 
   void first500() {
-    Project p(kMapMateExport, kYearRange);
+    Project p(SourceCode::MapMateExport, SymbolRule::YearRange);
     QList<ExportRow> rows;
     for (int i = 0; i < 800; ++i) rows << ExportRow{QStringLiteral("Species %1").arg(i % 9), "SU1234", "12/05/2001", "1", "", ""};
     test::WriteBytes(p.Path("export.txt"), test::MapMateExport(rows));
@@ -214,7 +214,7 @@ class TestCli : public QObject {
   }
 
   void dateWarningsOnce() {
-    Project p(kMapMateExport, kYearRange);
+    Project p(SourceCode::MapMateExport, SymbolRule::YearRange);
     test::WriteBytes(p.Path("export.txt"), test::MapMateExport({{"A", "SU1234", "May", "1", "", ""}, {"B", "SU1234", "soon", "1", "", ""},
                                                                 {"C", "SU1234", "May", "1", "", ""}}));
     const CliRun r = RunCli(p.Arguments());
@@ -234,7 +234,7 @@ class TestCli : public QObject {
     QFETCH(QString, closingLine);
     QFETCH(bool, chopNewline);
     QFETCH(int, records);
-    Project p(kLevana, kYearRange);
+    Project p(SourceCode::Levana, SymbolRule::YearRange);
     QByteArray data = test::LevanaExport({{"A", "SU1234", "01/01/2001", "1", "", ""}, {"B", "SU1234", "01/01/2001", "1", "", ""}}, closingLine);
     if (chopNewline) data.chop(2);
     test::WriteBytes(p.Path("export.txt"), data);
@@ -244,7 +244,7 @@ class TestCli : public QObject {
   }
 
   void missingDataFile() {
-    Project p(kMapMateExport, kYearRange);
+    Project p(SourceCode::MapMateExport, SymbolRule::YearRange);
     const CliRun r = RunCli(p.Arguments());
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains("File not found: " + p.Path("export.txt")), qPrintable(r.err));
@@ -253,7 +253,7 @@ class TestCli : public QObject {
   }
 
   void invalidSettings() {
-    Project p(kMapMateExport, kYearRange);
+    Project p(SourceCode::MapMateExport, SymbolRule::YearRange);
     p.settings.Year2 = "1990";
     test::WriteBytes(p.Path("export.txt"), test::MapMateExport(test::SampleRows()));
     const CliRun r = RunCli(p.Arguments());
@@ -279,7 +279,7 @@ class TestCli : public QObject {
   }
 
   void mapOutputs() {
-    Project p(kMapMateExport, kYearRange);
+    Project p(SourceCode::MapMateExport, SymbolRule::YearRange);
     test::WriteBytes(p.Path("export.txt"), test::MapMateExport(test::SampleRows()));
     QCOMPARE(RunCli(p.Arguments({"--kml", p.Path("maps/records")})).exitCode, 0);
     QCOMPARE(QProcess::execute("xmllint", {"--noout", p.Path("maps/records.kml")}), 0);

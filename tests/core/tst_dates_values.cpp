@@ -2,6 +2,7 @@
 #include "base/text_codec.h"
 #include "base/dates.h"
 #include "base/values.h"
+#include "support/fixed_clock.h"
 
 #include <QDateTime>
 #include <QtTest>
@@ -10,7 +11,7 @@ using namespace fenwright;
 
 class TestDatesValues : public QObject {
   Q_OBJECT
-  static QDate Today() { return QDate(2026, 1, 30); }
+  test::FixedClock clock_{QDateTime(QDate(2026, 1, 30), QTime(9, 0))};
 
  private slots:
   void readDate_data() {
@@ -51,23 +52,63 @@ class TestDatesValues : public QObject {
     QFETCH(QString, text);
     QFETCH(QString, display);
     QFETCH(QString, comparison);
-    DateReader reader(&Today);
-    QCOMPARE(reader.ReadDate(text, kDisplayForm), display);
+    DateReader reader(&clock_);
+    QCOMPARE(reader.ReadDate(text, DateMode::Display), display);
     // The mode is part of the cache key: the same text in the other mode.
-    QCOMPARE(reader.ReadDate(text, kComparisonForm), comparison);
-    QCOMPARE(reader.ReadDate(text, kDisplayForm), display);
+    QCOMPARE(reader.ReadDate(text, DateMode::Comparison), comparison);
+    QCOMPARE(reader.ReadDate(text, DateMode::Display), display);
   }
 
   void cacheAnswersRepeatedTexts() {
-    QDate today(2026, 1, 30);
-    DateReader reader([&] { return today; });
-    QCOMPARE(reader.ReadDate("T", kDisplayForm), QStringLiteral("30/01/2026"));
-    today = QDate(2026, 2, 1);
+    test::FixedClock clock(QDateTime(QDate(2026, 1, 30), QTime(9, 0)));
+    DateReader reader(&clock);
+    QCOMPARE(reader.ReadDate("T", DateMode::Display), QStringLiteral("30/01/2026"));
+    clock.script = {QDateTime(QDate(2026, 2, 1), QTime(9, 0))};
     // The same text and mode straight after: the remembered answer.
-    QCOMPARE(reader.ReadDate("T", kDisplayForm), QStringLiteral("30/01/2026"));
-    QCOMPARE(reader.ReadDate("T", kComparisonForm), QStringLiteral("20260201"));
-    QCOMPARE(reader.ReadDate("banana", kDisplayForm), QString());
-    QCOMPARE(reader.ReadDate("banana", kDisplayForm), QString());
+    QCOMPARE(reader.ReadDate("T", DateMode::Display), QStringLiteral("30/01/2026"));
+    QCOMPARE(reader.ReadDate("T", DateMode::Comparison), QStringLiteral("20260201"));
+    QCOMPARE(reader.ReadDate("banana", DateMode::Display), QString());
+    QCOMPARE(reader.ReadDate("banana", DateMode::Display), QString());
+  }
+
+  // A database's date value gives what ReadDate gives for the value's text, with the
+  // year the bands use.
+  void displayOfDateValues_data() {
+    QTest::addColumn<QDate>("date");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<int>("year");
+    QTest::newRow("ordinary") << QDate(1998, 5, 12) << "12/05/1998" << 1998;
+    QTest::newRow("leap day") << QDate(2000, 2, 29) << "29/02/2000" << 2000;
+    QTest::newRow("before 1920 stays") << QDate(1850, 1, 1) << "01/01/1850" << 1850;
+    QTest::newRow("year 100") << QDate(100, 3, 1) << "01/03/0100" << 100;
+    QTest::newRow("year below 100 is no date") << QDate(99, 1, 1) << "" << 0;
+    QTest::newRow("no date") << QDate() << "" << 0;
+  }
+  void displayOfDateValues() {
+    QFETCH(QDate, date);
+    QFETCH(QString, display);
+    QFETCH(int, year);
+    DateReader reader(&clock_);
+    const DisplayDate got = reader.Display(date);
+    QCOMPARE(got.text, display);
+    QCOMPARE(got.year, year);
+    if (date.isValid()) QCOMPARE(got.text, DateReader(&clock_).ReadDate(ValueText(QVariant(date)), DateMode::Display));
+  }
+
+  void yearOfDisplayText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("year");
+    QTest::newRow("day") << "12/05/1998" << 1998;
+    QTest::newRow("month") << "199805" << 1998;
+    QTest::newRow("year") << "1998" << 1998;
+    QTest::newRow("empty") << "" << 0;
+    QTest::newRow("not a display date") << "12-05-1998" << 0;
+  }
+  void yearOfDisplayText() {
+    QFETCH(QString, text);
+    QFETCH(int, year);
+    QCOMPARE(YearOfDisplayText(text), year);
+    if (!text.isEmpty() && year > 0) QCOMPARE(DateReader(&clock_).Display(text).year, year);
   }
 
   void dbl() {

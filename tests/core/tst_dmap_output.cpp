@@ -157,7 +157,7 @@ class TestDmapOutput : public QObject {
     QFETCH(QString, interval);
     QFETCH(QString, golden);
     ExportSettings s;
-    s.SymbolSource = symbolSource;
+    s.SymbolSource = SymbolRule(symbolSource);
     s.Year2 = year2;
     s.ClassCount = classes;
     s.ClassInterval = interval;

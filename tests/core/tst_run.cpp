@@ -1,10 +1,13 @@
 // The export run: phases, timing, the error policy, and the text-export loop.
 #include "base/run_error.h"
-#include "export/run.h"
-#include "export/run_context.h"
 #include "engines/database.h"
-#include "sources/text_export.h"
+#include "engines/jet/jet_engine.h"
+#include "export/error_policy.h"
+#include "export/run.h"
+#include "sources/access_database.h"
 #include "sources/marlpit.h"
+#include "sources/text_export.h"
+#include "support/fixed_clock.h"
 #include "support/marlpit_fixture.h"
 #include "support/memory_database.h"
 #include "support/mdbtools_check.h"
@@ -24,20 +27,53 @@ namespace {
 struct Fixture {
   QTemporaryDir dir;
   ExportSettings settings;
+  test::FixedClock clock;
+  JetEngine jet;
   RunEnvironment env;
   test::ScriptedHost host;
 
-  explicit Fixture(int sourceType = kMapMateExport) {
+  explicit Fixture(SourceCode sourceType = SourceCode::MapMateExport) {
     settings.SourceType = sourceType;
     settings.DataPath = dir.filePath("export.txt");
     settings.DmapPath = dir.filePath("dmap/DMAPW.EXE");
     env.programFolder = dir.filePath("program");
-    env.today = [] { return QDate(2026, 3, 4); };
-    env.trash = [](const QString& path) { return QFile::remove(path); };
+    env.clock = &clock;
+    env.engines.Set(EngineKind::Jet, &jet);
   }
   void WriteData(const QByteArray& bytes) { test::WriteBytes(settings.DataPath, bytes); }
   RunResult Run() { return CreateFiles(settings, RecordFilterSet{}, host, env); }
   QString Dmap(const QString& suffix) { return dir.filePath("dmap/R2K" + suffix); }
+  QString WorkFile() { return QDir(dir.filePath("program")).filePath("dataout.wrk"); }
+};
+
+// An extraction run over the policy alone, for the policy's own tests.
+class PolicyRun : public ExtractionRun {
+ public:
+  explicit PolicyRun(RunErrorPolicy& policy) : policy_(policy) {}
+  bool AddRecord(const Occurrence&) override { return false; }
+  qint64 RecordCount() const override { return 0; }
+  void Progress(qint64, qint64) override {}
+  bool KeepRunning() override { return true; }
+  bool RetryAfterFailure() override {
+    switch (policy_.HandleCurrentException()) {
+      case RunErrorPolicy::Action::Retry: return true;
+      case RunErrorPolicy::Action::GoOn: return false;
+      case RunErrorPolicy::Action::WrapUp: break;
+    }
+    throw JumpToWrapUp{};
+  }
+  std::optional<QString> AskPassword(const QString& current) override {
+    offered << current;
+    if (answers.isEmpty()) return std::nullopt;
+    return answers.takeFirst();
+  }
+  void DateWarning(const QString&) override {}
+  void Warning(const QString&) override {}
+  QStringList answers;
+  QStringList offered;  // the password each prompt offered
+
+ private:
+  RunErrorPolicy& policy_;
 };
 
 QList<ExportRow> NumberedRows(int count) {
@@ -81,9 +117,10 @@ class TestRun : public QObject {
   void runTakesItsPhasesInOrder() {
     Fixture f;
     f.WriteData(test::MapMateExport(test::SampleRows()));
-    int ticks = 0;
     const QDateTime start(QDate(2026, 3, 4), QTime(10, 0, 0));
-    f.env.clock = [&] { return ticks++ == 0 ? start : start.addSecs(90); };
+    test::FixedClock clock(start.addSecs(90));
+    clock.script = {start};  // the run starts at 10:00:00 and ends 90 seconds later
+    f.env.clock = &clock;
     const RunResult r = f.Run();
     QVERIFY(r.completed);
     QVERIFY(!r.wrappedUpEarly);
@@ -96,39 +133,60 @@ class TestRun : public QObject {
                                 "Export Complete 5 Species, 8 Species Records. (1.50 Minutes, [0 Per Second])"};
     QCOMPARE(f.host.statuses, phases);
     QCOMPARE(f.host.lastRecordCount, 8);
+    // The progress bar ran over the file's bytes and was hidden at the end.
+    QCOMPARE(f.host.progressMaximum, QFileInfo(f.settings.DataPath).size());
+    QVERIFY(f.host.progressValue > 0 && f.host.progressValue <= f.host.progressMaximum);
+    QVERIFY(f.host.progressUpdates >= 8);
+    QCOMPARE(f.host.progressVisible, (QList<bool>{true, false}));
     QCOMPARE(f.host.messages, QStringList{"Help: Date Warning For sometime in May "});
     QVERIFY(QFile::exists(f.Dmap(".NAM")) && QFile::exists(f.Dmap(".DIS")) && QFile::exists(f.Dmap(".MPK")));
     QCOMPARE(QFileInfo(r.workFilePath).size(), 8 * 307);
   }
 
-  void anEarlierWorkFileIsTrashedFirst() {
+  // The work file is the run's own intermediate file: the next run replaces it, and
+  // nothing goes to the desktop's trash or anywhere else.
+  void anEarlierWorkFileIsReplaced() {
     Fixture f;
-    f.WriteData(test::MapMateExport(test::SampleRows()));
-    QStringList trashed;
-    f.env.trash = [&](const QString& path) { trashed << path; return QFile::remove(path); };
-    f.Run();
-    QVERIFY(trashed.isEmpty());
-    f.Run();
-    QCOMPARE(trashed, QStringList{QDir(f.dir.filePath("program")).filePath("dataout.wrk")});
-  }
-
-  void anEarlierWorkFileGoesToTheDesktopTrash() {
-    Fixture f;
-    f.env.trash = nullptr;  // the program's own trash
     const QByteArray home = qgetenv("XDG_DATA_HOME");
     qputenv("XDG_DATA_HOME", f.dir.filePath("data").toUtf8());
-    const QString folder = QDir::currentPath();
-    QDir::setCurrent(f.dir.path());  // nothing may land in the working folder
     f.WriteData(test::MapMateExport(test::SampleRows()));
-    f.Run();
-    const QByteArray first = test::ReadBytes(QDir(f.dir.filePath("program")).filePath("dataout.wrk"));
-    f.Run();
+    QCOMPARE(f.Run().recordCount, 8);
+    f.WriteData(test::MapMateExport(NumberedRows(2)));
+    QCOMPARE(f.Run().recordCount, 2);
     qputenv("XDG_DATA_HOME", home);
-    QDir::setCurrent(folder);
-    QCOMPARE(test::ReadBytes(f.dir.filePath("data/Trash/files/dataout.wrk")), first);
-    QVERIFY(test::ReadBytes(f.dir.filePath("data/Trash/info/dataout.wrk.trashinfo"))
-                .contains("Path=" + QDir(f.dir.filePath("program")).filePath("dataout.wrk").toUtf8()));
-    QVERIFY(!QFileInfo::exists(f.dir.filePath("files")) && !QFileInfo::exists(f.dir.filePath("info")));
+    QCOMPARE(QFileInfo(f.WorkFile()).size(), 2 * 307);
+    QVERIFY(!QFileInfo::exists(f.dir.filePath("data")));
+    QCOMPARE(QDir(f.dir.filePath("program")).entryList(QDir::Files), QStringList{"dataout.wrk"});
+  }
+
+  // Something that is not the work file at its place is left alone: a folder, or the
+  // data file itself given as the data path.
+  void workFilePlaceIsChecked_data() {
+    QTest::addColumn<bool>("folderThere");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("a folder named dataout.wrk") << true << "something other than a file is there";
+    QTest::newRow("the data file is the work file") << false << "is the work file of the program folder";
+  }
+  void workFilePlaceIsChecked() {
+    QFETCH(bool, folderThere);
+    QFETCH(QString, shown);
+    Fixture f;
+    QDir().mkpath(f.dir.filePath("program"));
+    const QByteArray data = test::MapMateExport(test::SampleRows());
+    if (folderThere) {
+      QDir().mkpath(f.WorkFile() + "/inside");
+      f.WriteData(data);
+    } else {
+      f.settings.DataPath = f.WorkFile();
+      f.WriteData(data);
+    }
+    const RunResult r = f.Run();
+    QVERIFY(!r.completed);
+    QCOMPARE(f.host.messages.size(), 1);
+    QVERIFY2(f.host.messages.first().contains(shown), qPrintable(f.host.messages.first()));
+    QVERIFY(!QFile::exists(f.Dmap(".NAM")));
+    if (folderThere) QVERIFY(QFileInfo(f.WorkFile() + "/inside").isDir());
+    else QCOMPARE(test::ReadBytes(f.WorkFile()), data);
   }
 
   void missingDataFileEndsTheRunWithoutDmapFiles() {
@@ -159,7 +217,7 @@ class TestRun : public QObject {
   }
 
   void recorder2002NeedsAFolderForItsDictionary() {
-    Fixture f(kRecorder2002);
+    Fixture f(SourceCode::Recorder2002);
     f.settings.DataPath = "NBNDATA.MDB";
     const RunResult r = f.Run();
     QVERIFY(!r.started);
@@ -255,7 +313,7 @@ class TestRun : public QObject {
   void mapMateColumns() {
     ColumnViews c;
     BuildArray("a\tb\tName\td\tSU1234\tf\t3\t12/05/1998\ti", c);
-    const TextExportColumns m = ColumnsFor(kMapMateExport);
+    const TextExportColumns m = ColumnsFor(SourceCode::MapMateExport);
     QCOMPARE(c[m.name], "Name");
     QCOMPARE(c[m.gridRef], "SU1234");
     QCOMPARE(c[m.count], "3");
@@ -282,7 +340,7 @@ class TestRun : public QObject {
     QFETCH(QStringList, answers);
     QFETCH(int, prompts);
     QFETCH(bool, completed);
-    Fixture f(kMarlpit);
+    Fixture f(SourceCode::Marlpit);
     f.settings.DataPath = f.dir.filePath("MARLPIT.MDB");
     MdbWriter::Options options;
     options.password = "Marl Pit";
@@ -329,8 +387,8 @@ class TestRun : public QObject {
                     {columns, {row(1, "Bufo bufo", QDateTime(QDate(2001, 5, 12), QTime(0, 0), Qt::UTC)),
                                row(2, "Rana temporaria", nullDate ? QVariant() : QVariant(QDateTime(QDate(1990, 1, 1), QTime(0, 0), Qt::UTC)))}});
     MemoryEngine engine(database);
-    Fixture f(kMarlpit);
-    f.env.jetEngine = &engine;
+    Fixture f(SourceCode::Marlpit);
+    f.env.engines.Set(EngineKind::Jet, &engine);
     f.host.structureAnswers = {StructureAnswer::Yes};  // Yes: go on and ask no more
     const RunResult r = f.Run();
     QCOMPARE(r.recordCount, records);
@@ -343,13 +401,11 @@ class TestRun : public QObject {
 
   void errorPolicy_data() {
     QTest::addColumn<int>("kind");
-    QTest::addColumn<int>("answer");  // structure answer, or 1 to give a password
+    QTest::addColumn<int>("answer");  // structure answer
     QTest::addColumn<int>("action");
     QTest::addColumn<QString>("shown");
-    using A = RunContext::Action;
+    using A = RunErrorPolicy::Action;
     QTest::newRow("end of input: go on") << int(DbErrorKind::EndOfInput) << 0 << int(A::GoOn) << "";
-    QTest::newRow("password given: read again") << int(DbErrorKind::PasswordRefused) << 1 << int(A::Restart) << "";
-    QTest::newRow("no password: wrap up") << int(DbErrorKind::PasswordRefused) << 0 << int(A::WrapUp) << "";
     QTest::newRow("path not valid") << int(DbErrorKind::PathNotValid) << 0 << int(A::WrapUp) << "Help: Cannot Find The Recorder Data";
     QTest::newRow("not a database") << int(DbErrorKind::NotADatabase) << 0 << int(A::WrapUp) << "Help: Unrecognised Database Format - Please Check";
     QTest::newRow("missing field, No") << int(DbErrorKind::FieldMissing) << int(StructureAnswer::No) << int(A::WrapUp) << "";
@@ -362,58 +418,101 @@ class TestRun : public QObject {
     QFETCH(int, answer);
     QFETCH(int, action);
     QFETCH(QString, shown);
-    Fixture f(kMarlpit);
-    f.host.structureAnswers = {StructureAnswer(answer)};
-    if (kind == int(DbErrorKind::PasswordRefused) && answer == 1) f.host.passwords = {"secret"};
-    DateReader dates;
-    SymbolAssigner symbols(f.settings, dates, nullptr);
-    WorkFileWriter file;
-    RecordBuilder builder(symbols, file);
-    RunContext context(f.settings, RecordFilterSet{}, f.host, f.env, builder, dates);
-    context.LastField = "GRIDREF";
-    context.LastQuery = "Select 1";
-    RunContext::Action got;
+    test::ScriptedHost host;
+    host.structureAnswers = {StructureAnswer(answer)};
+    test::FixedClock clock;
+    RunErrorPolicy policy(host, clock, {}, "Marlpit");
+    RunErrorPolicy::Action got;
     try {
       throw DatabaseError(DbErrorKind(kind), "No current record.", kind == int(DbErrorKind::Other) ? 3021 : 0);
     } catch (...) {
-      got = context.HandleCurrentException();
+      got = policy.HandleCurrentException({"GRIDREF", "Select 1"});
     }
     QCOMPARE(int(got), action);
-    QCOMPARE(f.host.messages, shown.isEmpty() ? QStringList{} : QStringList{shown});
+    QCOMPARE(host.messages, shown.isEmpty() ? QStringList{} : QStringList{shown});
     if (kind == int(DbErrorKind::FieldMissing) || kind == int(DbErrorKind::TableMissing))
-      QCOMPARE(f.host.questions, QStringList{"Marlpit: The Database Structure Is Not Quite What The Program Expected - "
-                                             "Have You Selected The Correct Data Source (Last Field = GRIDREF, Last Query = "
-                                             "Select 1, Click Cancel To Track More Errors)"});
-    if (got == RunContext::Action::Restart) QCOMPARE(context.DatabasePassword, QStringLiteral("secret"));
+      QCOMPARE(host.questions, QStringList{"Marlpit: The Database Structure Is Not Quite What The Program Expected - "
+                                           "Have You Selected The Correct Data Source (Last Field = GRIDREF, Last Query = "
+                                           "Select 1, Click Cancel To Track More Errors)"});
+  }
+
+  // A refused password is asked for again as long as an answer comes; an empty answer
+  // ends the run.
+  void accessPasswordPrompt_data() {
+    QTest::addColumn<QStringList>("answers");
+    QTest::addColumn<bool>("opened");
+    QTest::newRow("password given: opened with it") << QStringList{"wrong", "secret"} << true;
+    QTest::newRow("no password: wrap up") << QStringList{""} << false;
+  }
+  void accessPasswordPrompt() {
+    QFETCH(QStringList, answers);
+    QFETCH(bool, opened);
+    test::ScriptedHost host;
+    test::FixedClock clock;
+    RunErrorPolicy policy(host, clock, {}, "Marlpit");
+    PolicyRun run(policy);
+    run.answers = answers;
+    MemoryEngine engine(MemoryDatabase{}, "secret");
+    QString password = "drumlins";
+    bool wrappedUp = false;
+    std::unique_ptr<Database> db;
+    try {
+      db = OpenAccessDatabase(engine, "MARLPIT.MDB", password, run);
+    } catch (const JumpToWrapUp&) {
+      wrappedUp = true;
+    }
+    QCOMPARE(bool(db), opened);
+    QCOMPARE(wrappedUp, !opened);
+    QCOMPARE(engine.opened.size(), answers.size() + (opened ? 1 : 0));
+    QCOMPARE(run.offered.first(), QStringLiteral("drumlins"));  // the first prompt offers the default
+    if (opened) QCOMPARE(password, QStringLiteral("secret"));
   }
 
   void structureQuestionSilencedByYes() {
-    Fixture f(kMarlpit);
-    f.host.structureAnswers = {StructureAnswer::Yes};
-    DateReader dates;
-    SymbolAssigner symbols(f.settings, dates, nullptr);
-    WorkFileWriter file;
-    RecordBuilder builder(symbols, file);
-    RunContext context(f.settings, RecordFilterSet{}, f.host, f.env, builder, dates);
+    test::ScriptedHost host;
+    host.structureAnswers = {StructureAnswer::Yes};
+    test::FixedClock clock;
+    RunErrorPolicy policy(host, clock, {}, "Marlpit");
+    PolicyRun run(policy);
     for (int i = 0; i < 3; ++i)
-      QVERIFY(!context.Attempt([] { throw DatabaseError(DbErrorKind::FieldMissing, "Item not found in this collection."); }));
-    QCOMPARE(f.host.questions.size(), 1);
+      QVERIFY(!Attempt(run, [] { throw DatabaseError(DbErrorKind::FieldMissing, "Item not found in this collection."); }));
+    QCOMPARE(host.questions.size(), 1);
   }
 
   void retryRunsTheStepAgain() {
-    Fixture f;
-    f.host.retryAnswers = {true};
-    DateReader dates;
-    SymbolAssigner symbols(f.settings, dates, nullptr);
-    WorkFileWriter file;
-    RecordBuilder builder(symbols, file);
-    RunContext context(f.settings, RecordFilterSet{}, f.host, f.env, builder, dates);
+    test::ScriptedHost host;
+    test::FixedClock clock;
+    RunErrorPolicy policy(host, clock, {}, "MapMate Export");
+    PolicyRun run(policy);
     int calls = 0;
     // A locking error is retried silently; an unexpected one is reported and skipped.
-    QVERIFY(context.Attempt([&] { if (++calls < 3) throw DatabaseError(DbErrorKind::Locked, "locked", 3260); }));
+    QVERIFY(Attempt(run, [&] { if (++calls < 3) throw DatabaseError(DbErrorKind::Locked, "locked", 3260); }));
     QCOMPARE(calls, 3);
-    QVERIFY(!context.Attempt([] { throw RunError(61, "Disk full"); }));
-    QCOMPARE(context.errorsReported(), 1);  // silent lock retries are not errors shown
+    QVERIFY(!Attempt(run, [] { throw RunError(61, "Disk full"); }));
+    QCOMPARE(policy.errorsReported(), 1);  // silent lock retries are not errors shown
+    QVERIFY(host.questions.isEmpty());
+  }
+
+  // Inside a whole run: a table that stays locked past the silent retries asks the
+  // user, and Retry runs the failing query again.
+  void lockedQueryRetriedInARun() {
+    MemoryDatabase database;
+    QStringList columns{"RECORD", "GRIDREF", "DATE", "COUNTONE", "COUNTTWO", "ASWASNAME", "MAINRECORD"};
+    for (int i = 1; i <= 8; ++i) columns << QStringLiteral("USER%1").arg(i);
+    QVariantList row{1, "SU1234", QDateTime(QDate(2001, 5, 12), QTime(0, 0)), "3", 4, "Bufo bufo", 1};
+    for (int i = 1; i <= 8; ++i) row << QString();
+    database.Answer(MarlpitExtraction::Query(), {}, {columns, {row}});
+    database.FailFirst(MarlpitExtraction::Query(), {}, DatabaseError(DbErrorKind::Locked, "Record is locked.", 3260), 103);
+    MemoryEngine engine(database);
+    Fixture f(SourceCode::Marlpit);
+    f.env.engines.Set(EngineKind::Jet, &engine);
+    f.host.retryAnswers = {true};  // asked once, after 101 silent retries
+    const RunResult r = f.Run();
+    QVERIFY(r.completed);
+    QCOMPARE(r.recordCount, 1);
+    QCOMPARE(f.host.questions.size(), 1);
+    QVERIFY(f.host.questions.first().startsWith("The Program Is Having Trouble Accessing The Database"));
+    QVERIFY(f.clock.pauses >= 100);
   }
 };
 

@@ -1,6 +1,7 @@
 // ExportSettings, Validate, the year entry and the settings files.
 #include "app/export_settings.h"
 #include "app/settings_file.h"
+#include "sources/source_kinds.h"
 #include "base/text_codec.h"
 #include "base/dates.h"
 #include "sources/record_filter.h"
@@ -34,11 +35,11 @@ class TestSettings : public QObject {
 
   void saveThenLoadReproducesEverySetting() {
     ExportSettings s = WithSurveys();
-    s.SourceType = kMarlpit;
+    s.SourceType = SourceCode::Marlpit;
     s.DataPath = QStringLiteral("/data/Marlpit.mdb");
     s.DmapPath = QStringLiteral("D:\\Maps\\DMAPW.EXE");
     s.FilePrefix = QStringLiteral("Bats North");
-    s.SymbolSource = kStage;
+    s.SymbolSource = SymbolRule::Stage;
     s.Year1 = "1990"; s.Year2 = "1999";
     s.BeforeSymbol = "a"; s.BetweenSymbol = "b"; s.AfterSymbol = "G+";
     s.ClassCount = "7"; s.ClassInterval = "12";
@@ -122,13 +123,17 @@ class TestSettings : public QObject {
   void choosingMarlpitSelectsAllSurveysAndRunsTheHook() {
     ExportSettings s = WithSurveys();
     s.Surveys.Select(0, false);
-    int hookCalls = 0;
-    SettingsLoadHooks hooks{[&](ExportSettings& applied) {
-      ++hookCalls;
-      QCOMPARE(applied.SourceType, int(kMarlpit));
-    }};
-    ApplySettingsText(s, "Data Sour:=:3\r\n", hooks);
-    QCOMPARE(hookCalls, 1);
+    struct Observer : SettingsLoadObserver {
+      int calls = 0;
+      SourceCode applied = SourceCode::Recorder6;
+      void SourceTypeApplied(ExportSettings& settings) override {
+        ++calls;
+        applied = settings.SourceType;
+      }
+    } observer;
+    ApplySettingsText(s, "Data Sour:=:3\r\n", &observer);
+    QCOMPARE(observer.calls, 1);
+    QCOMPARE(observer.applied, SourceCode::Marlpit);
     QVERIFY(s.Surveys.AllSurveysSelected());
   }
 
@@ -201,11 +206,22 @@ class TestSettings : public QObject {
     doc.DefaultSettingsFile = dir.filePath("Fenwright.ini");
     doc.CurrentSettingsFile = currentIsDefault ? doc.DefaultSettingsFile : dir.filePath("project.ini");
     doc.SettingsChanged = changed;
-    bool asked = false, dialog = false;
-    SettingsDocument::CloseHost host;
-    host.askSave = [&] { asked = true; return SettingsDocument::CloseAnswer(answer); };
-    host.askSavePath = [&](const QString& initial) { dialog = true; return initial; };
-    const auto decision = doc.QueryAppClose(host);
+    struct Questions : SettingsDocument::CloseQuestions {
+      SettingsDocument::CloseAnswer answer;
+      bool asked = false, dialog = false;
+      SettingsDocument::CloseAnswer AskSave() override {
+        asked = true;
+        return answer;
+      }
+      QString AskSavePath(const QString& initial) override {
+        dialog = true;
+        return initial;
+      }
+      void ShowError(const QString&) override {}
+    } questions;
+    questions.answer = SettingsDocument::CloseAnswer(answer);
+    const auto decision = doc.QueryAppClose(questions);
+    const bool asked = questions.asked, dialog = questions.dialog;
     QCOMPARE(decision == SettingsDocument::CloseDecision::EndProgram, expectEnd);
     QCOMPARE(asked, changed);
     QCOMPARE(QFileInfo::exists(doc.CurrentSettingsFile), expectSaved);
@@ -244,7 +260,7 @@ class TestSettings : public QObject {
     QFETCH(QStringList, messages);
     QFETCH(QString, year2After);
     ExportSettings s;
-    s.SymbolSource = symbolSource;
+    s.SymbolSource = SymbolRule(symbolSource);
     s.Year1 = year1;
     s.Year2 = year2;
     s.ClassCount = classCount;
@@ -300,12 +316,18 @@ class TestSettings : public QObject {
   }
 
   void availability() {
-    QVERIFY(OffersSurveyList(kRecorder6) && OffersSurveyList(kRecorder2002) && OffersSurveyList(kRecorder2000));
-    QVERIFY(!OffersSurveyList(kMarlpit) && !OffersSurveyList(kLevana) && !OffersSurveyList(kMapMateExport));
-    QVERIFY(OffersCountTwo(kMarlpit) && !OffersCountTwo(kRecorder6));
-    QVERIFY(!OffersSymbolSource(kLevana, kSampleMethod) && !OffersSymbolSource(kLevana, kStage));
-    QVERIFY(OffersSymbolSource(kMapMateExport, kStage) && OffersSymbolSource(kLevana, kAbundanceRange));
-    QVERIFY(OffersDataFilters(kRecorder6) && !OffersDataFilters(kRecorder2002));
+    auto offers = [](SourceCode code) { return KindOf(code).offers; };
+    QVERIFY(offers(SourceCode::Recorder6).surveyList && offers(SourceCode::Recorder2002).surveyList && offers(SourceCode::Recorder2000).surveyList);
+    QVERIFY(!offers(SourceCode::Marlpit).surveyList && !offers(SourceCode::Levana).surveyList && !offers(SourceCode::MapMateExport).surveyList);
+    QVERIFY(offers(SourceCode::Marlpit).countTwoAndUserFields && !offers(SourceCode::Recorder6).countTwoAndUserFields);
+    QVERIFY(!OffersSymbolRule(SourceCode::Levana, SymbolRule::SampleMethod) && !OffersSymbolRule(SourceCode::Levana, SymbolRule::Stage));
+    QVERIFY(OffersSymbolRule(SourceCode::MapMateExport, SymbolRule::Stage) && OffersSymbolRule(SourceCode::Levana, SymbolRule::AbundanceRange));
+    QVERIFY(offers(SourceCode::Recorder6).dataFilters && !offers(SourceCode::Recorder2002).dataFilters);
+    // The source list's order and texts.
+    QStringList names;
+    for (const SourceKind& kind : SourceKinds()) names << kind.name;
+    QCOMPARE(names, (QStringList{"Recorder 6", "Recorder 2002", "Recorder 2000", "Marlpit", "Levana", "MapMate Export"}));
+    QCOMPARE(int(SourceKinds().front().code), 6);
   }
 };
 

@@ -2,6 +2,9 @@
 #include "app/report_error.h"
 #include "app/startup.h"
 
+#include "support/fixed_clock.h"
+#include "support/scripted_host.h"
+
 #include <QtTest>
 
 using namespace fenwright;
@@ -30,66 +33,93 @@ class TestStartup : public QObject {
     QCOMPARE(login.InDevelopmentFolder, development);
   }
 
-  void dateFormatTestPasses() {
-    QString nowText;
-    QVERIFY(TestDateFormat([] { return QDateTime(QDate(2026, 12, 12), QTime(21, 0, 5)); }, &nowText));
-    QCOMPARE(nowText, QStringLiteral("21/03/2028 21:00:05"));  // 465 days later
+  void dateFormatTest_data() {
+    QTest::addColumn<QDateTime>("now");
+    QTest::addColumn<bool>("passes");
+    QTest::addColumn<QString>("nowText");
+    QTest::newRow("an ordinary day") << QDateTime(QDate(2026, 12, 12), QTime(21, 0, 5)) << true
+                                     << "21/03/2028 21:00:05";  // 465 days later
+    // A clock near the end of the calendar cannot count 465 days on: the test fails and
+    // the message shows the clock's own time.
+    QTest::newRow("a clock past what dates can hold") << QDateTime(QDate(9999, 6, 1), QTime(8, 0)) << false
+                                                      << "01/06/9999 08:00:00";
+  }
+  void dateFormatTest() {
+    QFETCH(QDateTime, now);
+    QFETCH(bool, passes);
+    QFETCH(QString, nowText);
+    test::FixedClock clock(now);
+    QString shown;
+    QCOMPARE(TestDateFormat(clock, &shown), passes);
+    QCOMPARE(shown, nowText);
     QCOMPARE(DateFormatFailureMessage("x"),
              QStringLiteral("The Current Date Format On This Computer Is Not Suitable For This System\n"
                             "Your Computer Currently Returns The Following Value For 'Now' x"));
   }
 
   void lockingErrorRetriesSilentlyThenAsks() {
-    int asked = 0, pauses = 0, released = 0;
-    ErrorReporter reporter({[] { return 1000; }, [&](int) { ++pauses; }, [&](const QString& text) {
-                              ++asked;
-                              return text == LockTroubleText();
-                            },
-                            [](const QString&) { QFAIL("no message expected"); }, [&] { ++released; }});
+    test::ScriptedHost prompts;
+    prompts.retryAnswers = {true};
+    test::FixedClock clock(QDateTime(QDate(2026, 1, 1), QTime(0, 16, 40)));
+    ErrorReporter reporter(prompts, clock);
     for (int i = 1; i <= 101; ++i) QVERIFY(reporter.ReportError("FileSort:SortDataFile", 3260, "locked"));
-    QCOMPARE(asked, 0);
-    QCOMPARE(pauses, 100);
+    QVERIFY(prompts.questions.isEmpty());
+    QCOMPARE(clock.pauses, 100);
     QVERIFY(reporter.ReportError("FileSort:SortDataFile", 3260, "locked"));  // the 102nd asks; Retry answers true
-    QCOMPARE(asked, 1);
-    QCOMPARE(released, 102);
+    QCOMPARE(prompts.questions, QStringList{LockTroubleText()});
+    QVERIFY(prompts.messages.isEmpty());
     // The count starts again after the question.
     for (int i = 0; i < 100; ++i) reporter.ReportError("x", 3260, "locked");
-    QCOMPARE(asked, 1);
+    QCOMPARE(prompts.questions.size(), 1);
   }
 
   void lockingErrorAsksAfterSixtySeconds() {
-    int now = 100, asked = 0;
-    ErrorReporter reporter({[&] { return now; }, [](int) {}, [&](const QString&) { ++asked; return false; }, {}, {}});
+    test::ScriptedHost prompts;
+    prompts.retryAnswers = {false};
+    test::FixedClock clock(QDateTime(QDate(2026, 1, 1), QTime(0, 1, 40)));
+    ErrorReporter reporter(prompts, clock);
     QVERIFY(reporter.ReportError("x", 3218, "locked"));
-    now = 160;
+    clock.Set(QDateTime(QDate(2026, 1, 1), QTime(0, 2, 40)));
     QVERIFY(reporter.ReportError("x", 3218, "locked"));
-    QCOMPARE(asked, 0);
-    now = 161;
+    QVERIFY(prompts.questions.isEmpty());
+    clock.Set(QDateTime(QDate(2026, 1, 1), QTime(0, 2, 41)));
     QVERIFY(!reporter.ReportError("x", 3218, "locked"));  // Cancel: go on
-    QCOMPARE(asked, 1);
+    QCOMPARE(prompts.questions.size(), 1);
+  }
+
+  void lockingSequenceAcrossMidnight() {
+    test::ScriptedHost prompts;
+    test::FixedClock clock(QDateTime(QDate(2026, 1, 1), QTime(23, 59, 50)));
+    ErrorReporter reporter(prompts, clock);
+    QVERIFY(reporter.ReportError("x", 3218, "locked"));
+    clock.Set(QDateTime(QDate(2026, 1, 2), QTime(0, 0, 30)));  // 40 seconds later
+    QVERIFY(reporter.ReportError("x", 3218, "locked"));
+    QVERIFY(prompts.questions.isEmpty());
   }
 
   void alternatingLockingErrorsNeverAsk() {
-    int asked = 0;
-    ErrorReporter reporter({[] { return 5; }, [](int) {}, [&](const QString&) { ++asked; return true; }, {}, {}});
+    test::ScriptedHost prompts;
+    test::FixedClock clock;
+    ErrorReporter reporter(prompts, clock);
     for (int i = 0; i < 500; ++i) QVERIFY(reporter.ReportError("x", i % 2 ? 3260 : 3261, "locked"));
-    QCOMPARE(asked, 0);
+    QVERIFY(prompts.questions.isEmpty());
   }
 
   void otherErrorsAreShownAndGoOn_data() {
     QTest::addColumn<int>("number");
     QTest::addColumn<QString>("text");
-    QTest::newRow("positive") << 53 << "Unexpected Error In [- Mainmod:Main, Error Number 53, File not found]";
-    QTest::newRow("negative") << -2147467259 << "Unexpected Error In [- Mainmod:Main, Error Number-2147467259, File not found]";
-    QTest::newRow("zero") << 0 << "Unexpected Error In [- Mainmod:Main, Error Number 0, File not found]";
+    QTest::newRow("positive") << 53 << "Help: Unexpected Error In [- Mainmod:Main, Error Number 53, File not found]";
+    QTest::newRow("negative") << -2147467259 << "Help: Unexpected Error In [- Mainmod:Main, Error Number-2147467259, File not found]";
+    QTest::newRow("zero") << 0 << "Help: Unexpected Error In [- Mainmod:Main, Error Number 0, File not found]";
   }
   void otherErrorsAreShownAndGoOn() {
     QFETCH(int, number);
     QFETCH(QString, text);
-    QStringList shown;
-    ErrorReporter reporter({{}, {}, {}, [&](const QString& t) { shown << t; }, {}});
+    test::ScriptedHost prompts;
+    test::FixedClock clock;
+    ErrorReporter reporter(prompts, clock);
     QVERIFY(!reporter.ReportError("Mainmod:Main", number, "File not found"));
-    QCOMPARE(shown, QStringList{text});
+    QCOMPARE(prompts.messages, QStringList{text});
   }
 };
 

@@ -1,7 +1,8 @@
 // Symbol assignment: one table per rule.
-#include "base/run_error.h"
-#include "export/symbol_assignment.h"
+// The rules read what the sources resolved (the sources' own tests cover how each
+// source fills the record), so one table per rule covers every source.
 #include "base/dates.h"
+#include "export/symbol_assignment.h"
 
 #include <QtTest>
 
@@ -9,11 +10,7 @@ using namespace fenwright;
 
 namespace {
 
-class FixedLookups : public SymbolLookups {
- public:
-  QString ReadSampleMethod(const QString& key) override { return key == "ST1" ? "Field Observation" : key == "ST2" ? "Trap" : ""; }
-  QString ReadSampleStage(const QString& key) override { return key == "MQ1" ? "Ad" : key == "MQ2" ? "Larva" : ""; }
-};
+DisplayDate Date(const QString& text) { return {text, YearOfDisplayText(text)}; }
 
 }  // namespace
 
@@ -39,24 +36,25 @@ class TestSymbolAssignment : public QObject {
     QFETCH(QString, symbol);
     QFETCH(QString, storedDate);
     ExportSettings s;
-    DateReader dates;
-    SymbolAssigner assigner(s, dates, nullptr);
+    SymbolAssigner assigner(s);
     Occurrence o;
-    o.RecordDate = recordDate;
-    o.Item.ItemDate = itemDate;
+    o.RecordDate = Date(recordDate);
+    o.ItemDate = Date(itemDate);
     const SymbolOutcome out = assigner.Assign(o);
     QCOMPARE(out.symbol, symbol);
     QVERIFY(out.plot);
-    QCOMPARE(o.RecordDate, storedDate);
+    QCOMPARE(out.storedDate, storedDate);
   }
 
-  void yearRangeWithoutAReadableYearIsAnError() {
+  // Under the other rules an undated record stays undated.
+  void otherRulesStoreTheRecordDate() {
     ExportSettings s;
-    DateReader dates;
-    SymbolAssigner assigner(s, dates, nullptr);
+    s.SymbolSource = SymbolRule::AbundanceRange;
     Occurrence o;
-    o.RecordDate = "sometime";
-    QVERIFY_THROWS_EXCEPTION(RunError, assigner.Assign(o));
+    o.ItemDate = Date("15/06/2010");
+    QCOMPARE(SymbolAssigner(s).Assign(o).storedDate, QString());
+    o.RecordDate = Date("1998");
+    QCOMPARE(SymbolAssigner(s).Assign(o).storedDate, QStringLiteral("1998"));
   }
 
   void numericAbundance_data() {
@@ -92,14 +90,13 @@ class TestSymbolAssignment : public QObject {
     QFETCH(QString, symbol);
     QFETCH(bool, plot);
     ExportSettings s;
-    s.SymbolSource = kNumericAbundance;
+    s.SymbolSource = SymbolRule::NumericAbundance;
     s.ClassInterval = interval;
     s.ClassCount = classes;
     s.TreatMissingAsOne = treatAsOne;
-    DateReader dates;
-    SymbolAssigner assigner(s, dates, nullptr);
+    SymbolAssigner assigner(s);
     Occurrence o;
-    o.Item.CountOne = count;
+    o.CountOne = count;
     const SymbolOutcome out = assigner.Assign(o);
     QCOMPARE(out.symbol, symbol);
     QCOMPARE(out.plot, plot);
@@ -113,91 +110,52 @@ class TestSymbolAssignment : public QObject {
   }
 
   void abundanceRange_data() {
-    QTest::addColumn<int>("sourceType");
-    QTest::addColumn<int>("useCountTwo");
-    QTest::addColumn<QVariant>("countOne");
-    QTest::addColumn<QVariant>("countTwo");
+    QTest::addColumn<QVariant>("count");
     QTest::addColumn<QString>("symbol");
-    QTest::newRow("first equal row") << int(kMapMateExport) << 0 << QVariant("B") << QVariant() << "D";
-    QTest::newRow("letter case counts") << int(kMapMateExport) << 0 << QVariant("a") << QVariant() << "H";
-    QTest::newRow("no trimming") << int(kMapMateExport) << 0 << QVariant(" A") << QVariant() << "H";
-    QTest::newRow("empty value matches a blank row") << int(kMapMateExport) << 0 << QVariant("") << QVariant() << "-";
-    QTest::newRow("number compares by its text") << int(kMarlpit) << 0 << QVariant(12.0) << QVariant() << "N";
-    QTest::newRow("count two in Marlpit") << int(kMarlpit) << 1 << QVariant("X") << QVariant("D") << "G";
-    QTest::newRow("count two only in Marlpit") << int(kMapMateExport) << 1 << QVariant("X") << QVariant("D") << "H";
+    QTest::newRow("first equal row") << QVariant("B") << "D";
+    QTest::newRow("letter case counts") << QVariant("a") << "H";
+    QTest::newRow("no trimming") << QVariant(" A") << "H";
+    QTest::newRow("empty value matches a blank row") << QVariant("") << "-";
+    QTest::newRow("no value matches a blank row") << QVariant() << "-";
+    QTest::newRow("number compares by its text") << QVariant(12.0) << "N";
   }
   void abundanceRange() {
-    QFETCH(int, sourceType);
-    QFETCH(int, useCountTwo);
-    QFETCH(QVariant, countOne);
-    QFETCH(QVariant, countTwo);
+    QFETCH(QVariant, count);
     QFETCH(QString, symbol);
     ExportSettings s;
-    s.SourceType = sourceType;
-    s.SymbolSource = kAbundanceRange;
-    s.RangeUseCountTwo = useCountTwo;
+    s.SymbolSource = SymbolRule::AbundanceRange;
     s.AbundanceRanges.rows[4] = {"12", "N"};
-    DateReader dates;
-    SymbolAssigner assigner(s, dates, nullptr);
+    SymbolAssigner assigner(s);
     Occurrence o;
-    o.Item.CountOne = countOne;
-    o.Item.CountTwo = countTwo;
+    o.CountOne = count;
     QCOMPARE(assigner.Assign(o).symbol, symbol);
   }
 
   void sampleMethodAndStage_data() {
     QTest::addColumn<int>("symbolSource");
-    QTest::addColumn<int>("sourceType");
-    QTest::addColumn<QString>("key");      // sample type key, stage qualifier or MapMate column text
-    QTest::addColumn<QString>("userText"); // Marlpit user field 4
+    QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("symbol");
-    QTest::newRow("method by lookup") << int(kSampleMethod) << int(kRecorder2002) << "ST1" << "" << "A";
-    QTest::newRow("method not listed") << int(kSampleMethod) << int(kRecorder6) << "ST2" << "" << "H";
-    QTest::newRow("unknown key gives the empty text, which a blank row catches") << int(kSampleMethod) << int(kRecorder6) << "ST9" << "" << "-";
-    QTest::newRow("method from MapMate column 10") << int(kSampleMethod) << int(kMapMateExport) << "Field Observation" << "" << "A";
-    QTest::newRow("method from Marlpit user 4") << int(kSampleMethod) << int(kMarlpit) << "" << "Field Observation" << "A";
-    QTest::newRow("stage by lookup") << int(kStage) << int(kRecorder2002) << "MQ1" << "" << "G";
-    QTest::newRow("stage text in Recorder 2000") << int(kStage) << int(kRecorder2000) << "Ov" << "" << "A";
-    QTest::newRow("stage case counts") << int(kStage) << int(kRecorder2000) << "ov" << "" << "H";
-    QTest::newRow("stage from MapMate column 11") << int(kStage) << int(kMapMateExport) << "Co" << "" << "D";
-    QTest::newRow("stage from Marlpit user 4") << int(kStage) << int(kMarlpit) << "" << "Ex" << "A";
+    QTest::newRow("method listed") << int(SymbolRule::SampleMethod) << "Field Observation" << "A";
+    QTest::newRow("method not listed") << int(SymbolRule::SampleMethod) << "Trap" << "H";
+    QTest::newRow("no method: a blank row catches it") << int(SymbolRule::SampleMethod) << "" << "-";
+    QTest::newRow("method case counts") << int(SymbolRule::SampleMethod) << "field observation" << "H";
+    QTest::newRow("stage listed") << int(SymbolRule::Stage) << "Ad" << "G";
+    QTest::newRow("first equal row") << int(SymbolRule::Stage) << "Ov" << "A";
+    QTest::newRow("stage case counts") << int(SymbolRule::Stage) << "ov" << "H";
+    QTest::newRow("stage spaces count") << int(SymbolRule::Stage) << "Co " << "H";
   }
   void sampleMethodAndStage() {
     QFETCH(int, symbolSource);
-    QFETCH(int, sourceType);
-    QFETCH(QString, key);
-    QFETCH(QString, userText);
+    QFETCH(QString, text);
     QFETCH(QString, symbol);
     ExportSettings s;
-    s.SymbolSource = symbolSource;
-    s.SourceType = sourceType;
-    s.SampleUserField = 4;
-    s.StageUserField = 4;
-    DateReader dates;
-    FixedLookups lookups;
-    SymbolAssigner assigner(s, dates, &lookups);
+    s.SymbolSource = SymbolRule(symbolSource);
+    SymbolAssigner assigner(s);
     Occurrence o;
-    o.SampleTypeKey = key;
-    o.StageQualifier = key;
-    o.ExportColumns[10] = key;
-    o.ExportColumns[11] = key;
-    o.Item.User[3] = userText;
+    // Each rule reads its own value only.
+    (s.SymbolSource == SymbolRule::SampleMethod ? o.SampleMethod : o.Stage) = text;
+    (s.SymbolSource == SymbolRule::SampleMethod ? o.Stage : o.SampleMethod) = "Ov";
     QCOMPARE(assigner.Assign(o).symbol, symbol);
-  }
-
-  void userFieldOutsideRangeCarriesThePreviousText() {
-    ExportSettings s;
-    s.SourceType = kMarlpit;
-    s.SymbolSource = kSampleMethod;
-    s.SampleUserField = 2;
-    DateReader dates;
-    SymbolAssigner assigner(s, dates, nullptr);
-    Occurrence o;
-    o.Item.User[1] = "Field Observation";
-    QCOMPARE(assigner.Assign(o).symbol, QStringLiteral("A"));
-    s.SampleUserField = 0;
-    o.Item.User[1] = "Something else";
-    QCOMPARE(assigner.Assign(o).symbol, QStringLiteral("A"));
   }
 };
 

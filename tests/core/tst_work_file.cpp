@@ -1,5 +1,6 @@
 // The work record, the record builder and the work-file sort.
 #include "base/run_error.h"
+#include "export/run_host.h"
 #include "export/work_file.h"
 #include "export/work_file_sort.h"
 #include "base/dates.h"
@@ -82,26 +83,24 @@ class TestWorkFile : public QObject {
     QTemporaryDir dir;
     ExportSettings s;
     s.AfterSymbol = after;
-    DateReader dates;
-    SymbolAssigner symbols(s, dates, nullptr);
+    SymbolAssigner symbols(s);
     WorkFileWriter file;
     file.Open(dir.filePath("dataout.wrk"));
-    QList<qint64> counts;
-    RecordBuilder builder(symbols, file, [&](qint64 n) { counts << n; });
+    RecordBuilder builder(symbols, file);
     Occurrence o;
     o.SpeciesName = name;
     o.TaxonListItemKey = key;
     o.GridRef = grid;
-    o.RecordDate = "01/06/2010";
+    o.RecordDate = {"01/06/2010", 2010};
     QCOMPARE(builder.AddWorkRecord(o), written);
     file.Close();
     const QByteArray bytes = test::ReadBytes(dir.filePath("dataout.wrk"));
     QCOMPARE(builder.RecordCount(), written ? 1 : 0);
-    QCOMPARE(counts, written ? QList<qint64>{1} : QList<qint64>{});
     QCOMPARE(bytes.size(), written ? 307 : 0);
     if (written) {
       QCOMPARE(bytes.mid(8, 255), storedName.leftJustified(255, ' '));
       QCOMPARE(bytes.mid(263, 32), storedGrid.leftJustified(32, ' '));
+      QCOMPARE(bytes.mid(295, 12), QByteArray("01/06/2010  "));
     }
   }
 

@@ -39,8 +39,18 @@ void MemoryDatabase::Answer(const QString& sql, const QVariantList& values, Memo
   answers_.insert(KeyOf(sql, values), std::move(table));
 }
 
+void MemoryDatabase::FailFirst(const QString& sql, const QVariantList& values, const DatabaseError& error, int times) {
+  failures_[KeyOf(sql, values)].append({error, times});
+}
+
 std::unique_ptr<Recordset> MemoryDatabase::Query(const QString& sql, const QVariantList& values) {
   queriesRun << KeyOf(sql, values);
+  if (auto f = failures_.find(KeyOf(sql, values)); f != failures_.end() && !f->isEmpty()) {
+    Failure& failure = f->first();
+    const DatabaseError error = failure.error;
+    if (--failure.times <= 0) f->removeFirst();
+    throw error;
+  }
   if (auto a = answers_.find(KeyOf(sql, values)); a != answers_.end()) return std::make_unique<MemoryRecordset>(*a);
   throw DatabaseError(DbErrorKind::TableMissing, QStringLiteral("No answer registered for: ") + sql);
 }

@@ -19,6 +19,8 @@ struct MemoryTable {
 class MemoryDatabase : public Database {
  public:
   void Answer(const QString& sql, const QVariantList& values, MemoryTable table);
+  // The query fails with the error the first `times` times it runs.
+  void FailFirst(const QString& sql, const QVariantList& values, const DatabaseError& error, int times);
 
   std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& values = {}) override;
   void Close() override { closed = true; }
@@ -29,6 +31,11 @@ class MemoryDatabase : public Database {
  private:
   static QString KeyOf(const QString& sql, const QVariantList& values);
   QHash<QString, MemoryTable> answers_;
+  struct Failure {
+    DatabaseError error;
+    int times;
+  };
+  QHash<QString, QList<Failure>> failures_;
 };
 
 // Opens a copy of a prepared MemoryDatabase, refusing any password but the one set.

@@ -1,8 +1,10 @@
 #pragma once
-// A run host with answers given in advance, recording everything the run showed.
+// A run host with answers given in advance, recording everything the run showed. It
+// takes every update (no throttling), so tests see each record and species.
 #include "export/run_host.h"
 
 #include <QStringList>
+#include <limits>
 #include <optional>
 
 namespace fenwright::test {
@@ -10,32 +12,47 @@ namespace fenwright::test {
 class ScriptedHost : public RunHost {
  public:
   void Status(const QString& text) override { statuses << text; }
+  int UpdatesPerSecond() const override { return 0; }
   void RecordWritten(qint64 recordCount, bool) override { lastRecordCount = recordCount; }
-  void Progress(qint64, qint64 maximum, qint64 value) override {
+  void Progress(qint64 maximum, qint64 value) override {
     progressMaximum = maximum;
     progressValue = value;
+    ++progressUpdates;
   }
+  void ProgressVisible(bool visible) override { progressVisible << visible; }
+  bool KeepRunning() override { return keepRunningCalls++ < keepRunningFor; }
   void SetEnables(bool enabled) override { enables << enabled; }
+  void Warning(const QString& text) override { warnings << text; }
   std::optional<QString> AskPassword(const QString& prompt, const QString& title, const QString& current) override;
   StructureAnswer AskStructure(const QString& title, const QString& text) override;
   bool AskRetry(const QString& text) override;
   void ShowMessage(const QString& text, const QString& title) override { messages << title + ": " + text; }
-  QString SelectSpecies(const QString&, bool) override { return speciesSelection; }
+  QString SelectSpecies(const QString& workFilePath, bool stripPrefix) override {
+    picked << workFilePath + (stripPrefix ? " (prefixes stripped)" : "");
+    return speciesSelection;
+  }
 
   // Answers, used in order; when they run out: an empty password, No, Cancel.
   QStringList passwords;
   QList<StructureAnswer> structureAnswers;
   QList<bool> retryAnswers;
   QString speciesSelection;
+  // KeepRunning answers true this many times, then false.
+  qint64 keepRunningFor = std::numeric_limits<qint64>::max();
 
   // What the run showed.
   QStringList statuses;
   QStringList messages;
+  QStringList warnings;
   QStringList questions;
+  QStringList picked;
   QList<bool> enables;
+  QList<bool> progressVisible;
   qint64 lastRecordCount = 0;
   qint64 progressMaximum = 0;
   qint64 progressValue = 0;
+  qint64 progressUpdates = 0;
+  qint64 keepRunningCalls = 0;
 };
 
 }  // namespace fenwright::test

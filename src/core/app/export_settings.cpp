@@ -5,22 +5,9 @@
 
 namespace fenwright {
 
-const std::array<SourceEntry, 6>& SourceList() {
-  static const std::array<SourceEntry, 6> kList = {{
-      {QStringLiteral("Recorder 6"), kRecorder6},
-      {QStringLiteral("Recorder 2002"), kRecorder2002},
-      {QStringLiteral("Recorder 2000"), kRecorder2000},
-      {QStringLiteral("Marlpit"), kMarlpit},
-      {QStringLiteral("Levana"), kLevana},
-      {QStringLiteral("MapMate Export"), kMapMateExport},
-  }};
-  return kList;
-}
-
-QString SourceName(int sourceType) {
-  for (const auto& e : SourceList())
-    if (e.code == sourceType) return e.text;
-  return QString();
+std::optional<SourceCode> SourceCodeOf(qint64 number) {
+  if (number < int(SourceCode::Recorder2002) || number > int(SourceCode::Recorder6)) return std::nullopt;
+  return static_cast<SourceCode>(number);
 }
 
 SurveyList::SurveyList() { SetNames({}); }
@@ -44,18 +31,9 @@ QStringList SurveyList::SelectedNames() const {
   return out;
 }
 
-bool OffersSurveyList(int t) { return t == kRecorder2002 || t == kRecorder2000 || t == kRecorder6; }
-bool OffersCountTwo(int t) { return t == kMarlpit; }
-bool OffersUserFields(int t) { return t == kMarlpit; }
-bool OffersSymbolSource(int t, int s) {
-  if (s < kYearRange || s > kStage) return false;
-  return !(t == kLevana && (s == kSampleMethod || s == kStage));
-}
-bool OffersDataFilters(int t) { return t == kRecorder6; }
-
-void ChooseSourceType(ExportSettings& settings, int sourceType) {
+void ChooseSourceType(ExportSettings& settings, SourceCode sourceType) {
   settings.SourceType = sourceType;
-  if (sourceType == kMarlpit) settings.Surveys.Select(0);
+  if (sourceType == SourceCode::Marlpit) settings.Surveys.Select(0);
 }
 
 ValidationResult Validate(ExportSettings& s) {
@@ -67,12 +45,12 @@ ValidationResult Validate(ExportSettings& s) {
     result.ok = false;
   };
 
-  if (s.SymbolSource == kYearRange) {
+  if (s.SymbolSource == SymbolRule::YearRange) {
     if (s.Year1.isEmpty()) fail("You Must Set Year 1");
     if (s.Year2.isEmpty()) s.Year2 = s.Year1;
     if (LeadingNumber(s.Year1) > LeadingNumber(s.Year2)) fail("Year 2 Cannot Be Earlier Than Year 1");
   }
-  if (s.SymbolSource == kNumericAbundance) {
+  if (s.SymbolSource == SymbolRule::NumericAbundance) {
     const double classes = LeadingNumber(s.ClassCount);
     if (classes < 2 || classes > 9) fail("Number Of Classes Must Be In The Range 2 To 9");
   }
@@ -95,7 +73,7 @@ ValidationResult Validate(ExportSettings& s) {
 QString NormaliseYearEntry(const QString& text, DateReader& dates) {
   QString year = text;
   if (year.size() < 4) year.prepend(LeadingNumber(year) >= 20 ? QStringLiteral("19") : QStringLiteral("20"));
-  return dates.ReadDate(year, kComparisonForm).left(4);
+  return dates.ReadDate(year, DateMode::Comparison).left(4);
 }
 
 }  // namespace fenwright

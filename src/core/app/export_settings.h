@@ -6,33 +6,30 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <optional>
 
 namespace fenwright {
 
-enum SourceTypeCode : int {
-  kRecorder2002 = 1,
-  kRecorder2000 = 2,
-  kMarlpit = 3,
-  kLevana = 4,
-  kMapMateExport = 5,
-  kRecorder6 = 6,
+// The kinds of data source, by the codes the settings files store.
+enum class SourceCode : int {
+  Recorder2002 = 1,
+  Recorder2000 = 2,
+  Marlpit = 3,
+  Levana = 4,
+  MapMateExport = 5,
+  Recorder6 = 6,
 };
+// The code a settings file's number stands for, if any.
+std::optional<SourceCode> SourceCodeOf(qint64 number);
 
-enum SymbolSourceCode : int {
-  kYearRange = 0,
-  kNumericAbundance = 1,
-  kAbundanceRange = 2,
-  kSampleMethod = 3,
-  kStage = 4,
+// How the symbol of a record is chosen: the "Symbol Source" options in order.
+enum class SymbolRule : int {
+  YearRange = 0,
+  NumericAbundance = 1,
+  AbundanceRange = 2,
+  SampleMethod = 3,
+  Stage = 4,
 };
-
-struct SourceEntry {
-  QString text;
-  int code;
-};
-// The source list in its order: "Recorder 6", "Recorder 2002", ... "MapMate Export".
-const std::array<SourceEntry, 6>& SourceList();
-QString SourceName(int sourceType);  // the list text, empty for an unknown code
 
 struct ValueSymbolRow {
   QString value;
@@ -61,13 +58,13 @@ struct SurveyList {
 
 struct ExportSettings {
   // Source and paths
-  int SourceType = kRecorder6;
+  SourceCode SourceType = SourceCode::Recorder6;
   QString DataPath = QStringLiteral("C:\\Recorder 2002\\Database\\NBNDATA.MDB");
   QString DmapPath = QStringLiteral("C:\\DMAPW\\DMAPW.EXE");
   QString FilePrefix = QStringLiteral("R2K");
 
-  // The chosen "Symbol Source" option, 0..4 (the settings file stores it + 2).
-  int SymbolSource = kYearRange;
+  // The chosen "Symbol Source" option (the settings file stores its number + 2).
+  SymbolRule SymbolSource = SymbolRule::YearRange;
 
   // Year range
   QString Year1 = QStringLiteral("2000");
@@ -112,16 +109,9 @@ struct ExportSettings {
   QString DefaultAccessPassword = QStringLiteral("drumlins");
 };
 
-// What the window offers for a source type.
-bool OffersSurveyList(int sourceType);       // Recorder sources
-bool OffersCountTwo(int sourceType);         // Marlpit
-bool OffersUserFields(int sourceType);       // Marlpit
-bool OffersSymbolSource(int sourceType, int symbolSource);  // no Sample Method/Stage for Levana
-bool OffersDataFilters(int sourceType);      // Recorder 6
-
 // A user's choice of source type, with what it does to the settings: choosing
 // Marlpit selects "All Surveys".
-void ChooseSourceType(ExportSettings& settings, int sourceType);
+void ChooseSourceType(ExportSettings& settings, SourceCode sourceType);
 
 struct ValidationMessage {
   QString text;

@@ -1,8 +1,9 @@
 #include "app/report_error.h"
 
+#include "app/prompts.h"
+#include "base/clock.h"
+
 #include <QRandomGenerator>
-#include <QThread>
-#include <QTime>
 #include <algorithm>
 
 namespace fenwright {
@@ -24,11 +25,10 @@ QString LockTroubleText() {
                         "If You Choose Cancel, The Results Will Be Unpredictable");
 }
 
-ErrorReporter::ErrorReporter(Host host, UserOptions options) : host_(std::move(host)), options_(options) {
-  if (!host_.secondsSinceMidnight)
-    host_.secondsSinceMidnight = [] { return QTime::currentTime().msecsSinceStartOfDay() / 1000; };
-  if (!host_.pause) host_.pause = [](int units) { QThread::usleep(static_cast<unsigned long>(units) * 20); };
-}
+ErrorReporter::ErrorReporter(Prompts& prompts, const Clock& clock, UserOptions options)
+    : prompts_(prompts), clock_(clock), options_(options) {}
+
+int ErrorReporter::SecondsSinceMidnight() const { return clock_.Now().time().msecsSinceStartOfDay() / 1000; }
 
 bool ErrorReporter::ReportError(const QString& label, qint64 number, const QString& description) {
   bool result = false;
@@ -36,23 +36,23 @@ bool ErrorReporter::ReportError(const QString& label, qint64 number, const QStri
     result = true;
     if (number != lastNumber_) {
       retryCount_ = 0;
-      retryStart_ = host_.secondsSinceMidnight();
+      retryStart_ = SecondsSinceMidnight();
     } else {
       ++retryCount_;
-      int elapsed = host_.secondsSinceMidnight() - retryStart_;
+      int elapsed = SecondsSinceMidnight() - retryStart_;
       if (elapsed < 0) elapsed += 24 * 60 * 60;  // the sequence crossed midnight
       if (elapsed > options_.LockRetrySeconds || retryCount_ > options_.LockRetryLimit) {
-        result = host_.askRetry ? host_.askRetry(LockTroubleText()) : false;
+        result = prompts_.AskRetry(LockTroubleText());
         retryCount_ = 0;
-        retryStart_ = host_.secondsSinceMidnight();
+        retryStart_ = SecondsSinceMidnight();
       } else {
-        host_.pause(static_cast<int>(QRandomGenerator::global()->bounded(1001)));
+        // A short random pause: up to 20 ms, in 1001 steps of the draw.
+        clock_.Pause(static_cast<int>(QRandomGenerator::global()->bounded(1001)) / 50);
       }
     }
-    if (host_.releaseLocks) host_.releaseLocks();
   } else {
     retryCount_ = 0;
-    if (host_.showMessage) host_.showMessage(UnexpectedErrorText(label, number, description));
+    prompts_.ShowMessage(UnexpectedErrorText(label, number, description), QStringLiteral("Help"));
   }
   lastNumber_ = number;
   return result;

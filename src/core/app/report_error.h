@@ -6,7 +6,6 @@
 #include "app/startup.h"
 
 #include <QString>
-#include <functional>
 
 namespace fenwright {
 
@@ -16,24 +15,23 @@ bool IsLockingError(int number);
 QString UnexpectedErrorText(const QString& label, qint64 number, const QString& description);
 QString LockTroubleText();
 
+class Clock;
+class Prompts;
+
 class ErrorReporter {
  public:
-  struct Host {
-    std::function<int()> secondsSinceMidnight;
-    std::function<void(int units)> pause;  // a short pause, units drawn from 0..1000
-    // "The Program Is Having Trouble Accessing The Database..." Retry -> true.
-    std::function<bool(const QString& text)> askRetry;
-    std::function<void(const QString& text)> showMessage;  // information, title "Help"
-    std::function<void()> releaseLocks;                    // the engine's idle call
-  };
-
-  ErrorReporter(Host host, UserOptions options = {});
+  // Messages and the locking question go to prompts; the clock times a sequence of
+  // retries and makes the short random pause between them.
+  ErrorReporter(Prompts& prompts, const Clock& clock, UserOptions options = {});
 
   // True: run the failing statement again. False: go on after it.
   bool ReportError(const QString& label, qint64 number, const QString& description);
 
  private:
-  Host host_;
+  int SecondsSinceMidnight() const;
+
+  Prompts& prompts_;
+  const Clock& clock_;
   UserOptions options_;
   qint64 lastNumber_ = 0;
   int retryCount_ = 0;

@@ -59,9 +59,10 @@ QByteArray SettingsFileBytes(const ExportSettings& s) {
   line(QStringLiteral("Data Path"), s.DataPath);
   line(QStringLiteral("DMAP Path"), s.DmapPath);
   line(QStringLiteral("File Pref"), s.FilePrefix);
-  line(QStringLiteral("Data Sour"), QString::number(s.SourceType));
-  if (s.SymbolSource >= kYearRange && s.SymbolSource <= kStage)
-    line(QStringLiteral("Sym Sourc"), QString::number(s.SymbolSource + 2));
+  line(QStringLiteral("Data Sour"), QString::number(int(s.SourceType)));
+  const int rule = int(s.SymbolSource);
+  if (rule >= int(SymbolRule::YearRange) && rule <= int(SymbolRule::Stage))
+    line(QStringLiteral("Sym Sourc"), QString::number(rule + 2));
   line(QStringLiteral("Year One "), s.Year1);
   line(QStringLiteral("Year Two "), s.Year2);
   line(QStringLiteral("Year Tri "), s.BeforeSymbol);
@@ -85,7 +86,7 @@ QByteArray SettingsFileBytes(const ExportSettings& s) {
   return ToWindows1252(text);
 }
 
-void ApplySettingsText(ExportSettings& s, const QString& text, const SettingsLoadHooks& hooks) {
+void ApplySettingsText(ExportSettings& s, const QString& text, SettingsLoadObserver* observer) {
   // Text settings and their keys.
   struct TextKey {
     const char* key;
@@ -140,13 +141,13 @@ void ApplySettingsText(ExportSettings& s, const QString& text, const SettingsLoa
     if (done) continue;
 
     if (key == QLatin1String("Data Sour:=:")) {
-      const qint64 n = LeadingWhole(value);
-      if (SourceName(static_cast<int>(n)).isEmpty()) continue;
-      ChooseSourceType(s, static_cast<int>(n));
-      if (hooks.sourceTypeApplied) hooks.sourceTypeApplied(s);
+      const auto code = SourceCodeOf(LeadingWhole(value));
+      if (!code) continue;
+      ChooseSourceType(s, *code);
+      if (observer) observer->SourceTypeApplied(s);
     } else if (key == QLatin1String("Sym Sourc:=:")) {
       const qint64 option = LeadingWhole(value);
-      if (option >= 2 && option <= 6) s.SymbolSource = static_cast<int>(option - 2);
+      if (option >= 2 && option <= 6) s.SymbolSource = static_cast<SymbolRule>(option - 2);
     } else if (key == QLatin1String("Treat As :=:")) {
       if (value == QLatin1String("True")) s.TreatMissingAsOne = true;
       else if (value == QLatin1String("False")) s.TreatMissingAsOne = false;
@@ -178,14 +179,14 @@ QString SettingsCaption(const QString& path, const QString& defaultSettingsFile)
   return QStringLiteral("Rididuz ARAV Irudod Using ") + name;
 }
 
-bool SettingsDocument::LoadMySettings(const QString& path, bool useDefault, const SettingsLoadHooks& hooks) {
+bool SettingsDocument::LoadMySettings(const QString& path, bool useDefault, SettingsLoadObserver* observer) {
   if (path.isEmpty()) return false;
   if (useDefault) DefaultSettingsFile = path;
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;  // first start: nothing to read
   const QByteArray bytes = file.readAll();
   file.close();
-  ApplySettingsText(settings, DecodeInputText(bytes), hooks);
+  ApplySettingsText(settings, DecodeInputText(bytes), observer);
   CurrentSettingsFile = path;
   SettingsChanged = false;
   caption = SettingsCaption(path, DefaultSettingsFile);
@@ -219,9 +220,9 @@ SaveResult SettingsDocument::SaveMySettings(const QString& path) {
   return result;
 }
 
-SettingsDocument::CloseDecision SettingsDocument::QueryAppClose(const CloseHost& host) {
+SettingsDocument::CloseDecision SettingsDocument::QueryAppClose(CloseQuestions& questions) {
   if (!SettingsChanged) return CloseDecision::EndProgram;
-  switch (host.askSave()) {
+  switch (questions.AskSave()) {
     case CloseAnswer::No:
       return CloseDecision::EndProgram;
     case CloseAnswer::Cancel:
@@ -229,12 +230,11 @@ SettingsDocument::CloseDecision SettingsDocument::QueryAppClose(const CloseHost&
     case CloseAnswer::Yes:
       break;
   }
-  QString path = SaveGoesToDefaultFile() ? DefaultSettingsFile
-                                         : (host.askSavePath ? host.askSavePath(CurrentSettingsFile) : QString());
+  const QString path = SaveGoesToDefaultFile() ? DefaultSettingsFile : questions.AskSavePath(CurrentSettingsFile);
   if (path.isEmpty()) return CloseDecision::KeepRunning;  // the dialog was cancelled: keep the changes
   const SaveResult saved = SaveMySettings(path);
   if (!saved.ok) {
-    if (host.showError) host.showError(saved.error);
+    questions.ShowError(saved.error);
     return CloseDecision::KeepRunning;
   }
   return CloseDecision::EndProgram;

@@ -5,22 +5,23 @@
 
 #include <QByteArray>
 #include <QString>
-#include <functional>
 
 namespace fenwright {
 
 // The file's bytes for the settings, in the fixed key order.
 QByteArray SettingsFileBytes(const ExportSettings& settings);
 
-struct SettingsLoadHooks {
-  // Runs after a "Data Sour" line switched the source type, as a user's choice does:
-  // the window switches its controls, connects to Recorder 6 and refreshes lists.
-  std::function<void(ExportSettings&)> sourceTypeApplied;
+// Told when a "Data Sour" line switched the source type, as a user's choice does: the
+// window switches its controls, connects to Recorder 6 and refreshes its lists.
+class SettingsLoadObserver {
+ public:
+  virtual ~SettingsLoadObserver() = default;
+  virtual void SourceTypeApplied(ExportSettings& settings) = 0;
 };
 
 // Applies the lines of a settings file over the settings; lines with unknown keys
 // and values that cannot be applied are skipped.
-void ApplySettingsText(ExportSettings& settings, const QString& text, const SettingsLoadHooks& hooks = {});
+void ApplySettingsText(ExportSettings& settings, const QString& text, SettingsLoadObserver* observer = nullptr);
 
 // The window caption for a loaded file.
 QString SettingsCaption(const QString& path, const QString& defaultSettingsFile);
@@ -43,7 +44,7 @@ class SettingsDocument {
 
   // Reads the file over the settings. A file that does not exist changes nothing.
   // useDefault marks the start-up load of the default file.
-  bool LoadMySettings(const QString& path, bool useDefault, const SettingsLoadHooks& hooks = {});
+  bool LoadMySettings(const QString& path, bool useDefault, SettingsLoadObserver* observer = nullptr);
   // Writes the settings atomically; on failure the settings stay marked changed.
   SaveResult SaveMySettings(const QString& path);
 
@@ -53,15 +54,17 @@ class SettingsDocument {
 
   enum class CloseAnswer { Yes, No, Cancel };
   enum class CloseDecision { EndProgram, KeepRunning };
-  struct CloseHost {
+  class CloseQuestions {
+   public:
+    virtual ~CloseQuestions() = default;
     // "Settings Have Changed, Do You Want To Save Them" (Yes/No/Cancel, title "Help").
-    std::function<CloseAnswer()> askSave;
+    virtual CloseAnswer AskSave() = 0;
     // The save dialog for a non-default file; empty when cancelled.
-    std::function<QString(const QString& initialName)> askSavePath;
-    std::function<void(const QString& text)> showError;
+    virtual QString AskSavePath(const QString& initialName) = 0;
+    virtual void ShowError(const QString& text) = 0;
   };
   // The decision when the user leaves: save, discard or stay.
-  CloseDecision QueryAppClose(const CloseHost& host);
+  CloseDecision QueryAppClose(CloseQuestions& questions);
 };
 
 QString SaveFailureMessage(const QString& path, const QString& reason);

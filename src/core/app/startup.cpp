@@ -1,5 +1,6 @@
 #include "app/startup.h"
 
+#include "base/clock.h"
 #include "base/dates.h"
 
 #include <QCoreApplication>
@@ -37,7 +38,8 @@ SiteLogin ProgramStartFolders() {
 
 UserOptions LoadUserOptions(const QString&) { return UserOptions{}; }
 
-bool TestDateFormat(const std::function<QDateTime()>& now, QString* nowText) {
+bool TestDateFormat(const Clock& clock, QString* nowText) {
+  auto now = [&clock] { return clock.Now(); };
   const QString format = QStringLiteral("dd/MM/yyyy HH:mm:ss");
   QString text = now().toString(format);
   for (int i = 1; i <= 30; ++i) {
@@ -51,7 +53,7 @@ bool TestDateFormat(const std::function<QDateTime()>& now, QString* nowText) {
   }
   if (nowText) *nowText = text;
   DateReader reader;
-  if (!reader.ReadDate(QStringLiteral("27/06/98"), kComparisonForm).isEmpty()) return true;
+  if (!reader.ReadDate(QStringLiteral("27/06/98"), DateMode::Comparison).isEmpty()) return true;
   if (nowText) *nowText = now().toString(format);
   return false;
 }

@@ -3,7 +3,6 @@
 // before the main window opens.
 #include <QDateTime>
 #include <QString>
-#include <functional>
 
 namespace fenwright {
 
@@ -36,7 +35,8 @@ UserOptions LoadUserOptions(const QString& programFolder);
 // Whether dates can be read on this computer: the present date-time goes thirty times
 // to text and back, and "27/06/98" must read as a date. nowText receives the text the
 // message shows when the test fails.
-bool TestDateFormat(const std::function<QDateTime()>& now, QString* nowText);
+class Clock;
+bool TestDateFormat(const Clock& clock, QString* nowText);
 QString DateFormatFailureMessage(const QString& nowText);
 
 }  // namespace fenwright

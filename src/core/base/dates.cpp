@@ -1,5 +1,6 @@
 #include "base/dates.h"
 
+#include "base/clock.h"
 #include "base/values.h"
 
 #include <QRegularExpression>
@@ -104,11 +105,9 @@ std::optional<QDate> ParseDayFirstDate(QStringView text) {
   return date;
 }
 
-DateReader::DateReader(Today today) : today_(std::move(today)) {
-  if (!today_) today_ = [] { return QDate::currentDate(); };
-}
+DateReader::DateReader(const Clock* clock) : clock_(clock ? clock : &SystemClock()) {}
 
-QString DateReader::ReadDate(const QString& text, int mode) {
+QString DateReader::ReadDate(const QString& text, DateMode mode) {
   if (cacheValid_ && text == cacheText_ && mode == cacheMode_) return cacheResult_;
   cacheText_ = text;
   cacheMode_ = mode;
@@ -136,9 +135,9 @@ bool IsDisplayFormDate(const QString& text) {
 
 }  // namespace
 
-QString DateReader::Compute(const QString& input, int mode) const {
+QString DateReader::Compute(const QString& input, DateMode mode) const {
   if (IsDisplayFormDate(input)) {
-    if (mode != kComparisonForm) return input;
+    if (mode != DateMode::Comparison) return input;
     return input.mid(6, 4) + input.mid(3, 2) + input.left(2);
   }
   enum class Precision { Day, Month, Year } precision = Precision::Day;
@@ -171,11 +170,11 @@ QString DateReader::Compute(const QString& input, int mode) const {
   int typedYear = 0;
   const QStringView head = QStringView(s).left(2);
   if (s == QLatin1String("T")) {
-    date = today_();
+    date = clock_->Today();
   } else if (head == QLatin1String("T-") || head == QLatin1String("T+")) {
     const qint64 n = RoundHalfEven(LeadingNumber(QStringView(s).mid(2)));
     if (n > 3'700'000 || n < -3'700'000) return QString();
-    date = today_().addDays(head == QLatin1String("T-") ? -n : n);
+    date = clock_->Today().addDays(head == QLatin1String("T-") ? -n : n);
   } else {
     const auto parsed = ParseDayFirstDate(s);
     if (!parsed) return QString();
@@ -210,7 +209,7 @@ QString DateReader::Compute(const QString& input, int mode) const {
     at[3] = u'0' + v % 10;
   };
   auto text = [&](int length) { return QString(reinterpret_cast<const QChar*>(buffer), length); };
-  if (mode == kComparisonForm) {
+  if (mode == DateMode::Comparison) {
     put4(buffer, year);
     switch (precision) {
       case Precision::Year:
@@ -243,6 +242,51 @@ QString DateReader::Compute(const QString& input, int mode) const {
   buffer[5] = u'/';
   put4(buffer + 6, year);
   return text(10);
+}
+
+}  // namespace fenwright
+
+namespace fenwright {
+
+int YearOfDisplayText(const QString& d) {
+  auto digits = [&](qsizetype from, qsizetype count) {
+    int v = 0;
+    for (qsizetype i = from; i < from + count; ++i) {
+      const char16_t c = d[i].unicode();
+      if (c < u'0' || c > u'9') return -1;
+      v = v * 10 + (c - u'0');
+    }
+    return v;
+  };
+  int year = -1;
+  if (d.size() == 10 && d[2] == QLatin1Char('/') && d[5] == QLatin1Char('/')) year = digits(6, 4);
+  else if (d.size() == 4 || d.size() == 6) year = digits(0, d.size()) < 0 ? -1 : digits(0, 4);
+  return year < 0 ? 0 : year;
+}
+
+DisplayDate DateReader::Display(const QString& text) {
+  DisplayDate date;
+  date.text = ReadDate(text, DateMode::Display);
+  date.year = YearOfDisplayText(date.text);
+  return date;
+}
+
+DisplayDate DateReader::Display(const QDate& value) {
+  if (!value.isValid()) return {};
+  int y, m, d;
+  value.getDate(&y, &m, &d);
+  if (y < 100 || y > 9999) {
+    // The rare dates whose four-digit text does not read back as itself.
+    const QString text = QStringLiteral("%1/%2/%3")
+                             .arg(d, 2, 10, QLatin1Char('0'))
+                             .arg(m, 2, 10, QLatin1Char('0'))
+                             .arg(y, 4, 10, QLatin1Char('0'));
+    return Display(text);
+  }
+  const char16_t text[10] = {char16_t(u'0' + d / 10), char16_t(u'0' + d % 10), u'/', char16_t(u'0' + m / 10),
+                             char16_t(u'0' + m % 10), u'/', char16_t(u'0' + y / 1000), char16_t(u'0' + (y / 100) % 10),
+                             char16_t(u'0' + (y / 10) % 10), char16_t(u'0' + y % 10)};
+  return {QString(reinterpret_cast<const QChar*>(text), 10), y};
 }
 
 }  // namespace fenwright

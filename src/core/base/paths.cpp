@@ -22,8 +22,12 @@ QString DmapFilePrefix(const QString& filePrefix) {
 }
 
 QString WinePrefix() {
-  const QString prefix = qEnvironmentVariable("WINEPREFIX");
-  return prefix.isEmpty() ? QDir::homePath() + QStringLiteral("/.wine") : prefix;
+  // Read once: the environment does not change while the program runs.
+  static const QString kPrefix = [] {
+    const QString prefix = qEnvironmentVariable("WINEPREFIX");
+    return prefix.isEmpty() ? QDir::homePath() + QStringLiteral("/.wine") : prefix;
+  }();
+  return kPrefix;
 }
 
 QString NativePath(const QString& path, const QString& winePrefix) {

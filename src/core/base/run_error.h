@@ -1,9 +1,11 @@
 #pragma once
-// Errors of the run that are not database errors: files that cannot be opened, read or
-// written, and values that cannot be converted. They carry the number and description
-// the error report shows.
+// Errors that are not database errors: files that cannot be opened, read or written,
+// and values that cannot be converted. They carry the number and description the error
+// report shows.
 #include <QString>
 #include <stdexcept>
+
+class QFileDevice;
 
 namespace fenwright {
 
@@ -19,10 +21,15 @@ class RunError : public std::runtime_error {
   static constexpr int kDiskFull = 61;
   static constexpr int kPathFileAccess = 75;
   static constexpr int kPathNotFound = 76;
+  static constexpr int kInvalidUseOfNull = 94;
 
  private:
   int number_;
   QString description_;
 };
+
+// A file that could not be opened, read or written, named with the system's reason:
+// "Path/File access error (PATH: REASON)", or error 61 when the disk is full.
+RunError FileError(const QFileDevice& file, const QString& path);
 
 }  // namespace fenwright

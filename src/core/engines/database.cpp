@@ -25,4 +25,14 @@ DatabaseError::DatabaseError(DbErrorKind kind, QString description, int number)
       description_(std::move(description)),
       number_(number != 0 ? number : DefaultErrorNumber(kind)) {}
 
+DatabaseEngine& EngineSet::Engine(EngineKind kind) const {
+  DatabaseEngine* engine = kind == EngineKind::Jet ? jet_ : odbc_;
+  if (!engine)
+    throw DatabaseError(DbErrorKind::Other,
+                        kind == EngineKind::Jet ? QStringLiteral("No engine for Access databases is available")
+                                                : QStringLiteral("No engine for SQL Server databases is available"),
+                        3251);
+  return *engine;
+}
+
 }  // namespace fenwright

@@ -71,4 +71,25 @@ class DatabaseEngine {
   virtual std::unique_ptr<Database> Open(const QString& pathOrConnection, const QString& password) = 0;
 };
 
+// The engines a source can be read through.
+enum class EngineKind {
+  Jet,   // Access files
+  Odbc,  // SQL Server
+};
+
+// The engines of the program, handed to every run; each source opens what it needs.
+class EngineSet {
+ public:
+  EngineSet& Set(EngineKind kind, DatabaseEngine* engine) {
+    (kind == EngineKind::Jet ? jet_ : odbc_) = engine;
+    return *this;
+  }
+  // The engine of a kind; throws DatabaseError when this program has none.
+  DatabaseEngine& Engine(EngineKind kind) const;
+
+ private:
+  DatabaseEngine* jet_ = nullptr;
+  DatabaseEngine* odbc_ = nullptr;
+};
+
 }  // namespace fenwright

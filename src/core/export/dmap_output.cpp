@@ -12,17 +12,12 @@
 namespace fenwright {
 namespace {
 
-RunError FileFailure(const QFileDevice& file, const QString& path) {
-  return RunError(RunError::kPathFileAccess,
-                  QStringLiteral("Path/File access error (%1: %2)").arg(path, file.errorString()));
-}
-
 void OpenForWriting(ReplacingFile& file) {
-  if (!file.open()) throw FileFailure(file, file.target());
+  if (!file.open()) throw FileError(file, file.target());
 }
 
 void Put(ReplacingFile& file, const QByteArray& bytes) {
-  if (file.write(bytes) != bytes.size()) throw FileFailure(file, file.target());
+  if (file.write(bytes) != bytes.size()) throw FileError(file, file.target());
 }
 
 // Trims spaces from a byte range of a record. Fields are mostly padding, so the end is
@@ -136,20 +131,20 @@ qint64 WriterPass::Finish() {
   Put(st.distribution, st.distributionOut);
   st.namesOut.clear();
   st.distributionOut.clear();
-  if (!st.names.commit()) throw FileFailure(st.names, st.o.namesFilePath);
-  if (!st.distribution.commit()) throw FileFailure(st.distribution, st.o.distributionFilePath);
+  if (!st.names.commit()) throw FileError(st.names, st.o.namesFilePath);
+  if (!st.distribution.commit()) throw FileError(st.distribution, st.o.distributionFilePath);
   return st.speciesNumber;
 }
 
 qint64 WriteOutputFiles(const WriterPassOptions& o) {
   using L = WorkRecordLayout;
   QFile work(o.workFilePath);
-  if (!work.open(QIODevice::ReadOnly)) throw FileFailure(work, o.workFilePath);
+  if (!work.open(QIODevice::ReadOnly)) throw FileError(work, o.workFilePath);
   WriterPass pass(o);
   while (true) {
     const QByteArray chunk = work.read(8192 * L::kLength);  // a part record at the end is not read
     if (chunk.isEmpty()) {
-      if (work.error() != QFileDevice::NoError) throw FileFailure(work, o.workFilePath);
+      if (work.error() != QFileDevice::NoError) throw FileError(work, o.workFilePath);
       break;
     }
     pass.Consume(chunk.constData(), chunk.size());
@@ -167,7 +162,7 @@ QStringList SymbolKeyLines(const ExportSettings& s, qint64 year1, qint64 year2, 
       lines << t.otherSymbol + QStringLiteral("  Unknown");
   };
   switch (s.SymbolSource) {
-    case kYearRange:
+    case SymbolRule::YearRange:
       lines << s.BeforeSymbol + QStringLiteral("  Before ") + QString::number(year1);
       if (year1 == year2) {
         lines << s.BetweenSymbol + QStringLiteral("  ") + QString::number(year1) + QStringLiteral(" and after");
@@ -176,7 +171,7 @@ QStringList SymbolKeyLines(const ExportSettings& s, qint64 year1, qint64 year2, 
         lines << s.AfterSymbol + QStringLiteral("  After ") + QString::number(year2);
       }
       break;
-    case kNumericAbundance: {
+    case SymbolRule::NumericAbundance: {
       const qint64 classes = WholeNumber(s.ClassCount);
       const qint64 interval = WholeNumber(s.ClassInterval);
       for (qint64 k = 1; k <= classes - 1 && k <= 8; ++k) {
@@ -188,9 +183,9 @@ QStringList SymbolKeyLines(const ExportSettings& s, qint64 year1, qint64 year2, 
         lines << QString::number(classes) + QStringLiteral("  > ") + QString::number(bounds[classes]);
       break;
     }
-    case kAbundanceRange: table(s.AbundanceRanges); break;
-    case kSampleMethod: table(s.SampleMethods); break;
-    case kStage: table(s.Stages); break;
+    case SymbolRule::AbundanceRange: table(s.AbundanceRanges); break;
+    case SymbolRule::SampleMethod: table(s.SampleMethods); break;
+    case SymbolRule::Stage: table(s.Stages); break;
     default: break;
   }
   return lines;
@@ -205,7 +200,7 @@ void WriteTextFileAtomically(const QString& path, const QStringList& lines) {
   ReplacingFile file(path);
   OpenForWriting(file);
   Put(file, bytes);
-  if (!file.commit()) throw FileFailure(file, path);
+  if (!file.commit()) throw FileError(file, path);
 }
 
 void WriteSymbolKey(const QString& path, const ExportSettings& settings, qint64 year1, qint64 year2,

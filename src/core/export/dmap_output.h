@@ -3,6 +3,7 @@
 // symbol key (.MPK), in Windows-1252 with CR LF line ends. Each is written beside its
 // final name and renamed into place only when complete.
 #include "app/export_settings.h"
+#include "export/record_sink.h"
 #include "export/symbol_assignment.h"
 
 #include <QString>
@@ -12,15 +13,6 @@
 #include <vector>
 
 namespace fenwright {
-
-// The map outputs hang on the writer pass: every written record is handed on.
-class RecordSink {
- public:
-  virtual ~RecordSink() = default;
-  // name: the species name with any order prefix removed (not tidied); gridRef and
-  // symbol trimmed.
-  virtual void WriteRecord(const QString& name, const QString& gridRef, const QString& symbol) = 0;
-};
 
 // Removes a subgeneric name in brackets: "Bombus (Pyrobombus) pratorum" -> "Bombus pratorum".
 QString DmapTidy(const QString& name);

@@ -12,13 +12,9 @@ namespace {
 
 const char* const kCrLf = "\r\n";
 
-RunError WriteFailure(const QFileDevice& file, const QString& path) {
-  return RunError(RunError::kPathFileAccess, QStringLiteral("Path/File access error (%1: %2)").arg(path, file.errorString()));
-}
-
 void PutUtf8(QFileDevice& file, const QString& text, const QString& path) {
   const QByteArray bytes = text.toUtf8();
-  if (file.write(bytes) != bytes.size()) throw WriteFailure(file, path);
+  if (file.write(bytes) != bytes.size()) throw FileError(file, path);
 }
 
 }  // namespace
@@ -90,7 +86,7 @@ void KmlOutput::Begin() {
   QDir().mkpath(QFileInfo(path_).absolutePath());
   file_ = std::make_unique<ReplacingFile>(path_);
   if (!file_->open()) {
-    const RunError error = WriteFailure(*file_, path_);
+    const RunError error = FileError(*file_, path_);
     file_.reset();
     throw error;
   }
@@ -120,7 +116,7 @@ void KmlOutput::Finish() {
   Put(QStringLiteral("</Document>"));
   Put(QStringLiteral("</kml>"));
   const bool committed = file_->commit();
-  const RunError error = WriteFailure(*file_, path_);
+  const RunError error = FileError(*file_, path_);
   file_.reset();
   if (!committed) throw error;
 }
@@ -138,7 +134,7 @@ WebPageOutput::WebPageOutput(QString path) : path_(std::move(path)) {}
 void WebPageOutput::Begin() {
   QDir().mkpath(QFileInfo(path_).absolutePath());
   pins_.setFileName(pinFilePath());
-  if (!pins_.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw WriteFailure(pins_, pinFilePath());
+  if (!pins_.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw FileError(pins_, pinFilePath());
   pinNumber_ = 0;
   centre_ = {};
 }
@@ -210,16 +206,16 @@ void WebPageOutput::Finish() {
 
   QFile pins(pinFilePath());
   ReplacingFile page(path_);
-  if (!pins.open(QIODevice::ReadOnly)) throw WriteFailure(pins, pinFilePath());
-  if (!page.open()) throw WriteFailure(page, path_);
+  if (!pins.open(QIODevice::ReadOnly)) throw FileError(pins, pinFilePath());
+  if (!page.open()) throw FileError(page, path_);
   PutUtf8(page, head, path_);
   while (true) {
     const QByteArray chunk = pins.read(1 << 20);
     if (chunk.isEmpty()) break;
-    if (page.write(chunk) != chunk.size()) throw WriteFailure(page, path_);
+    if (page.write(chunk) != chunk.size()) throw FileError(page, path_);
   }
   pins.close();
-  if (!page.commit()) throw WriteFailure(page, path_);
+  if (!page.commit()) throw FileError(page, path_);
   QFile::remove(pinFilePath());
 }
 

@@ -3,7 +3,8 @@
 // WGS 84, as Google Earth and web maps read them; a record whose grid reference cannot
 // be placed gets no placemark or pin. Both files are UTF-8 and are written beside their
 // final names, then renamed into place.
-#include "export/run.h"
+#include "app/export_settings.h"
+#include "export/record_sink.h"
 #include "spatial/grid_ref.h"
 #include "spatial/lat_long.h"
 

@@ -1,110 +1,23 @@
 #include "export/run.h"
 
-#include "base/run_error.h"
+#include "base/clock.h"
+#include "base/dates.h"
 #include "base/paths.h"
-#include "export/run_context.h"
-#include "engines/database.h"
-#include "sources/extraction_factory.h"
+#include "base/run_error.h"
+#include "export/dmap_output.h"
+#include "export/error_policy.h"
+#include "export/map_outputs.h"
+#include "export/progress_throttle.h"
+#include "export/symbol_assignment.h"
+#include "export/work_file.h"
+#include "sources/source_kinds.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
-#include <QStandardPaths>
-#include <QUrl>
+#include <filesystem>
+#include <memory>
 
 namespace fenwright {
-
-// ---- the error policy -------------------------------------------------------------
-
-RunContext::RunContext(const ExportSettings& settings, const RecordFilterSet& filters, RunHost& host,
-                       const RunEnvironment& environment, RecordBuilder& builder, DateReader& dates)
-    : settings(settings),
-      filters(filters),
-      host(host),
-      environment(environment),
-      dates(dates),
-      builder_(builder),
-      reporter_(ErrorReporter::Host{{}, {}, [&host](const QString& text) { return host.AskRetry(text); },
-                                    [&host](const QString& text) { host.ShowMessage(text, QStringLiteral("Help")); },
-                                    {}},
-                environment.userOptions) {}
-
-RunContext::Action RunContext::Report(qint64 number, const QString& description) {
-  if (!(number > 0 && number < INT_MAX && IsLockingError(static_cast<int>(number)))) ++errorsReported_;
-  return reporter_.ReportError(QStringLiteral("MainForm:CreateFiles"), number, description) ? Action::Retry
-                                                                                            : Action::GoOn;
-}
-
-RunContext::Action RunContext::HandleCurrentException() {
-  try {
-    throw;
-  } catch (const DatabaseError& e) {
-    switch (e.kind()) {
-      case DbErrorKind::EndOfInput:
-        return Action::GoOn;
-      case DbErrorKind::PasswordRefused: {
-        const auto answer = host.AskPassword(QStringLiteral("Enter Password"),
-                                             QStringLiteral("Database Is Password Protected"), DatabasePassword);
-        if (!answer || answer->isEmpty()) return Action::WrapUp;
-        DatabasePassword = *answer;
-        return Action::Restart;
-      }
-      case DbErrorKind::PathNotValid:
-        host.ShowMessage(QStringLiteral("Cannot Find The Recorder Data"), QStringLiteral("Help"));
-        return Action::WrapUp;
-      case DbErrorKind::NotADatabase:
-        host.ShowMessage(QStringLiteral("Unrecognised Database Format - Please Check"), QStringLiteral("Help"));
-        return Action::WrapUp;
-      case DbErrorKind::FieldMissing:
-      case DbErrorKind::TableMissing:
-      case DbErrorKind::ObjectOpen: {
-        if (structureErrorsSilenced_) return Action::GoOn;
-        const QString text = QStringLiteral(
-                                 "The Database Structure Is Not Quite What The Program Expected - Have You Selected "
-                                 "The Correct Data Source (Last Field = ") +
-                             LastField + QStringLiteral(", Last Query = ") + LastQuery +
-                             QStringLiteral(", Click Cancel To Track More Errors)");
-        switch (host.AskStructure(SourceName(settings.SourceType), text)) {
-          case StructureAnswer::Yes:
-            structureErrorsSilenced_ = true;
-            return Action::GoOn;
-          case StructureAnswer::Cancel:
-            return Action::GoOn;
-          case StructureAnswer::No:
-            return Action::WrapUp;
-        }
-        return Action::WrapUp;
-      }
-      default:
-        return Report(e.number(), e.description());
-    }
-  } catch (const RunError& e) {
-    return Report(e.number(), e.description());
-  } catch (const std::bad_alloc&) {
-    return Report(7, QStringLiteral("Out of memory"));
-  } catch (const std::exception& e) {
-    return Report(51, QString::fromLocal8Bit(e.what()));
-  }
-}
-
-bool RunContext::Continue(Action action) {
-  switch (action) {
-    case Action::Retry: return true;
-    case Action::GoOn: return false;
-    case Action::WrapUp: throw JumpToWrapUp{};
-    case Action::Restart: throw RestartExtraction{};
-  }
-  return false;
-}
-
-bool RunContext::AddWorkRecord(Occurrence& occurrence) {
-  bool written = false;
-  Attempt([&] { written = builder_.AddWorkRecord(occurrence); });
-  if (builder_.fileFailed()) throw JumpToWrapUp{};  // no further record can be kept
-  return written;
-}
-
-// ---- timing -------------------------------------------------------------------------
 
 qint64 ElapsedSeconds(const QDateTime& start, const QDateTime& end) {
   return end.toSecsSinceEpoch() - start.toSecsSinceEpoch();
@@ -122,185 +35,257 @@ QString CompletionMessage(qint64 species, qint64 records, qint64 elapsed) {
       .arg(rate);
 }
 
-// ---- the run ------------------------------------------------------------------------
+QString WorkFilePath(const QString& programFolder) {
+  QString folder = programFolder;
+  if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+    folder += QLatin1Char('/');
+  return NativePath(folder + QStringLiteral("dataout.wrk"));
+}
 
 namespace {
 
-// Sends a file to the desktop's trash (the freedesktop.org home trash), so that an
-// earlier work file can be restored from there; a file on another file system, which
-// cannot be moved there, is removed: the work file is only scratch.
-bool DefaultTrash(const QString& path) {
-#ifdef Q_OS_WIN
-  if (QFile::moveToTrash(path)) return true;
-  return QFile::remove(path);
-#else
-  const QString data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-  const QDir trash(data + QStringLiteral("/Trash"));
-  if (data.isEmpty() || !trash.mkpath(QStringLiteral("files")) || !trash.mkpath(QStringLiteral("info")))
-    return QFile::remove(path);
-  const QFileInfo info(path);
-  QString name = info.fileName();
-  for (int n = 1; QFileInfo::exists(trash.filePath(QStringLiteral("files/") + name)) ||
-                  QFileInfo::exists(trash.filePath(QStringLiteral("info/") + name + QStringLiteral(".trashinfo")));
-       ++n)
-    name = info.fileName() + QStringLiteral(".%1").arg(n);
-  QFile record(trash.filePath(QStringLiteral("info/") + name + QStringLiteral(".trashinfo")));
-  if (!record.open(QIODevice::WriteOnly)) return QFile::remove(path);
-  record.write("[Trash Info]\nPath=" + QUrl::toPercentEncoding(info.absoluteFilePath(), "/") + "\nDeletionDate=" +
-               QDateTime::currentDateTime().toString(Qt::ISODate).toUtf8() + "\n");
-  record.close();
-  if (QFile::rename(path, trash.filePath(QStringLiteral("files/") + name))) return true;
-  record.remove();
-  return QFile::remove(path);
-#endif
+// Whether two paths name the same file (through links too).
+bool SameFile(const QString& a, const QString& b) {
+  std::error_code error;
+  return std::filesystem::equivalent(std::filesystem::path(a.toStdString()), std::filesystem::path(b.toStdString()),
+                                     error) &&
+         !error;
 }
+
+// One export run, stage by stage. It is also what the source's extraction loop sees of
+// the run: records go to the work file, progress to the host, failures to the policy.
+class ExportRun final : public ExtractionRun {
+ public:
+  ExportRun(const ExportSettings& settings, const RecordFilterSet& filters, RunHost& host, const RunEnvironment& env)
+      : settings_(settings),
+        filters_(filters),
+        host_(host),
+        env_(env),
+        clock_(env.clock ? *env.clock : SystemClock()),
+        kind_(KindOf(settings.SourceType)),
+        throttle_(host),
+        dates_(&clock_),
+        policy_(host, clock_, env.userOptions, kind_.name),
+        symbols_(settings),
+        workFile_(env.sortOptions),
+        builder_(symbols_, workFile_),
+        setup_{settings, filters, env.engines, dates_, host, clock_} {
+    const QString dmapFolder = FolderPart(settings.DmapPath);
+    const QString prefix = DmapFilePrefix(settings.FilePrefix);
+    namesPath_ = NativePath(dmapFolder + prefix + QStringLiteral(".NAM"));
+    distributionPath_ = NativePath(dmapFolder + prefix + QStringLiteral(".DIS"));
+    keyPath_ = NativePath(dmapFolder + prefix + QStringLiteral(".MPK"));
+    result_.workFilePath = WorkFilePath(env.programFolder);
+  }
+
+  RunResult Execute() {
+    const QDateTime start = clock_.Now();
+    if (kind_.cannotStart) {
+      if (const auto reason = kind_.cannotStart(settings_)) {
+        host_.ShowMessage(*reason, QStringLiteral("Help"));
+        return result_;
+      }
+    }
+    if (kind_.makeExtraction) extraction_ = kind_.makeExtraction(setup_);
+    result_.started = true;
+    host_.SetEnables(false);
+    throttle_.PhaseStarted(RunPhase::CreatingFiles);
+    try {
+      OpenWorkFile();
+      BeginMapOutput();
+      Extract();
+      WriteOutputFiles();
+      WriteKey();
+      result_.completed = true;
+    } catch (const JumpToWrapUp&) {
+      result_.wrappedUpEarly = true;
+    }
+    WrapUp();
+    Finish(start);
+    return result_;
+  }
+
+  // ---- what the extraction loop sees ----------------------------------------------
+
+  bool AddRecord(const Occurrence& occurrence) override {
+    bool written = false;
+    Attempt(*this, [&] { written = builder_.AddWorkRecord(occurrence); });
+    if (builder_.fileFailed()) throw JumpToWrapUp{};  // no further record can be kept
+    if (written) throttle_.RecordWritten(builder_.RecordCount(), kind_.cancellable);
+    return written;
+  }
+  qint64 RecordCount() const override { return builder_.RecordCount(); }
+  void Progress(qint64 maximum, qint64 value) override {
+    if (!progressShown_) host_.ProgressVisible(true);
+    progressShown_ = true;
+    throttle_.Progress(maximum, value);
+  }
+  bool KeepRunning() override { return host_.KeepRunning(); }
+  bool RetryAfterFailure() override {
+    switch (policy_.HandleCurrentException(extraction_ ? extraction_->LastPlace() : Extraction::Place{})) {
+      case RunErrorPolicy::Action::Retry: return true;
+      case RunErrorPolicy::Action::GoOn: return false;
+      case RunErrorPolicy::Action::WrapUp: break;
+    }
+    throw JumpToWrapUp{};
+  }
+  std::optional<QString> AskPassword(const QString& current) override {
+    return host_.AskPassword(QStringLiteral("Enter Password"), QStringLiteral("Database Is Password Protected"), current);
+  }
+  void DateWarning(const QString& text) override {
+    if (!dateWarnings_.contains(text)) dateWarnings_ += text + QLatin1Char(' ');
+  }
+  void Warning(const QString& text) override { host_.Warning(text); }
+
+ private:
+  // ---- the stages -----------------------------------------------------------------
+
+  // The work file replaces the previous run's. Something that is not a file at its
+  // place, or the data file itself, is left alone and ends the run.
+  void OpenWorkFile() {
+    const QString& path = result_.workFilePath;
+    Attempt(*this, [&] {
+      const QFileInfo info(path);
+      QDir().mkpath(info.absolutePath());
+      if (info.exists() && !info.isFile())
+        throw RunError(RunError::kPathFileAccess,
+                       QStringLiteral("The work file %1 cannot be written: something other than a file is there").arg(path));
+      if (SameFile(path, NativePath(settings_.DataPath)))
+        throw RunError(RunError::kPathFileAccess,
+                       QStringLiteral("The data file %1 is the work file of the program folder; choose another data "
+                                      "file or program folder").arg(settings_.DataPath));
+      workFile_.Open(path);
+    });
+    if (!workFile_.isOpen()) throw JumpToWrapUp{};
+  }
+
+  void BeginMapOutput() {
+    mapOutput_ = MakeMapOutput(settings_);
+    if (mapOutput_ && !Attempt(*this, [&] { mapOutput_->Begin(); })) mapOutput_.reset();
+  }
+
+  // The source's loop. A failure that escapes it cannot be gone on from: it is
+  // reported, and the run ends without DMAP files rather than with part of the data.
+  void Extract() {
+    throttle_.PhaseStarted(RunPhase::ExtractingData);
+    if (!extraction_) {
+      host_.ShowMessage(QStringLiteral("Reading %1 Sources Is Not Available In This Version").arg(kind_.name),
+                        QStringLiteral("Help"));
+      throw JumpToWrapUp{};
+    }
+    try {
+      extraction_->Run(*this);
+    } catch (const JumpToWrapUp&) {
+      throw;
+    } catch (...) {
+      policy_.HandleCurrentException(extraction_->LastPlace());
+      throw JumpToWrapUp{};
+    }
+  }
+
+  // Closing the work file writes it in species and grid-reference order (the records
+  // were sorted as they came); the DMAP files are written from the sorted records as
+  // they go to the work file, unless the species picker needs the whole file first.
+  void WriteOutputFiles() {
+    WriterPassOptions pass;
+    pass.workFilePath = result_.workFilePath;
+    pass.namesFilePath = namesPath_;
+    pass.distributionFilePath = distributionPath_;
+    pass.preferredOrder = filters_.PreferredOrder;
+    pass.tidyNames = filters_.TidyNames;
+    if (mapOutput_) pass.sinks.push_back(mapOutput_.get());
+    pass.speciesStarted = [this](const QString& name) { throttle_.SpeciesStarted(name); };
+
+    throttle_.PhaseStarted(RunPhase::SortingData);
+    const bool pickSpecies = kind_.offers.dataFilters && filters_.FiltersApplied && filters_.SelectSpecies;
+    const bool written = Attempt(*this, [&] {
+      QDir().mkpath(QFileInfo(namesPath_).absolutePath());
+      if (pickSpecies) {
+        workFile_.Close();
+        pass.speciesSelection = host_.SelectSpecies(result_.workFilePath, filters_.PreferredOrder);
+        throttle_.PhaseStarted(RunPhase::CreatingOutputFiles);
+        result_.speciesNumber = fenwright::WriteOutputFiles(pass);
+        return;
+      }
+      WriterPass writer(pass);
+      bool announced = false;
+      auto announce = [&] {
+        if (!announced) throttle_.PhaseStarted(RunPhase::CreatingOutputFiles);
+        announced = true;
+      };
+      workFile_.Close([&](const char* records, qint64 bytes) {
+        announce();
+        writer.Consume(records, bytes);
+      });
+      announce();
+      result_.speciesNumber = writer.Finish();
+    });
+    if (!written) throw JumpToWrapUp{};
+    result_.outputFiles << namesPath_ << distributionPath_;
+  }
+
+  void WriteKey() {
+    throttle_.PhaseStarted(RunPhase::CreatingSymbols);
+    if (Attempt(*this, [&] {
+          WriteSymbolKey(keyPath_, settings_, symbols_.year1(), symbols_.year2(), symbols_.classBounds());
+        }))
+      result_.outputFiles << keyPath_;
+  }
+
+  // Every file the run opened is closed, also after a jump here.
+  void WrapUp() {
+    try {
+      workFile_.Close();
+    } catch (...) {
+      if (!workFile_.failed()) policy_.HandleCurrentException();
+    }
+    if (!mapOutput_) return;
+    try {
+      if (Attempt(*this, [&] { mapOutput_->Finish(); })) result_.outputFiles << mapOutput_->path();
+    } catch (const JumpToWrapUp&) {
+    }
+  }
+
+  void Finish(const QDateTime& start) {
+    throttle_.Flush();
+    host_.ProgressVisible(false);
+    host_.SetEnables(true);
+    result_.recordCount = builder_.RecordCount();
+    result_.errorsReported = policy_.errorsReported();
+    result_.dateWarnings = dateWarnings_;
+    result_.completionMessage =
+        CompletionMessage(result_.speciesNumber, result_.recordCount, ElapsedSeconds(start, clock_.Now()));
+    host_.Finished(result_.completionMessage);
+    if (!dateWarnings_.isEmpty())
+      host_.ShowMessage(QStringLiteral("Date Warning For ") + dateWarnings_, QStringLiteral("Help"));
+  }
+
+  const ExportSettings& settings_;
+  const RecordFilterSet& filters_;
+  RunHost& host_;
+  const RunEnvironment& env_;
+  const Clock& clock_;
+  const SourceKind& kind_;
+  ProgressThrottle throttle_;
+  DateReader dates_;
+  RunErrorPolicy policy_;
+  SymbolAssigner symbols_;
+  WorkFileWriter workFile_;
+  RecordBuilder builder_;
+  ExtractionSetup setup_;
+  std::unique_ptr<Extraction> extraction_;
+  std::unique_ptr<MapOutput> mapOutput_;
+  QString namesPath_, distributionPath_, keyPath_;
+  QString dateWarnings_;
+  bool progressShown_ = false;
+  RunResult result_;
+};
 
 }  // namespace
 
 RunResult CreateFiles(const ExportSettings& settings, const RecordFilterSet& filters, RunHost& host,
-                      const RunEnvironment& env) {
-  RunResult result;
-  const auto clock = env.clock ? env.clock : [] { return QDateTime::currentDateTime(); };
-  const QDateTime start = clock();
-
-  QString dictionaryPath;
-  if (HasFolder(settings.DataPath)) {
-    dictionaryPath = FolderPart(settings.DataPath) + QStringLiteral("NBNDICT.MDB");
-  } else if (settings.SourceType == kRecorder2002) {
-    host.ShowMessage(QStringLiteral("Cannot Locate Species Dictionary"), QStringLiteral("Help"));
-    return result;
-  }
-  result.started = true;
-
-  host.SetEnables(false);
-  host.Status(QStringLiteral("Creating Files"));
-
-  DateReader dates(env.today);
-  SymbolAssigner symbols(settings, dates, nullptr);
-  WorkFileWriter workFile(env.sortOptions);
-  const bool recorder6 = settings.SourceType == kRecorder6;
-  RecordBuilder builder(symbols, workFile, [&](qint64 n) { host.RecordWritten(n, recorder6); });
-  RunContext context(settings, filters, host, env, builder, dates);
-  context.DictionaryPath = dictionaryPath;
-  context.DatabasePassword = settings.DefaultAccessPassword;
-
-  const QString dmapFolder = FolderPart(settings.DmapPath);
-  const QString prefix = DmapFilePrefix(settings.FilePrefix);
-  const QString namesPath = NativePath(dmapFolder + prefix + QStringLiteral(".NAM"));
-  const QString distributionPath = NativePath(dmapFolder + prefix + QStringLiteral(".DIS"));
-  const QString keyPath = NativePath(dmapFolder + prefix + QStringLiteral(".MPK"));
-
-  QString folder = env.programFolder;
-  if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
-    folder += QLatin1Char('/');
-  result.workFilePath = NativePath(folder + QStringLiteral("dataout.wrk"));
-
-  std::unique_ptr<MapOutput> mapOutput;
-  if (env.makeMapOutput && (settings.GoogleEarthOutput || settings.VirtualEarthOutput))
-    mapOutput = env.makeMapOutput(settings);
-
-  try {
-    // The work file: an earlier one goes to the trash.
-    context.Attempt([&] {
-      QDir().mkpath(QFileInfo(result.workFilePath).absolutePath());
-      if (QFileInfo::exists(result.workFilePath)) (env.trash ? env.trash : DefaultTrash)(result.workFilePath);
-      workFile.Open(result.workFilePath);
-    });
-    if (!workFile.isOpen()) throw JumpToWrapUp{};
-
-    if (mapOutput && !context.Attempt([&] { mapOutput->Begin(); })) mapOutput.reset();
-
-    host.Status(QStringLiteral("Extracting Data"));
-    std::unique_ptr<Extraction> extraction = MakeExtraction(settings.SourceType, env);
-    if (!extraction) {
-      host.ShowMessage(QStringLiteral("Reading %1 Sources Is Not Available In This Version").arg(SourceName(settings.SourceType)),
-                       QStringLiteral("Help"));
-      throw JumpToWrapUp{};
-    }
-    while (true) {
-      try {
-        extraction->Run(context);
-        break;
-      } catch (const RestartExtraction&) {
-        continue;  // a new password: read the source again
-      }
-    }
-
-    // The writer pass. Closing the work file writes it in species and grid-reference
-    // order (the records were sorted as they came); the DMAP files are written from
-    // the sorted records as they go to the work file, unless the species picker needs
-    // the whole sorted file first.
-    WriterPassOptions pass;
-    pass.workFilePath = result.workFilePath;
-    pass.namesFilePath = namesPath;
-    pass.distributionFilePath = distributionPath;
-    pass.preferredOrder = filters.PreferredOrder;
-    pass.tidyNames = filters.TidyNames;
-    if (mapOutput) pass.sinks.push_back(mapOutput.get());
-    pass.speciesStarted = [&](const QString& name) { host.Status(name); };
-
-    host.Status(QStringLiteral("Sorting Data"));
-    if (recorder6 && filters.FiltersApplied && filters.SelectSpecies) {
-      if (!context.Attempt([&] { workFile.Close(); })) throw JumpToWrapUp{};
-      pass.speciesSelection = host.SelectSpecies(result.workFilePath, filters.PreferredOrder);
-      host.Status(QStringLiteral("Creating Output Files"));
-      const bool written = context.Attempt([&] {
-        QDir().mkpath(QFileInfo(namesPath).absolutePath());
-        result.speciesNumber = WriteOutputFiles(pass);
-      });
-      if (!written) throw JumpToWrapUp{};
-    } else {
-      const bool written = context.Attempt([&] {
-        QDir().mkpath(QFileInfo(namesPath).absolutePath());
-        WriterPass writer(pass);
-        bool announced = false;
-        auto announce = [&] {
-          if (!announced) host.Status(QStringLiteral("Creating Output Files"));
-          announced = true;
-        };
-        workFile.Close([&](const char* records, qint64 bytes) {
-          announce();
-          writer.Consume(records, bytes);
-        });
-        announce();
-        result.speciesNumber = writer.Finish();
-      });
-      if (!written) throw JumpToWrapUp{};
-    }
-    result.outputFiles << namesPath << distributionPath;
-
-    host.Status(QStringLiteral("Creating Symbols"));
-    if (context.Attempt([&] { WriteSymbolKey(keyPath, settings, symbols.year1(), symbols.year2(), symbols.classBounds()); }))
-      result.outputFiles << keyPath;
-    result.completed = true;
-  } catch (const JumpToWrapUp&) {
-    result.wrappedUpEarly = true;
-  }
-
-  // The wrap-up: every file the run opened is closed.
-  try {
-    workFile.Close();
-  } catch (const RunError&) {
-  }
-  if (mapOutput) {
-    try {
-      context.Attempt([&] { mapOutput->Finish(); });
-      result.outputFiles << mapOutput->path();
-    } catch (const JumpToWrapUp&) {
-    } catch (const RestartExtraction&) {
-    }
-  }
-  host.ProgressVisible(false);
-  host.SetEnables(true);
-
-  result.recordCount = builder.RecordCount();
-  result.errorsReported = context.errorsReported();
-  result.dateWarnings = context.DateWarnings;
-  result.completionMessage = CompletionMessage(result.speciesNumber, result.recordCount, ElapsedSeconds(start, clock()));
-  host.Status(result.completionMessage);
-  if (!context.DateWarnings.isEmpty())
-    host.ShowMessage(QStringLiteral("Date Warning For ") + context.DateWarnings, QStringLiteral("Help"));
-  return result;
+                      const RunEnvironment& environment) {
+  return ExportRun(settings, filters, host, environment).Execute();
 }
 
 }  // namespace fenwright

@@ -3,7 +3,8 @@
 // the DMAP files, the symbol key and the chosen map output, and reports through its host.
 #include "app/export_settings.h"
 #include "app/startup.h"
-#include "export/dmap_output.h"
+#include "engines/database.h"
+#include "export/record_sink.h"
 #include "export/run_host.h"
 #include "export/work_file_sort.h"
 #include "sources/record_filter.h"
@@ -11,41 +12,17 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
-#include <functional>
-#include <memory>
 
 namespace fenwright {
 
-class DatabaseEngine;
-class RunContext;
-
-// A Google Earth file or a web map page: started at set-up, fed by the writer pass,
-// finished at the wrap-up, also when the run jumped there.
-class MapOutput : public RecordSink {
- public:
-  virtual void Begin() = 0;
-  virtual void Finish() = 0;
-  virtual QString path() const = 0;
-};
-
-// One source's extraction loop.
-class Extraction {
- public:
-  virtual ~Extraction() = default;
-  virtual void Run(RunContext& context) = 0;
-};
+class Clock;
 
 struct RunEnvironment {
-  QString programFolder;                          // holds dataout.wrk
-  std::function<QDateTime()> clock;               // the run's timing
-  std::function<QDate()> today;                   // "T" in dates
-  std::function<bool(const QString& path)> trash; // an earlier work file goes here
-  DatabaseEngine* jetEngine = nullptr;            // Access sources
+  QString programFolder;          // holds dataout.wrk
+  const Clock* clock = nullptr;   // the run's timing and "T" in dates; the computer's clock when null
+  EngineSet engines;              // the engines the sources are read through
   SortOptions sortOptions;
   UserOptions userOptions;
-  // The map output for the run, when one is ticked (made by the caller, or by default
-  // from the settings' output paths).
-  std::function<std::unique_ptr<MapOutput>(const ExportSettings&)> makeMapOutput;
 };
 
 struct RunResult {
@@ -68,5 +45,8 @@ RunResult CreateFiles(const ExportSettings& settings, const RecordFilterSet& fil
 QString CompletionMessage(qint64 species, qint64 records, qint64 elapsedSeconds);
 // Whole seconds between two times: how often the clock's seconds changed.
 qint64 ElapsedSeconds(const QDateTime& start, const QDateTime& end);
+
+// The work file's path in a program folder.
+QString WorkFilePath(const QString& programFolder);
 
 }  // namespace fenwright

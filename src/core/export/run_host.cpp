@@ -1,9 +1,22 @@
 #include "export/run_host.h"
 
-#include "export/work_file.h"
-
 namespace fenwright {
 
-void RunHost::RecordWritten(qint64 recordCount, bool recorder6) { Status(RecordStatusText(recordCount, recorder6)); }
+QString PhaseText(RunPhase phase) {
+  switch (phase) {
+    case RunPhase::CreatingFiles: return QStringLiteral("Creating Files");
+    case RunPhase::ExtractingData: return QStringLiteral("Extracting Data");
+    case RunPhase::SortingData: return QStringLiteral("Sorting Data");
+    case RunPhase::CreatingOutputFiles: return QStringLiteral("Creating Output Files");
+    case RunPhase::CreatingSymbols: return QStringLiteral("Creating Symbols");
+  }
+  return QString();
+}
+
+QString RecordStatusText(qint64 recordCount, bool cancellable) {
+  QString text = QStringLiteral("Record ") + QString::number(recordCount);
+  if (cancellable) text += QString(26, QLatin1Char(' ')) + QStringLiteral("Click Progress Bar To Cancel");
+  return text;
+}
 
 }  // namespace fenwright

@@ -1,38 +1,49 @@
 #pragma once
 // What the export run asks of whoever started it: the window, the command line or a
 // test. The run does not know which.
+#include "app/prompts.h"
+
 #include <QString>
-#include <optional>
 
 namespace fenwright {
 
-enum class StructureAnswer { Yes, No, Cancel };
+enum class RunPhase {
+  CreatingFiles,
+  ExtractingData,
+  SortingData,
+  CreatingOutputFiles,
+  CreatingSymbols,
+};
+// The status text of a phase: "Creating Files", "Extracting Data", ...
+QString PhaseText(RunPhase phase);
+// "Record N", followed by the cancel hint while the run can be cancelled.
+QString RecordStatusText(qint64 recordCount, bool cancellable);
 
-class RunHost {
+class RunHost : public Prompts {
  public:
-  virtual ~RunHost() = default;
-
-  // The status bar text.
+  // A new phase; delivered at once. The window shows PhaseText(phase).
+  virtual void PhaseStarted(RunPhase phase) { Status(PhaseText(phase)); }
+  // The status bar's text.
   virtual void Status(const QString& text) = 0;
-  // After every written record; the default shows "Record N" in the status bar.
-  virtual void RecordWritten(qint64 recordCount, bool recorder6);
-  // The progress bar.
-  virtual void Progress(qint64 minimum, qint64 maximum, qint64 value) = 0;
+
+  // The run's frequent updates reach the host at most UpdatesPerSecond() times a
+  // second, the latest each time (0: every one, for tests).
+  virtual int UpdatesPerSecond() const { return 30; }
+  virtual void RecordWritten(qint64 recordCount, bool cancellable) { Status(RecordStatusText(recordCount, cancellable)); }
+  virtual void SpeciesStarted(const QString& name) { Status(name); }
+  virtual void Progress(qint64 maximum, qint64 value) = 0;
+
   virtual void ProgressVisible(bool visible) { (void)visible; }
-  // Cleared by a click on the progress bar; only the Recorder 6 loop looks.
+  // Cleared by a click on the progress bar; only a cancellable loop looks.
   virtual bool KeepRunning() { return true; }
   // The window's controls, disabled for the run.
   virtual void SetEnables(bool enabled) { (void)enabled; }
+  // The completion message, shown last.
+  virtual void Finished(const QString& message) { Status(message); }
+  // Something the user should know that does not stop the run (a dropped last line,
+  // empty outputs).
+  virtual void Warning(const QString& text) { ShowMessage(text, QStringLiteral("Help")); }
 
-  // "Enter Password" / "Database Is Password Protected"; no value or an empty one ends
-  // the attempt.
-  virtual std::optional<QString> AskPassword(const QString& prompt, const QString& title, const QString& current) = 0;
-  // The structure question (Yes, No, Cancel; No is the default).
-  virtual StructureAnswer AskStructure(const QString& title, const QString& text) = 0;
-  // The locking question (Retry or Cancel); true for Retry.
-  virtual bool AskRetry(const QString& text) = 0;
-  // An information message box.
-  virtual void ShowMessage(const QString& text, const QString& title) = 0;
   // The species picker over the sorted work file: "[name][name]...", empty for all.
   virtual QString SelectSpecies(const QString& workFilePath, bool stripPrefix) {
     (void)workFilePath;

@@ -1,7 +1,5 @@
 #include "export/symbol_assignment.h"
 
-#include "base/run_error.h"
-#include "base/dates.h"
 #include "base/values.h"
 
 namespace fenwright {
@@ -15,17 +13,8 @@ ClassBoundsArray ClassBounds(qint64 interval) {
 
 qint64 WholeNumber(const QString& text) { return RoundHalfEven(LeadingNumber(text)); }
 
-std::optional<int> YearOfDisplayDate(const QString& d) {
-  if (d.size() == 10 && d[2] == QLatin1Char('/') && d[5] == QLatin1Char('/') && IsAllDigits(QStringView(d).right(4)))
-    return QStringView(d).right(4).toInt();
-  if ((d.size() == 4 || d.size() == 6) && IsAllDigits(d)) return QStringView(d).left(4).toInt();
-  return std::nullopt;
-}
-
-SymbolAssigner::SymbolAssigner(const ExportSettings& settings, DateReader& dates, SymbolLookups* lookups)
+SymbolAssigner::SymbolAssigner(const ExportSettings& settings)
     : settings_(settings),
-      dates_(dates),
-      lookups_(lookups),
       year1_(WholeNumber(settings.Year1)),
       year2_(WholeNumber(settings.Year2)),
       classInterval_(WholeNumber(settings.ClassInterval)),
@@ -37,28 +26,24 @@ QString SymbolAssigner::FromTable(const ValueSymbolTable& table, const QString& 
   return table.otherSymbol;
 }
 
-QString SymbolAssigner::UserField(const Occurrence& occurrence, int field, QString& carried) const {
-  if (field >= 1 && field <= 8) carried = ValueText(occurrence.Item.User[field - 1]);
-  return carried;  // a field number outside 1..8 keeps the previous record's text
-}
-
-SymbolOutcome SymbolAssigner::Assign(Occurrence& o) {
+SymbolOutcome SymbolAssigner::Assign(const Occurrence& o) const {
   SymbolOutcome out;
-  const bool marlpit = settings_.SourceType == kMarlpit;
+  out.storedDate = o.RecordDate.text;
   switch (settings_.SymbolSource) {
-    case kYearRange: {
-      if (o.RecordDate.isEmpty()) o.RecordDate = ValueText(o.Item.ItemDate);
-      if (o.RecordDate.isEmpty()) o.RecordDate = QStringLiteral("01/01/1750");
-      const auto year = YearOfDisplayDate(dates_.ReadDate(o.RecordDate, kDisplayForm));
-      if (!year) throw RunError(RunError::kTypeMismatch, QStringLiteral("Type mismatch"));
-      if (*year < year1_) out.symbol = settings_.BeforeSymbol;
-      else if (*year > year2_) out.symbol = settings_.AfterSymbol;
+    case SymbolRule::YearRange: {
+      // An undated record falls back on its item date, then on 1750, and stores that.
+      int year = o.RecordDate.year;
+      if (o.RecordDate.isEmpty()) {
+        out.storedDate = o.ItemDate.isEmpty() ? QStringLiteral("01/01/1750") : o.ItemDate.text;
+        year = o.ItemDate.isEmpty() ? 1750 : o.ItemDate.year;
+      }
+      if (year < year1_) out.symbol = settings_.BeforeSymbol;
+      else if (year > year2_) out.symbol = settings_.AfterSymbol;
       else out.symbol = settings_.BetweenSymbol;
       break;
     }
-    case kNumericAbundance: {
-      if (marlpit && settings_.NumericUseCountTwo == 1) o.Item.CountOne = o.Item.CountTwo;
-      const QVariant& count = o.Item.CountOne;
+    case SymbolRule::NumericAbundance: {
+      const QVariant& count = o.CountOne;
       if (IsNumericValue(count)) {
         const qint64 n = RoundHalfEven(LeadingNumberOfValue(count));
         int cls = 9;
@@ -77,28 +62,15 @@ SymbolOutcome SymbolAssigner::Assign(Occurrence& o) {
       if (LeadingNumber(settings_.ClassCount) < LeadingNumber(out.symbol)) out.symbol = settings_.ClassCount;
       break;
     }
-    case kAbundanceRange: {
-      if (marlpit && settings_.RangeUseCountTwo == 1) o.Item.CountOne = o.Item.CountTwo;
-      out.symbol = FromTable(settings_.AbundanceRanges, ValueText(o.Item.CountOne));
+    case SymbolRule::AbundanceRange:
+      out.symbol = FromTable(settings_.AbundanceRanges, ValueText(o.CountOne));
       break;
-    }
-    case kSampleMethod: {
-      QString method;
-      if (marlpit) method = UserField(o, settings_.SampleUserField, lastSampleMethod_);
-      else if (settings_.SourceType == kMapMateExport) method = o.ExportColumns[10];
-      else if (lookups_) method = lookups_->ReadSampleMethod(o.SampleTypeKey);
-      out.symbol = FromTable(settings_.SampleMethods, method);
+    case SymbolRule::SampleMethod:
+      out.symbol = FromTable(settings_.SampleMethods, o.SampleMethod);
       break;
-    }
-    case kStage: {
-      QString stage;
-      if (marlpit) stage = UserField(o, settings_.StageUserField, lastStage_);
-      else if (settings_.SourceType == kMapMateExport) stage = o.ExportColumns[11];
-      else if (settings_.SourceType == kRecorder2000) stage = o.StageQualifier;
-      else if (lookups_) stage = lookups_->ReadSampleStage(o.StageQualifier);
-      out.symbol = FromTable(settings_.Stages, stage);
+    case SymbolRule::Stage:
+      out.symbol = FromTable(settings_.Stages, o.Stage);
       break;
-    }
     default:
       break;
   }

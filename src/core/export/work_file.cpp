@@ -67,7 +67,7 @@ WorkFileWriter::~WorkFileWriter() {
 void WorkFileWriter::Open(const QString& path) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw RunError(RunError::kPathFileAccess, QStringLiteral("Path/File access error (%1: %2)").arg(path, file.errorString()));
+    throw FileError(file, path);
   file.close();
   path_ = path;
   failed_ = false;
@@ -107,17 +107,9 @@ void WorkFileWriter::Close(const RecordSorter::SortedBlock& onSorted) {
   }
 }
 
-QString RecordStatusText(qint64 recordCount, bool recorder6) {
-  QString text = QStringLiteral("Record ") + QString::number(recordCount);
-  if (recorder6) text += QString(26, QLatin1Char(' ')) + QStringLiteral("Click Progress Bar To Cancel");
-  return text;
-}
-
-bool RecordBuilder::AddWorkRecord(Occurrence& o) {
-  SymbolOutcome outcome = symbols_.Assign(o);
-  if (outcome.symbol == QLatin1String("-")) outcome.plot = false;
-  if (o.GridRef.isEmpty()) o.GridRef = MissingGridRef();
-  if (!outcome.plot) return false;
+bool RecordBuilder::AddWorkRecord(const Occurrence& o) {
+  const SymbolOutcome outcome = symbols_.Assign(o);
+  if (!outcome.plot || outcome.symbol == QLatin1String("-")) return false;
 
   QString name = o.SpeciesName;
   bool clean = !name.isEmpty() && name.front() != QLatin1Char(' ') && name.back() != QLatin1Char(' ');
@@ -128,9 +120,8 @@ bool RecordBuilder::AddWorkRecord(Occurrence& o) {
     }
   if (!clean) name = TrimSpaces(CleanControlChars(name));
   if (name.isEmpty()) name = QStringLiteral("Unknown Species ") + o.TaxonListItemKey;
-  file_.Append(outcome.symbol, name, o.GridRef, o.RecordDate);
+  file_.Append(outcome.symbol, name, o.GridRef.isEmpty() ? MissingGridRef() : o.GridRef, outcome.storedDate);
   ++recordCount_;
-  if (written_) written_(recordCount_);
   return true;
 }
 

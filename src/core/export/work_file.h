@@ -7,7 +7,6 @@
 
 #include <QByteArray>
 #include <QString>
-#include <functional>
 #include <memory>
 
 namespace fenwright {
@@ -67,23 +66,17 @@ class WorkFileWriter {
 // AddWorkRecord: assigns the symbol and appends the occurrence when it is plotted.
 class RecordBuilder {
  public:
-  using Written = std::function<void(qint64 recordCount)>;
-  RecordBuilder(SymbolAssigner& symbols, WorkFileWriter& file, Written written = {})
-      : symbols_(symbols), file_(file), written_(std::move(written)) {}
+  RecordBuilder(const SymbolAssigner& symbols, WorkFileWriter& file) : symbols_(symbols), file_(file) {}
 
   // True when a record was written.
-  bool AddWorkRecord(Occurrence& occurrence);
+  bool AddWorkRecord(const Occurrence& occurrence);
   qint64 RecordCount() const { return recordCount_; }
   bool fileFailed() const { return file_.failed(); }
 
  private:
-  SymbolAssigner& symbols_;
+  const SymbolAssigner& symbols_;
   WorkFileWriter& file_;
-  Written written_;
   qint64 recordCount_ = 0;
 };
-
-// "Record N", followed for Recorder 6 by the cancel hint.
-QString RecordStatusText(qint64 recordCount, bool recorder6);
 
 }  // namespace fenwright

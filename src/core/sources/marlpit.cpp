@@ -1,53 +1,77 @@
 #include "sources/marlpit.h"
 
-#include "base/run_error.h"
 #include "base/paths.h"
-#include "export/run_context.h"
-#include "engines/database.h"
+#include "base/run_error.h"
 #include "base/values.h"
+#include "sources/access_database.h"
+#include "sources/source_kinds.h"
 
 namespace fenwright {
 namespace {
 
 // A field that must hold a value to be turned into text.
 QString RequiredText(const QVariant& value) {
-  if (IsNull(value)) throw RunError(94, QStringLiteral("Invalid use of Null"));
+  if (IsNull(value)) throw RunError(RunError::kInvalidUseOfNull, QStringLiteral("Invalid use of Null"));
   return ValueText(value);
 }
 
+const QString kUser[8] = {QStringLiteral("USER1"), QStringLiteral("USER2"), QStringLiteral("USER3"),
+                          QStringLiteral("USER4"), QStringLiteral("USER5"), QStringLiteral("USER6"),
+                          QStringLiteral("USER7"), QStringLiteral("USER8")};
+
 }  // namespace
 
-void MarlpitExtraction::Run(RunContext& c) {
+MarlpitExtraction::MarlpitExtraction(const ExtractionSetup& setup)
+    : settings_(setup.settings), setup_(setup), dates_(setup.dates), password_(setup.settings.DefaultAccessPassword) {}
+
+std::unique_ptr<Extraction> MakeMarlpitExtraction(const ExtractionSetup& setup) {
+  return std::make_unique<MarlpitExtraction>(setup);
+}
+
+void MarlpitExtraction::Run(ExtractionRun& run) {
+  const ExportSettings& s = settings_;
   std::unique_ptr<Database> database;
-  c.Attempt([&] { database = engine_.Open(NativePath(c.settings.DataPath), c.DatabasePassword); });
+  Attempt(run, [&] {
+    database = OpenAccessDatabase(setup_.engines.Engine(EngineKind::Jet), NativePath(s.DataPath), password_, run);
+  });
   if (!database) throw JumpToWrapUp{};
 
   std::unique_ptr<Recordset> rows;
-  c.Attempt([&] { rows = database->Query(Query()); });
+  Attempt(run, [&] { rows = database->Query(Query()); });
   if (!rows || rows->AtEnd()) return;
   rows->MoveLast();
   const qint64 count = rows->RowCount();
-  c.host.Progress(0, count, 0);
-  c.host.ProgressVisible(true);
+  run.Progress(count, 0);
   rows->MoveFirst();
 
-  static const QString kUser[8] = {QStringLiteral("USER1"), QStringLiteral("USER2"), QStringLiteral("USER3"),
-                                   QStringLiteral("USER4"), QStringLiteral("USER5"), QStringLiteral("USER6"),
-                                   QStringLiteral("USER7"), QStringLiteral("USER8")};
+  // Which count the abundance rules read, and which user fields hold the method and stage.
+  const bool countTwo = (s.SymbolSource == SymbolRule::NumericAbundance && s.NumericUseCountTwo == 1) ||
+                        (s.SymbolSource == SymbolRule::AbundanceRange && s.RangeUseCountTwo == 1);
+  const int methodField = s.SymbolSource == SymbolRule::SampleMethod ? s.SampleUserField : 0;
+  const int stageField = s.SymbolSource == SymbolRule::Stage ? s.StageUserField : 0;
+  auto userText = [](const std::array<QVariant, 8>& user, int field, QString& carried) {
+    if (field >= 1 && field <= 8) carried = ValueText(user[field - 1]);
+    return carried;  // a field number outside 1..8 keeps the previous record's text
+  };
+
   Occurrence o;
+  QVariant countOne, countTwoValue;
+  std::array<QVariant, 8> user;
   qint64 done = 0;
   while (!rows->AtEnd()) {
-    c.Attempt([&] { o.GridRef = c.grid.CheckGridRef(ValueText(Dbl(rows->Field(QStringLiteral("GRIDREF"))))); });
-    c.Attempt([&] { o.RecordDate = c.dates.ReadDate(RequiredText(rows->Field(QStringLiteral("DATE"))), kDisplayForm); });
-    c.Attempt([&] { o.Item.CountOne = Dbl(rows->Field(QStringLiteral("COUNTONE"))); });
-    c.Attempt([&] { o.Item.CountTwo = Dbl(rows->Field(QStringLiteral("COUNTTWO"))); });
-    for (int i = 0; i < 8; ++i)
-      c.Attempt([&] { o.Item.User[i] = Dbl(rows->Field(kUser[i])); });
-    c.Attempt([&] { o.SpeciesName = ValueText(Dbl(rows->Field(QStringLiteral("ASWASNAME")))); });
-    c.AddWorkRecord(o);
-    c.host.Progress(0, count, ++done);
-    if (c.settings.First500Only && c.RecordCount() >= 501) break;
-    c.Attempt([&] { rows->MoveNext(); });
+    Attempt(run, [&] { o.GridRef = grid_.CheckGridRef(ValueText(Dbl(rows->Field(QStringLiteral("GRIDREF"))))); });
+    Attempt(run, [&] { o.RecordDate = dates_.Display(RequiredText(rows->Field(QStringLiteral("DATE")))); });
+    Attempt(run, [&] { countOne = Dbl(rows->Field(QStringLiteral("COUNTONE"))); });
+    Attempt(run, [&] { countTwoValue = Dbl(rows->Field(QStringLiteral("COUNTTWO"))); });
+    for (int i = 0; i < 8; ++i) Attempt(run, [&] { user[i] = Dbl(rows->Field(kUser[i])); });
+    Attempt(run, [&] { o.SpeciesName = ValueText(Dbl(rows->Field(QStringLiteral("ASWASNAME")))); });
+    o.CountOne = countTwo ? countTwoValue : countOne;
+    if (s.SymbolSource == SymbolRule::SampleMethod) o.SampleMethod = userText(user, methodField, lastMethod_);
+    if (s.SymbolSource == SymbolRule::Stage) o.Stage = userText(user, stageField, lastStage_);
+    run.AddRecord(o);
+    run.Progress(count, ++done);
+    if (s.First500Only && run.RecordCount() >= 501) break;
+    Attempt(run, [&] { rows->MoveNext(); });
   }
   rows->Close();
 }

@@ -1,16 +1,22 @@
 #pragma once
 // The Marlpit site database: every record of MAIN with its user fields from USERDATA,
 // in species-name order.
-#include "export/run.h"
+#include "base/dates.h"
+#include "sources/extraction.h"
+#include "spatial/grid_ref.h"
+
+#include <QString>
+#include <memory>
 
 namespace fenwright {
 
-class DatabaseEngine;
+struct ExportSettings;
+struct ExtractionSetup;
 
 class MarlpitExtraction : public Extraction {
  public:
-  explicit MarlpitExtraction(DatabaseEngine& engine) : engine_(engine) {}
-  void Run(RunContext& context) override;
+  explicit MarlpitExtraction(const ExtractionSetup& setup);
+  void Run(ExtractionRun& run) override;
 
   static QString Query() {
     return QStringLiteral(
@@ -18,7 +24,16 @@ class MarlpitExtraction : public Extraction {
   }
 
  private:
-  DatabaseEngine& engine_;
+  const ExportSettings& settings_;
+  const ExtractionSetup& setup_;
+  DateReader& dates_;
+  GridRefChecker grid_;
+  QString password_;  // the password tried first; an answer to the prompt replaces it
+  // The sample method and stage of the previous record: a user-field number outside
+  // 1..8 keeps them.
+  QString lastMethod_, lastStage_;
 };
+
+std::unique_ptr<Extraction> MakeMarlpitExtraction(const ExtractionSetup& setup);
 
 }  // namespace fenwright

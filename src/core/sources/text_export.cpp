@@ -1,10 +1,10 @@
 #include "sources/text_export.h"
 
+#include "base/dates.h"
+#include "base/paths.h"
 #include "base/run_error.h"
 #include "base/text_codec.h"
-#include "base/paths.h"
-#include "export/run_context.h"
-#include "base/dates.h"
+#include "sources/source_kinds.h"
 
 #include <QFileInfo>
 
@@ -25,9 +25,9 @@ int BuildArray(QByteArrayView line, ColumnViews& columns) {
   return n;
 }
 
-TextExportColumns ColumnsFor(int sourceType) {
-  if (sourceType == kLevana) return {2, 10, 12, 11};
-  return {5, 8, 7, 3};  // MapMate
+TextExportColumns ColumnsFor(SourceCode sourceType) {
+  if (sourceType == SourceCode::Levana) return {2, 10, 12, 11, 0, 0};
+  return {5, 8, 7, 3, 10, 11};  // MapMate
 }
 
 bool LineReader::Fill() {
@@ -97,16 +97,23 @@ bool FileIsUtf8(const QString& path) {
 
 }  // namespace
 
-void TextExportExtraction::Run(RunContext& context) {
-  const ExportSettings& s = context.settings;
+TextExportExtraction::TextExportExtraction(const ExtractionSetup& setup)
+    : settings_(setup.settings), dates_(setup.dates) {}
+
+std::unique_ptr<Extraction> MakeTextExportExtraction(const ExtractionSetup& setup) {
+  return std::make_unique<TextExportExtraction>(setup);
+}
+
+void TextExportExtraction::Run(ExtractionRun& run) {
+  const ExportSettings& s = settings_;
   const TextExportColumns columns = ColumnsFor(s.SourceType);
   const QString path = NativePath(s.DataPath);
 
   QFile file(path);
-  context.Attempt([&] {
+  Attempt(run, [&] {
     if (!QFileInfo(path).isFile()) throw RunError(RunError::kFileNotFound, QStringLiteral("File not found: ") + s.DataPath);
     if (!file.open(QIODevice::ReadOnly))
-      throw RunError(RunError::kPathFileAccess, QStringLiteral("Path/File access error: ") + s.DataPath);
+      throw FileError(file, s.DataPath);
   });
   if (!file.isOpen()) throw JumpToWrapUp{};  // nothing can be read without the file
 
@@ -115,12 +122,7 @@ void TextExportExtraction::Run(RunContext& context) {
 
   const qint64 size = file.size();
   qint64 progress = 0;
-  context.host.Progress(0, size, 0);
-  context.host.ProgressVisible(true);
-
-  // Only the columns the run uses are turned into text.
-  QList<int> used = {columns.gridRef, columns.date, columns.count, columns.name};
-  if (s.SourceType == kMapMateExport) used << 10 << 11;
+  run.Progress(size, 0);
 
   LineReader reader(file);
   QByteArrayView raw;
@@ -130,12 +132,16 @@ void TextExportExtraction::Run(RunContext& context) {
   int headerCount = 0;
   if (reader.Next(raw)) headerCount = BuildArray(raw, views);
 
+  // Only the columns the run uses are turned into text.
+  const int methodColumn = s.SymbolSource == SymbolRule::SampleMethod ? columns.sampleMethod : 0;
+  const int stageColumn = s.SymbolSource == SymbolRule::Stage ? columns.stage : 0;
   Occurrence occurrence;
+  auto column = [&](int n) { return n > 0 ? decode(views[n]) : QString(); };
   while (true) {
-    if (s.First500Only && context.RecordCount() > 500) break;
+    if (First500Reached(s, run)) break;
     if (!reader.Next(raw)) break;
     progress += reader.lastLineBytes();
-    context.host.Progress(0, size, progress);
+    run.Progress(size, progress);
     if (reader.NeedsFillAfter()) {
       held = raw.toByteArray();  // AtEnd reads on, which moves the buffer
       raw = held;
@@ -146,18 +152,18 @@ void TextExportExtraction::Run(RunContext& context) {
     // is, even without a line after it.
     if (last && (raw.trimmed().isEmpty() || count < headerCount)) break;
 
-    for (int column : used) occurrence.ExportColumns[column] = decode(views[column]);
-    const auto& text = occurrence.ExportColumns;
-    occurrence.GridRef = context.grid.CheckGridRef(text[columns.gridRef]);
-    const QString& dateText = text[columns.date];
-    occurrence.RecordDate = context.dates.ReadDate(dateText, kDisplayForm);
+    occurrence.GridRef = grid_.CheckGridRef(column(columns.gridRef));
+    const QString dateText = column(columns.date);
+    occurrence.RecordDate = dates_.Display(dateText);
     if (occurrence.RecordDate.isEmpty()) {
-      occurrence.RecordDate = context.dates.ReadDate(QStringLiteral("T"), kDisplayForm);
-      if (!context.DateWarnings.contains(dateText)) context.DateWarnings += dateText + QLatin1Char(' ');
+      occurrence.RecordDate = dates_.Display(QStringLiteral("T"));
+      run.DateWarning(dateText);
     }
-    occurrence.Item.CountOne = text[columns.count];
-    occurrence.SpeciesName = text[columns.name];
-    context.AddWorkRecord(occurrence);
+    occurrence.CountOne = column(columns.count);
+    occurrence.SpeciesName = column(columns.name);
+    occurrence.SampleMethod = column(methodColumn);
+    occurrence.Stage = column(stageColumn);
+    run.AddRecord(occurrence);
     if (last) break;
   }
 }

@@ -1,12 +1,15 @@
 #pragma once
 // Levana and MapMate export texts: tab-separated lines, line 1 ignored, line 2 the
 // column headers, one record per further line.
-#include "export/run.h"
+#include "app/export_settings.h"
+#include "sources/extraction.h"
+#include "spatial/grid_ref.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <array>
+#include <memory>
 
 namespace fenwright {
 
@@ -17,11 +20,11 @@ using ColumnViews = std::array<QByteArrayView, 20>;
 // 19th are dropped) and returns the number of columns.
 int BuildArray(QByteArrayView line, ColumnViews& columns);
 
-// The columns each export uses (numbered from 1).
+// The columns each export uses (numbered from 1; 0 for none).
 struct TextExportColumns {
-  int gridRef, date, count, name;
+  int gridRef, date, count, name, sampleMethod, stage;
 };
-TextExportColumns ColumnsFor(int sourceType);
+TextExportColumns ColumnsFor(SourceCode sourceType);
 
 // Reads lines of any length through a fixed buffer; LF or CR LF.
 class LineReader {
@@ -44,9 +47,20 @@ class LineReader {
   qint64 lastLineBytes_ = 0;
 };
 
+struct ExtractionSetup;
+class DateReader;
+
 class TextExportExtraction : public Extraction {
  public:
-  void Run(RunContext& context) override;
+  explicit TextExportExtraction(const ExtractionSetup& setup);
+  void Run(ExtractionRun& run) override;
+
+ private:
+  const ExportSettings& settings_;
+  DateReader& dates_;
+  GridRefChecker grid_;
 };
+
+std::unique_ptr<Extraction> MakeTextExportExtraction(const ExtractionSetup& setup);
 
 }  // namespace fenwright

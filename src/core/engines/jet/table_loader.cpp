@@ -1,0 +1,157 @@
+#include "engines/jet/table_loader.h"
+
+#include "engines/database.h"
+#include "engines/jet/sqlite_support.h"
+#include "engines/jet/stream_loader.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <atomic>
+#include <exception>
+#include <sqlite3.h>
+#include <thread>
+
+namespace fenwright {
+
+LoadedTables::~LoadedTables() {
+  for (sqlite3* db : databases_) sqlite3_close_v2(db);
+}
+
+// One table on its way in: the reader process and the thread that stores its stream.
+class TableLoad {
+ public:
+  TableLoad(QString table, QString uri) : table_(std::move(table)), uri_(std::move(uri)) {}
+  ~TableLoad() { Stop(); }
+
+  void Start(const QString& path, const QString& streamFile, const ReaderSettings& reader,
+             const QList<ComparedColumn>& compared) {
+    streamFile_ = streamFile;
+    process_.setProgram(reader.program);
+    process_.setArguments({QDir::toNativeSeparators(path), table_});
+    process_.setStandardOutputFile(streamFile);
+    process_.setStandardErrorFile(QProcess::nullDevice());
+    process_.start(QIODevice::ReadOnly);
+    if (!process_.waitForStarted(30000))
+      throw DatabaseError(DbErrorKind::Other, QStringLiteral("The database reader %1 could not be started").arg(reader.program),
+                          3051);
+    sinceGrowth_.start();
+    thread_ = std::thread([this, compared] { Store(compared); });
+  }
+
+  // Notes how the reader ended, and stops one that wrote nothing for too long. True
+  // while it still runs.
+  bool Watch(qint64 stallMs) {
+    if (watch_.state.load() != ReaderWatch::Running) return false;
+    if (process_.state() != QProcess::NotRunning && !process_.waitForFinished(10)) {
+      const qint64 size = QFileInfo(streamFile_).size();
+      if (size != lastSize_) {
+        lastSize_ = size;
+        sinceGrowth_.restart();
+      } else if (sinceGrowth_.elapsed() > stallMs) {
+        process_.kill();
+        process_.waitForFinished(5000);
+        watch_.state = ReaderWatch::Stalled;
+        return false;
+      }
+      return true;
+    }
+    watch_.state = process_.exitStatus() == QProcess::CrashExit ? ReaderWatch::Crashed : ReaderWatch::Finished;
+    return false;
+  }
+
+  // Waits for the storing thread; rethrows its failure.
+  void Join() {
+    if (thread_.joinable()) thread_.join();
+    if (failure_) std::rethrow_exception(failure_);
+  }
+
+  // Hands the stored table and its database over.
+  LoadedTables::Table Take(std::vector<sqlite3*>& databases) {
+    databases.push_back(db_);
+    db_ = nullptr;
+    return {table_, uri_, columns_, indexed_};
+  }
+
+  void Stop() {
+    if (process_.state() != QProcess::NotRunning) {
+      process_.kill();
+      process_.waitForFinished(5000);
+    }
+    int running = ReaderWatch::Running;
+    watch_.state.compare_exchange_strong(running, ReaderWatch::Stalled);
+    if (thread_.joinable()) thread_.join();
+    if (db_) sqlite3_close_v2(db_);
+    db_ = nullptr;
+  }
+
+ private:
+  // On the storing thread: the stream into the table, then the compared columns
+  // indexed here, beside the other tables' loading, rather than afterwards.
+  void Store(const QList<ComparedColumn>& compared) {
+    try {
+      QFile file(streamFile_);
+      if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw DatabaseError(DbErrorKind::Other, file.errorString(), 3051);
+      if (sqlite3_open_v2(uri_.toUtf8().constData(), &db_,
+                          SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
+                          nullptr) != SQLITE_OK)
+        throw DatabaseError(DbErrorKind::Other, QStringLiteral("A database in memory cannot be made"), 3051);
+      sqlite3_exec(db_, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+      UseAccessNoCase(db_);
+      columns_ = LoadStream(db_, watch_, file, table_);
+      for (QString& n : columns_) n = n.toUpper();
+      for (const QString& column : ColumnsToIndex(compared, table_, columns_)) {
+        const QString create = QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                                   .arg(Quoted(QStringLiteral("ix_%1").arg(column)), Quoted(table_), Quoted(column));
+        if (sqlite3_exec(db_, create.toUtf8().constData(), nullptr, nullptr, nullptr) == SQLITE_OK) indexed_ << column;
+      }
+    } catch (...) {
+      failure_ = std::current_exception();
+    }
+  }
+
+  QString table_;
+  QString uri_;
+  QString streamFile_;
+  QProcess process_;
+  ReaderWatch watch_;
+  std::thread thread_;
+  sqlite3* db_ = nullptr;
+  std::exception_ptr failure_;
+  QStringList columns_;
+  QStringList indexed_;
+  qint64 lastSize_ = -1;
+  QElapsedTimer sinceGrowth_;
+};
+
+std::unique_ptr<LoadedTables> LoadTables(const QString& path, const QStringList& tables,
+                                         const QList<ComparedColumn>& compared, const ReaderSettings& reader) {
+  auto loaded = std::make_unique<LoadedTables>();
+  if (tables.isEmpty()) return loaded;
+  QTemporaryDir streams;
+  if (!streams.isValid())
+    throw DatabaseError(DbErrorKind::Other, QStringLiteral("No folder for temporary files: %1").arg(streams.errorString()), 3051);
+
+  static std::atomic<int> serial{0};
+  std::vector<std::unique_ptr<TableLoad>> loads;
+  for (const QString& table : tables) {
+    const QString uri = QStringLiteral("file:fenwright-%1-%2?mode=memory&cache=shared").arg(++serial).arg(table);
+    loads.push_back(std::make_unique<TableLoad>(table, uri));
+    loads.back()->Start(path, streams.filePath(table), reader, compared);  // a failure stops those started
+  }
+
+  const qint64 stallMs = qint64(reader.stallSeconds) * 1000;
+  for (bool running = true; running;) {
+    running = false;
+    for (auto& load : loads) running = load->Watch(stallMs) || running;
+  }
+  for (auto& load : loads) load->Join();
+  for (auto& load : loads) loaded->tables.push_back(load->Take(loaded->databases_));
+  return loaded;
+}
+
+}  // namespace fenwright

@@ -1,0 +1,49 @@
+#include "sources/source_kinds.h"
+
+#include "base/paths.h"
+#include "sources/marlpit.h"
+#include "sources/text_export.h"
+
+namespace fenwright {
+namespace {
+
+// Recorder 2002 names its species from the dictionary beside the data file, so the data
+// path must name a folder.
+std::optional<QString> DictionaryFolderMissing(const ExportSettings& settings) {
+  if (HasFolder(settings.DataPath)) return std::nullopt;
+  return QStringLiteral("Cannot Locate Species Dictionary");
+}
+
+}  // namespace
+
+const std::array<SourceKind, 6>& SourceKinds() {
+  static const std::array<SourceKind, 6> kKinds = {{
+      {SourceCode::Recorder6, QStringLiteral("Recorder 6"), EngineKind::Odbc,
+       {.surveyList = true, .dataFilters = true}, true, nullptr},
+      {SourceCode::Recorder2002, QStringLiteral("Recorder 2002"), EngineKind::Jet, {.surveyList = true}, false, nullptr,
+       &DictionaryFolderMissing},
+      {SourceCode::Recorder2000, QStringLiteral("Recorder 2000"), EngineKind::Jet, {.surveyList = true}, false, nullptr},
+      {SourceCode::Marlpit, QStringLiteral("Marlpit"), EngineKind::Jet, {.countTwoAndUserFields = true}, false,
+       &MakeMarlpitExtraction},
+      {SourceCode::Levana, QStringLiteral("Levana"), std::nullopt, {.sampleMethodAndStage = false}, false,
+       &MakeTextExportExtraction},
+      {SourceCode::MapMateExport, QStringLiteral("MapMate Export"), std::nullopt, {}, false, &MakeTextExportExtraction},
+  }};
+  return kKinds;
+}
+
+const SourceKind& KindOf(SourceCode code) {
+  for (const SourceKind& kind : SourceKinds())
+    if (kind.code == code) return kind;
+  return SourceKinds().front();  // unreachable: every code has a row
+}
+
+QString SourceName(SourceCode code) { return KindOf(code).name; }
+
+bool OffersSymbolRule(SourceCode code, SymbolRule rule) {
+  if (rule < SymbolRule::YearRange || rule > SymbolRule::Stage) return false;
+  if (rule == SymbolRule::SampleMethod || rule == SymbolRule::Stage) return KindOf(code).offers.sampleMethodAndStage;
+  return true;
+}
+
+}  // namespace fenwright

@@ -1,0 +1,160 @@
+// What each simple source puts into its records: the values the symbol rules read are
+// resolved by the source (the columns of a text export, the count and user fields of
+// the Marlpit database), so the rules never ask which source a record came from.
+#include "base/dates.h"
+#include "engines/database.h"
+#include "sources/marlpit.h"
+#include "sources/record_filter.h"
+#include "sources/source_kinds.h"
+#include "sources/text_export.h"
+#include "support/collecting_run.h"
+#include "support/fixed_clock.h"
+#include "support/memory_database.h"
+#include "support/scripted_host.h"
+#include "support/test_files.h"
+#include "support/text_exports.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fenwright;
+using namespace fenwright::test;
+
+namespace {
+
+// Everything an extraction is made from, with a settings value to change first.
+struct Setup {
+  ExportSettings settings;
+  RecordFilterSet filters;
+  EngineSet engines;
+  FixedClock clock;
+  DateReader dates{&clock};
+  ScriptedHost prompts;
+  ExtractionSetup Make() { return {settings, filters, engines, dates, prompts, clock}; }
+};
+
+QList<Occurrence> Extract(Setup& setup) {
+  CollectingRun run;
+  auto extraction = KindOf(setup.settings.SourceType).makeExtraction(setup.Make());
+  extraction->Run(run);
+  if (!run.failures.isEmpty()) qWarning() << run.failures;
+  return run.occurrences;
+}
+
+// A Marlpit database double: the joined rows of MAIN and USERDATA.
+MemoryDatabase MarlpitRows(const QList<QVariantList>& rows) {
+  QStringList columns{"RECORD", "GRIDREF", "DATE", "COUNTONE", "COUNTTWO", "ASWASNAME", "MAINRECORD"};
+  for (int i = 1; i <= 8; ++i) columns << QStringLiteral("USER%1").arg(i);
+  MemoryDatabase database;
+  database.Answer(MarlpitExtraction::Query(), {}, {columns, rows});
+  return database;
+}
+
+QVariantList MarlpitRow(const QString& name, const QVariant& countOne, const QVariant& countTwo,
+                        const QStringList& user) {
+  QVariantList row{1, "SU1234", QDateTime(QDate(2001, 5, 12), QTime(0, 0)), countOne, countTwo, name, 1};
+  for (int i = 0; i < 8; ++i) row << user.value(i);
+  return row;
+}
+
+}  // namespace
+
+class TestSources : public QObject {
+  Q_OBJECT
+ private slots:
+  // MapMate keeps the sample method in column 10 and the stage in column 11; Levana has
+  // neither. A value is read only for the rule that uses it.
+  void textExportColumns_data() {
+    QTest::addColumn<int>("source");
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QString>("stage");
+    QTest::newRow("MapMate, sample method") << int(SourceCode::MapMateExport) << int(SymbolRule::SampleMethod) << "Trap" << "";
+    QTest::newRow("MapMate, stage") << int(SourceCode::MapMateExport) << int(SymbolRule::Stage) << "" << "Larva";
+    QTest::newRow("MapMate, year range") << int(SourceCode::MapMateExport) << int(SymbolRule::YearRange) << "" << "";
+    QTest::newRow("Levana, sample method") << int(SourceCode::Levana) << int(SymbolRule::SampleMethod) << "" << "";
+  }
+  void textExportColumns() {
+    QFETCH(int, source);
+    QFETCH(int, rule);
+    QFETCH(QString, method);
+    QFETCH(QString, stage);
+    QTemporaryDir dir;
+    Setup setup;
+    setup.settings.SourceType = SourceCode(source);
+    setup.settings.SymbolSource = SymbolRule(rule);
+    setup.settings.DataPath = dir.filePath("export.txt");
+    const QList<ExportRow> rows{{"Bufo bufo", "tq3480", "12/05/1998", "3", "Trap", "Larva"}};
+    WriteBytes(setup.settings.DataPath,
+               SourceCode(source) == SourceCode::Levana ? LevanaExport(rows) : MapMateExport(rows));
+    const QList<Occurrence> got = Extract(setup);
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(got[0].SpeciesName, QStringLiteral("Bufo bufo"));
+    QCOMPARE(got[0].GridRef, QStringLiteral("TQ3480"));
+    QCOMPARE(got[0].RecordDate.text, QStringLiteral("12/05/1998"));
+    QCOMPARE(got[0].RecordDate.year, 1998);
+    QCOMPARE(got[0].CountOne, QVariant("3"));
+    QCOMPARE(got[0].SampleMethod, method);
+    QCOMPARE(got[0].Stage, stage);
+  }
+
+  // The count-two boxes choose COUNTTWO for the rule they belong to only.
+  void marlpitCount_data() {
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<int>("numericCountTwo");
+    QTest::addColumn<int>("rangeCountTwo");
+    QTest::addColumn<QVariant>("count");
+    QTest::newRow("count one") << int(SymbolRule::NumericAbundance) << 0 << 0 << QVariant("7");
+    QTest::newRow("numeric, count two") << int(SymbolRule::NumericAbundance) << 1 << 0 << QVariant(12);
+    QTest::newRow("numeric box, range rule") << int(SymbolRule::AbundanceRange) << 1 << 0 << QVariant("7");
+    QTest::newRow("range, count two") << int(SymbolRule::AbundanceRange) << 0 << 1 << QVariant(12);
+    QTest::newRow("range box, numeric rule") << int(SymbolRule::NumericAbundance) << 0 << 1 << QVariant("7");
+  }
+  void marlpitCount() {
+    QFETCH(int, rule);
+    QFETCH(int, numericCountTwo);
+    QFETCH(int, rangeCountTwo);
+    QFETCH(QVariant, count);
+    MemoryEngine engine(MarlpitRows({MarlpitRow("Bufo bufo", "7", 12, {})}));
+    Setup setup;
+    setup.settings.SourceType = SourceCode::Marlpit;
+    setup.settings.SymbolSource = SymbolRule(rule);
+    setup.settings.NumericUseCountTwo = numericCountTwo;
+    setup.settings.RangeUseCountTwo = rangeCountTwo;
+    setup.engines.Set(EngineKind::Jet, &engine);
+    const QList<Occurrence> got = Extract(setup);
+    QCOMPARE(got.size(), 1);
+    QCOMPARE(got[0].CountOne, count);
+  }
+
+  // The user-field lists name the field holding the method or stage; a number outside
+  // 1..8 keeps the previous record's text.
+  void marlpitUserFields() {
+    MemoryEngine engine(MarlpitRows({MarlpitRow("A", "1", 1, {"u1", "u2", "u3", "Field Observation"}),
+                                     MarlpitRow("B", "1", 1, {"v1", "v2", "v3", "Trap"})}));
+    Setup setup;
+    setup.settings.SourceType = SourceCode::Marlpit;
+    setup.settings.SymbolSource = SymbolRule::SampleMethod;
+    setup.settings.SampleUserField = 4;
+    setup.engines.Set(EngineKind::Jet, &engine);
+    QList<Occurrence> got = Extract(setup);
+    QCOMPARE(got.size(), 2);
+    QCOMPARE(got[0].SampleMethod, QStringLiteral("Field Observation"));
+    QCOMPARE(got[1].SampleMethod, QStringLiteral("Trap"));
+    QVERIFY(got[0].Stage.isEmpty());
+
+    setup.settings.SymbolSource = SymbolRule::Stage;
+    setup.settings.StageUserField = 2;
+    got = Extract(setup);
+    QCOMPARE(got[1].Stage, QStringLiteral("v2"));
+
+    // A field number outside 1..8: the first record has no text, and later records keep
+    // the last one read (none here).
+    setup.settings.StageUserField = 0;
+    got = Extract(setup);
+    QVERIFY(got[0].Stage.isEmpty() && got[1].Stage.isEmpty());
+  }
+};
+
+QTEST_GUILESS_MAIN(TestSources)
+#include "tst_sources.moc"
