@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
+#include <algorithm>
 #include <cstdio>
 
 using namespace fenwright;
@@ -16,6 +17,47 @@ QStringList SpeciesNames(int count) {
   QStringList names;
   for (int i = 0; i < count; ++i) names << test::GeneratedSpeciesName(i);
   return names;
+}
+
+// A recording scheme's species list: a few thousand names, each with how common it is.
+struct SpeciesList {
+  QList<QByteArray> names;  // UTF-8
+  QList<quint32> cumulative;
+  explicit SpeciesList(int count) {
+    quint32 total = 0;
+    for (int i = 0; i < count; ++i) {
+      names << test::RealisticSpeciesName(i).toUtf8();
+      total += 1 + 20000 / (i + 8);  // a few common species, a long tail of rare ones
+      cumulative << total;
+    }
+  }
+  const QByteArray& Pick(QRandomGenerator& random) const {
+    const quint32 r = random.bounded(cumulative.last());
+    return names[std::upper_bound(cumulative.begin(), cumulative.end(), r) - cumulative.begin()];
+  }
+};
+
+// References of every British 100 km square at the precisions recorders use.
+QByteArray VariedGridRef(QRandomGenerator& random) {
+  static const char* squares[] = {"SV", "SW", "SX", "SY", "SZ", "TV", "SR", "SS", "ST", "SU", "TQ", "TR", "SM", "SN",
+                                  "SO", "SP", "TL", "TM", "SH", "SJ", "SK", "TF", "TG", "SC", "SD", "SE", "TA", "NW",
+                                  "NX", "NY", "NZ", "NR", "NS", "NT", "NU", "NL", "NM", "NN", "NO", "NF", "NG", "NH",
+                                  "NJ", "NK", "NB", "NC", "ND", "HW", "HY", "HZ", "HT", "HU", "HP"};
+  const QByteArray square = squares[random.bounded(int(sizeof squares / sizeof *squares))];
+  auto digits = [&](int n) {
+    QByteArray d;
+    for (int i = 0; i < n; ++i) d += char('0' + random.bounded(10));
+    return d;
+  };
+  switch (random.bounded(10)) {
+    case 0: return square + digits(2);                                        // 10 km
+    case 1: return square + digits(2) + char("ABCDEFGHIJKLMNPQRSTUVWXYZ"[random.bounded(25)]);  // tetrad
+    case 2: case 3: return square + digits(4);                                // 1 km
+    case 4: case 5: case 6: return square + digits(6);                        // 100 m
+    case 7: return square + digits(8);                                        // 10 m
+    case 8: return square.toLower() + digits(4);                              // typed in lower case
+    default: return square + digits(2) + (random.bounded(2) ? "NE" : "SW");   // quadrant
+  }
 }
 
 QString RandomGridRef(QRandomGenerator& random) {
@@ -44,21 +86,37 @@ int WorkFile(const QString& path, const QString& linesPath, qint64 count) {
   return 0;
 }
 
+// A MapMate export as a county scheme might send it: 2,500 species, common and rare,
+// references at every precision over all of Britain, dates in several forms, counts
+// as numbers and as words, many recorders, methods and stages.
 int MapMate(const QString& path, qint64 count) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return 1;
   QRandomGenerator random(2);
-  const QStringList names = SpeciesNames(600);
+  const SpeciesList species(2500);
+  static const char* recorders[] = {"A. Recorder", "J. Smith", "M. O'Brien", "R. Thompson & S. Thompson",
+                                    "Dr P. Müller", "County Moth Group", "E. Evans", "K. Nakamura"};
+  static const char* methods[] = {"Field Observation", "Light Trap", "Pitfall Trap", "Sweep Net", "Kick Sample",
+                                  "Field Record", "Museum Specimen", ""};
+  static const char* stages[] = {"Ad", "Larva", "Pupa", "Ov", "Ex", "Co", "Juvenile", ""};
+  static const char* counts[] = {"1", "2", "3", "5", "12", "c. 20", "Present", "", "40+", "150"};
   file.write("MapMate export\r\n");
   file.write("Key\tTaxon ID\tTaxon\tSite\tGridref\tVC\tQuantity\tDate\tRecorder\tMethod\tStage\r\n");
   QByteArray line;
   for (qint64 i = 0; i < count; ++i) {
-    line = QByteArray::number(i) + "\tT" + QByteArray::number(random.bounded(600)) + "\t" +
-           names[random.bounded(names.size())].toLatin1() + "\tSite " + QByteArray::number(random.bounded(5000)) + "\t" +
-           RandomGridRef(random).toLatin1() + "\t" + QByteArray::number(random.bounded(1, 113)) + "\t" +
-           QByteArray::number(random.bounded(0, 60)) + "\t" +
-           QStringLiteral("%1/%2/%3").arg(random.bounded(1, 29), 2, 10, QLatin1Char('0')).arg(random.bounded(1, 13), 2, 10, QLatin1Char('0')).arg(1970 + random.bounded(56)).toLatin1() +
-           "\tA. Recorder\tField Observation\tAd\r\n";
+    const int day = random.bounded(1, 29), month = random.bounded(1, 13), year = 1950 + random.bounded(76);
+    QByteArray date;
+    switch (random.bounded(8)) {
+      case 0: date = QByteArray::number(year); break;
+      case 1: date = QByteArray::number(day) + "/" + QByteArray::number(month) + "/" + QByteArray::number(year % 100); break;
+      default:
+        date = QStringLiteral("%1/%2/%3").arg(day, 2, 10, QLatin1Char('0')).arg(month, 2, 10, QLatin1Char('0')).arg(year).toLatin1();
+    }
+    line = QByteArray::number(i) + "\tT" + QByteArray::number(random.bounded(60000)) + "\t" + species.Pick(random) +
+           "\t" + (random.bounded(3) ? "Fen Site " : "Wood ") + QByteArray::number(random.bounded(5000)) + "\t" +
+           VariedGridRef(random) + "\t" + QByteArray::number(random.bounded(1, 113)) + "\t" +
+           counts[random.bounded(10)] + "\t" + date + "\t" + QByteArray(recorders[random.bounded(8)]) + "\t" +
+           methods[random.bounded(8)] + "\t" + stages[random.bounded(8)] + "\r\n";
     file.write(line);
   }
   file.write("End of export\r\n");
