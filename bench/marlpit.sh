@@ -7,6 +7,7 @@ rows=${MARLPIT_ROWS:-1000000}
 echo "== marlpit: $rows-row Marlpit database through fenwright-cli"
 "$BUILD/bin/fenwright-make-mdb" marlpit "$WORK/MARLPIT.MDB" "$rows"
 sed 's/^Data Sour:=:5/Data Sour:=:3/' examples/demo/Fenwright-demo.ini > "$WORK/marlpit.ini"
+mkdir -p "$WORK/dmap"
 sync
 compare "mdb-export MAIN + USERDATA" mdb-export \
   sh -c "mdb-export '$WORK/MARLPIT.MDB' MAIN > '$WORK/main.csv' && mdb-export '$WORK/MARLPIT.MDB' USERDATA > '$WORK/userdata.csv'" \

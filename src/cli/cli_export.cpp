@@ -5,10 +5,14 @@
 #include "export/map_outputs.h"
 #include "engines/jet/jet_engine.h"
 #include "export/run.h"
+#include "base/paths.h"
+#include "sources/source_kinds.h"
+#include "signal_watch.h"
 #include "terminal_host.h"
 
 #include <QCommandLineParser>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 
 namespace fenwright::cli {
@@ -22,13 +26,45 @@ void Print(std::FILE* stream, const QString& text) {
 
 std::optional<QString> FirstLineOf(const QString& path, QString* error) {
   QFile file(path);
-  if (!file.open(QIODevice::ReadOnly)) {
-    *error = QStringLiteral("Cannot read the password file %1: %2").arg(path, file.errorString());
+  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+    *error = QStringLiteral("Cannot read the password file %1: %2")
+                 .arg(path, QFileInfo(path).exists() && !QFileInfo(path).isFile() ? QStringLiteral("not a regular file")
+                                                                                    : file.errorString());
     return std::nullopt;
   }
-  QByteArray line = file.readLine();
+  QByteArray line = file.readLine(64 * 1024);
   while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
+  if (line.isEmpty()) {
+    *error = QStringLiteral("The password file %1 is empty: its first line is the password").arg(path);
+    return std::nullopt;
+  }
   return QString::fromUtf8(line);
+}
+
+// Options that would write where nothing should be written: an empty path (the current
+// folder), a DMAP path that names a folder (its parent would receive the files), a map
+// file in a folder that does not exist.
+QString OptionProblem(const QCommandLineParser& parser, const QCommandLineOption& data, const QCommandLineOption& dmap,
+                      const QList<QCommandLineOption>& maps) {
+  if (parser.isSet(data) && parser.value(data).isEmpty()) return QStringLiteral("--data needs a path");
+  if (parser.isSet(dmap)) {
+    const QString value = parser.value(dmap);
+    if (value.isEmpty()) return QStringLiteral("--dmap needs the DMAP program's path (for example /opt/dmap/DMAPW.EXE)");
+    if (QFileInfo(NativePath(value)).isDir())
+      return QStringLiteral("--dmap %1 names a folder; give the DMAP program in it (%2): the DMAP files are written "
+                            "beside the program").arg(value, QDir(NativePath(value)).filePath(QStringLiteral("DMAPW.EXE")));
+  }
+  for (const QCommandLineOption& map : maps) {
+    if (!parser.isSet(map)) continue;
+    const QString name = QStringLiteral("--") + map.names().first();
+    const QString value = parser.value(map);
+    if (value.isEmpty()) return name + QStringLiteral(" needs a file name");
+    const QFileInfo info(NativePath(value));
+    if (!info.absoluteDir().exists())
+      return QStringLiteral("%1 %2: the folder %3 does not exist").arg(name, value, info.absolutePath());
+    if (info.isDir()) return QStringLiteral("%1 %2 names a folder; give a file name").arg(name, value);
+  }
+  return QString();
 }
 
 }  // namespace
@@ -88,7 +124,9 @@ int RunCli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   parser.addOptions({settingsOption, folderOption, dataOption, dmapOption, first500Option, kmlOption, htmlOption,
                      passwordOption});
   if (!parser.parse(QStringList{QStringLiteral("fenwright-cli")} + arguments.mid(1))) {
-    Print(err, parser.errorText() + QStringLiteral("; see fenwright-cli --help"));
+    QString why = parser.errorText();
+    while (why.endsWith(QLatin1Char('.'))) why.chop(1);
+    Print(err, why + QStringLiteral("; see fenwright-cli --help"));
     return 2;
   }
   if (!parser.positionalArguments().isEmpty()) {
@@ -103,6 +141,10 @@ int RunCli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
     Print(err, QStringLiteral("Choose either --kml or --html, not both"));
     return 2;
   }
+  if (const QString wrong = OptionProblem(parser, dataOption, dmapOption, {kmlOption, htmlOption}); !wrong.isEmpty()) {
+    Print(err, wrong + QStringLiteral("; see fenwright-cli --help"));
+    return 2;
+  }
 
   SettingsDocument document;
   const QString settingsPath = parser.value(settingsOption);
@@ -110,6 +152,7 @@ int RunCli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
     Print(err, QStringLiteral("Cannot read the settings file %1").arg(settingsPath));
     return 2;
   }
+  for (const QString& warning : document.loadWarnings) Print(err, QStringLiteral("Warning: ") + warning);
   ExportSettings& settings = document.settings;
   if (parser.isSet(dataOption)) settings.DataPath = parser.value(dataOption);
   if (parser.isSet(dmapOption)) settings.DmapPath = parser.value(dmapOption);
@@ -144,7 +187,9 @@ int RunCli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   environment.programFolder =
       parser.isSet(folderOption) ? parser.value(folderOption) : ProgramStartFolders().ProgramFolder;
   environment.engines.Set(EngineKind::Jet, &jet);
-  TerminalHost host(out, err, password);
+  SignalWatch interrupts(err);
+  interrupts.SetCancellable(KindOf(settings.SourceType).cancellable);
+  TerminalHost host(out, err, password, &interrupts);
   const RunResult result = CreateFiles(settings, RecordFilterSet{}, host, environment);
   if (!result.started) return 1;
   if (result.completed) {

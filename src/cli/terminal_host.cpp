@@ -9,11 +9,24 @@
 
 namespace fenwright::cli {
 
-TerminalHost::TerminalHost(std::FILE* out, std::FILE* err, std::optional<QString> password)
-    : out_(out), err_(err), password_(std::move(password)) {}
+TerminalHost::TerminalHost(std::FILE* out, std::FILE* err, std::optional<QString> password, const SignalWatch* interrupts)
+    : out_(out), err_(err), password_(std::move(password)), interrupts_(interrupts) {}
+
+QString PrintableOnTerminal(const QString& text) {
+  QString out;
+  out.reserve(text.size());
+  for (const QChar c : text) {
+    const char16_t u = c.unicode();
+    if (u < 0x20 && u != u'\n') out += QLatin1Char('^') + QChar(u + 0x40);
+    else if (u == 0x7F) out += QStringLiteral("^?");
+    else if (u >= 0x80 && u < 0xA0) out += QStringLiteral("\\x%1").arg(u, 2, 16, QLatin1Char('0'));
+    else out += c;
+  }
+  return out;
+}
 
 void TerminalHost::PrintLine(std::FILE* stream, const QString& text) {
-  const QByteArray bytes = text.toLocal8Bit();
+  const QByteArray bytes = PrintableOnTerminal(text).toLocal8Bit();
   std::fwrite(bytes.constData(), 1, bytes.size(), stream);
   std::fputc('\n', stream);
   std::fflush(stream);
@@ -26,6 +39,8 @@ void TerminalHost::Status(const QString& text) { PrintLine(out_, text); }
 void TerminalHost::RecordWritten(qint64 recordCount, bool) { PrintLine(out_, RecordStatusText(recordCount, false)); }
 
 void TerminalHost::Finished(const QString& message) { PrintLine(out_, message); }
+
+void TerminalHost::Warning(const QString& text) { PrintLine(err_, QStringLiteral("Warning: ") + text); }
 
 std::optional<QString> TerminalHost::AskPassword(const QString& prompt, const QString& title, const QString&) {
   PrintLine(err_, title);

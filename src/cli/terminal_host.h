@@ -3,6 +3,7 @@
 // a second besides the phases),
 // messages and questions to standard error, questions answered without a person.
 #include "export/run_host.h"
+#include "signal_watch.h"
 
 #include <QString>
 #include <cstdio>
@@ -14,7 +15,7 @@ class TerminalHost : public RunHost {
  public:
   // password: the answer to the password prompt (from --password-file); without one an
   // interactive terminal is asked at a hidden prompt, and otherwise the answer is empty.
-  TerminalHost(std::FILE* out, std::FILE* err, std::optional<QString> password);
+  TerminalHost(std::FILE* out, std::FILE* err, std::optional<QString> password, const SignalWatch* interrupts = nullptr);
 
   void PhaseStarted(RunPhase phase) override;
   void Status(const QString& text) override;
@@ -23,6 +24,8 @@ class TerminalHost : public RunHost {
   void RecordWritten(qint64 recordCount, bool cancellable) override;
   void Progress(qint64, qint64) override {}
   void Finished(const QString& message) override;
+  bool KeepRunning() override { return !interrupts_ || interrupts_->KeepRunning(); }
+  void Warning(const QString& text) override;
   std::optional<QString> AskPassword(const QString& prompt, const QString& title, const QString& current) override;
   StructureAnswer AskStructure(const QString& title, const QString& text) override;
   bool AskRetry(const QString& text) override;
@@ -30,12 +33,17 @@ class TerminalHost : public RunHost {
 
  private:
   void PrintLine(std::FILE* stream, const QString& text);
+  const SignalWatch* interrupts_;
 
   std::FILE* out_;
   std::FILE* err_;
   std::optional<QString> password_;
   bool passwordUsed_ = false;
 };
+
+// A line of text as a terminal may show it: control characters (which could move the
+// cursor or change the terminal's state) are shown as "^X" or "\\xNN" instead.
+QString PrintableOnTerminal(const QString& text);
 
 // Reads a line from the terminal without echoing it; nothing when stdin is no terminal.
 std::optional<QString> ReadHiddenLine(const QString& prompt, std::FILE* err);

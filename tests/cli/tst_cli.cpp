@@ -36,6 +36,7 @@ struct Project {
   ExportSettings settings;
 
   Project(SourceCode sourceType, SymbolRule symbolSource) {
+    QDir().mkpath(dir.filePath("dmap"));
     settings.SourceType = sourceType;
     settings.SymbolSource = symbolSource;
     settings.Year1 = "1995";
@@ -269,6 +270,15 @@ class TestCli : public QObject {
     QTest::newRow("unknown command") << QStringList{"import"} << "Unknown command \"import\"";
     QTest::newRow("missing settings file") << QStringList{"export", "--settings", "/nonexistent.ini"} << "Cannot read the settings file /nonexistent.ini";
     QTest::newRow("both map outputs") << QStringList{"export", "--settings", "x", "--kml", "a", "--html", "b"} << "Choose either --kml or --html";
+    QTest::newRow("unknown option") << QStringList{"export", "--frobnicate"} << "Unknown option 'frobnicate'; see fenwright-cli --help";
+    // Paths that would write where nothing should be written.
+    QTest::newRow("--dmap naming a folder") << QStringList{"export", "--settings", "x", "--dmap", QDir::tempPath()}
+                                            << "--dmap " + QDir::tempPath() + " names a folder; give the DMAP program in it";
+    QTest::newRow("--dmap empty") << QStringList{"export", "--settings", "x", "--dmap", ""} << "--dmap needs the DMAP program's path";
+    QTest::newRow("--kml empty") << QStringList{"export", "--settings", "x", "--kml", ""} << "--kml needs a file name";
+    QTest::newRow("--html in a missing folder") << QStringList{"export", "--settings", "x", "--html", "/nonexistent/maps/page"}
+                                                << "--html /nonexistent/maps/page: the folder /nonexistent/maps does not exist";
+    QTest::newRow("--data empty") << QStringList{"export", "--settings", "x", "--data", ""} << "--data needs a path";
   }
   void badCommandLines() {
     QFETCH(QStringList, arguments);
@@ -278,8 +288,77 @@ class TestCli : public QObject {
     QVERIFY2(r.err.contains(message), qPrintable(r.err));
   }
 
+  // Bad inputs a careful tester tried: each gets a clear message and loses nothing.
+  void emptyPasswordFileIsSaidToBeEmpty() {
+    Project p(SourceCode::Marlpit, SymbolRule::YearRange);
+    test::WriteBytes(p.Path("password.txt"), "\n");
+    const CliRun r = RunCli(p.Arguments({"--password-file", p.Path("password.txt")}));
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains("The password file " + p.Path("password.txt") + " is empty"), qPrintable(r.err));
+  }
+
+  void dataThatIsNotARegularFile() {
+    Project p(SourceCode::MapMateExport, SymbolRule::YearRange);
+    QCOMPARE(QProcess::execute("mkfifo", {p.Path("export.txt")}), 0);
+    const CliRun r = RunCli(p.Arguments());
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(p.Path("export.txt") + " is not a regular file"), qPrintable(r.err));
+    QVERIFY(!r.err.contains("File not found"));
+  }
+
+  void unknownDataSourceIsNamed() {
+    Project p(SourceCode::MapMateExport, SymbolRule::YearRange);
+    test::WriteBytes(p.Path("export.txt"), test::MapMateExport(test::SampleRows()));
+    QStringList arguments = p.Arguments();  // writes project.ini
+    test::WriteBytes(p.Path("project.ini"), test::ReadBytes(p.Path("project.ini")).replace("Data Sour:=:5", "Data Sour:=:12"));
+    const CliRun r = RunCli(arguments);
+    QVERIFY2(r.err.contains("Warning: line 7 \"Data Sour:=:12\" names no data source"), qPrintable(r.err));
+  }
+
+  // Data can hold anything; what reaches the terminal cannot change its state. (Names
+  // lose their control characters on the way to the work file; the warning about a
+  // cut-off last line quotes the line as it is.)
+  void controlCharactersAreNotSentToTheTerminal() {
+    Project p(SourceCode::MapMateExport, SymbolRule::YearRange);
+    QByteArray data = test::MapMateExport({{"Bufo \x1b[31mbufo", "SU1234", "12/05/1998", "1", "", ""}}, QString());
+    data += QByteArray("2\tT1\t\x1b[2J\x1b]0;pwned\x07" "Bufo \xc2\x9b bufo");
+    test::WriteBytes(p.Path("export.txt"), data);
+    const CliRun r = RunCli(p.Arguments());
+    QCOMPARE(r.exitCode, 0);
+    QVERIFY(!r.out.contains(QChar(0x1b)) && !r.err.contains(QChar(0x1b)) && !r.err.contains(QChar(0x9b)) &&
+            !r.err.contains(QChar(0x07)));
+    QVERIFY2(r.err.contains("^[[2J^[]0;pwned^GBufo \\x9b bufo"), qPrintable(r.err));
+  }
+
+  // A run stopped by SIGTERM leaves no sort files and replaces no DMAP file.
+  void stoppedRunLeavesNothingBehind() {
+    Project p(SourceCode::MapMateExport, SymbolRule::YearRange);
+    QList<ExportRow> rows;
+    for (int i = 0; i < 400000; ++i)
+      rows << ExportRow{QStringLiteral("Species %1").arg(i % 997), QStringLiteral("SU%1").arg(i % 10000, 4, 10, QLatin1Char('0')),
+                        "12/05/2001", "1", "", ""};
+    test::WriteBytes(p.Path("export.txt"), test::MapMateExport(rows));
+    test::WriteBytes(p.Path("dmap/R2K.NAM"), "earlier\r\n");
+    QProcess process;
+    process.start(qEnvironmentVariable("FENWRIGHT_CLI"), p.Arguments());
+    QVERIFY(process.waitForStarted());
+    // Stopped while the sort has pieces on disk.
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(p.Path("program")).entryList({"dataout.wrk.run-*"}, QDir::Files).isEmpty() ||
+                                 process.state() == QProcess::NotRunning,
+                             60000);
+    QVERIFY2(process.state() == QProcess::Running, "the run ended before it could be stopped");
+    process.terminate();  // SIGTERM
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(process.exitCode(), 143);
+    QCOMPARE(QDir(p.Path("program")).entryList({"dataout.wrk.*"}, QDir::Files), QStringList{});
+    QCOMPARE(QDir(p.Path("dmap")).entryList(QDir::Files), QStringList{"R2K.NAM"});
+    QCOMPARE(test::ReadBytes(p.Path("dmap/R2K.NAM")), QByteArray("earlier\r\n"));
+  }
+
   void mapOutputs() {
     Project p(SourceCode::MapMateExport, SymbolRule::YearRange);
+    QDir().mkpath(p.Path("maps"));
     test::WriteBytes(p.Path("export.txt"), test::MapMateExport(test::SampleRows()));
     QCOMPARE(RunCli(p.Arguments({"--kml", p.Path("maps/records")})).exitCode, 0);
     QCOMPARE(QProcess::execute("xmllint", {"--noout", p.Path("maps/records.kml")}), 0);

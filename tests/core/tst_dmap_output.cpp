@@ -10,6 +10,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include "support/fixed_clock.h"
+#include "support/scripted_host.h"
+
 #include <QtTest>
 
 using namespace fenwright;
@@ -198,14 +201,65 @@ class TestDmapOutput : public QObject {
     QCOMPARE(NativePath("maps\\out", prefix.path()), QStringLiteral("maps/out"));
   }
 
+  // Windows paths reach only what the Wine prefix maps; nothing is created on the way.
+  void windowsPathsResolveOnlyThroughMappings_data() {
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("native");  // below the prefix; empty: as given
+    QTest::addColumn<QString>("problem");  // part of the explanation; empty: none
+    QTest::newRow("mapped drive") << "C:\\DMAPW\\DMAPW.EXE" << "/dosdevices/c:/DmapW/DMAPW.EXE" << "";
+    QTest::newRow("unmapped drive") << "D:\\DMAPW\\DMAPW.EXE" << "/dosdevices/d:/DMAPW/DMAPW.EXE"
+                                    << "the drive D: of D:\\DMAPW\\DMAPW.EXE is not mapped in the Wine prefix";
+    QTest::newRow("mounted share") << "\\\\fileserver\\maps\\DMAPW\\DMAPW.EXE"
+                                   << "/dosdevices/unc/fileserver/maps/DMAPW/DMAPW.EXE" << "";
+    QTest::newRow("share not mounted") << "\\\\otherserver\\maps\\DMAPW.EXE"
+                                       << "/dosdevices/unc/otherserver/maps/DMAPW.EXE"
+                                       << "the network share \\\\otherserver\\maps of \\\\otherserver\\maps\\DMAPW.EXE is not mounted";
+    QTest::newRow("native") << "/opt/dmap/DMAPW.EXE" << "" << "";
+  }
+  void windowsPathsResolveOnlyThroughMappings() {
+    QFETCH(QString, path);
+    QFETCH(QString, native);
+    QFETCH(QString, problem);
+    QTemporaryDir prefix;
+    QDir(prefix.path()).mkpath("drive_c/DmapW");
+    QDir(prefix.path()).mkpath("shares/maps");
+    QDir(prefix.path()).mkpath("dosdevices/unc/fileserver");
+    QFile::link(prefix.filePath("drive_c"), prefix.filePath("dosdevices/c:"));
+    QFile::link(prefix.filePath("shares/maps"), prefix.filePath("dosdevices/unc/fileserver/maps"));
+    const QStringList before = test::FilesBelow(prefix.path());
+    const ResolvedPath resolved = ResolvePath(path, prefix.path());
+    QCOMPARE(resolved.native, native.isEmpty() ? path : prefix.path() + native);
+    QCOMPARE(resolved.ok(), problem.isEmpty());
+    QVERIFY2(resolved.problem.contains(problem), qPrintable(resolved.problem));
+    QCOMPARE(test::FilesBelow(prefix.path()), before);
+  }
+
   void runDmapMissingProgram() {
     QTemporaryDir dir;
     bool started = false;
-    const RunDmapResult r = RunDmap(dir.filePath("DMAPW.EXE"), [&](const LaunchPlan&, QString*) { return started = true; });
-    QVERIFY(!r.started);
+    test::ScriptedHost prompts;
+    test::FixedClock clock;
+    QVERIFY(!RunDmap(dir.filePath("DMAPW.EXE"), prompts, clock, [&](const LaunchPlan&, QString*) { return started = true; }));
     QVERIFY(!started);
-    QCOMPARE(r.message, QStringLiteral("Cannot Find DMAP"));
-    QCOMPARE(r.title, QStringLiteral("Help"));
+    QCOMPARE(prompts.messages, QStringList{"Help: Cannot Find DMAP"});
+  }
+
+  // A program that is there but cannot be started goes to the error report, whose
+  // answer is to go on.
+  void runDmapStartFailureIsReported() {
+    QTemporaryDir dir;
+    test::WriteBytes(dir.filePath("dmap.sh"), "#!/bin/sh\n");
+    int attempts = 0;
+    test::ScriptedHost prompts;
+    test::FixedClock clock;
+    QVERIFY(!RunDmap(dir.filePath("dmap.sh"), prompts, clock, [&](const LaunchPlan&, QString* error) {
+      ++attempts;
+      *error = "Permission denied";
+      return false;
+    }));
+    QCOMPARE(attempts, 1);
+    QCOMPARE(prompts.messages, QStringList{"Help: Unexpected Error In [- MainForm:RunDmap, Error Number 5, DMAP could not "
+                                           "be started (Permission denied)]"});
   }
 
   void runDmapStartsInItsFolder() {
@@ -213,8 +267,9 @@ class TestDmapOutput : public QObject {
     const QString script = dir.filePath("dmap.sh");
     test::WriteBytes(script, "#!/bin/sh\npwd > started.txt\n");
     QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const RunDmapResult r = RunDmap(script);
-    QVERIFY2(r.started, qPrintable(r.message));
+    test::ScriptedHost prompts;
+    test::FixedClock clock;
+    QVERIFY2(RunDmap(script, prompts, clock), qPrintable(prompts.messages.join('\n')));
     QTRY_VERIFY(QFile::exists(dir.filePath("started.txt")));
     QTRY_COMPARE(test::ReadBytes(dir.filePath("started.txt")).trimmed(), QDir(dir.path()).canonicalPath().toUtf8());
   }

@@ -270,24 +270,30 @@ class TestJetEngine : public QObject {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("folderExists");
     QTest::addColumn<int>("kind");
-    QTest::newRow("folder missing") << QByteArray() << false << int(DbErrorKind::PathNotValid);
-    QTest::newRow("file missing") << QByteArray() << true << int(DbErrorKind::PathNotValid);
-    QTest::newRow("a text file") << QByteArray("Taxon\tGridref\r\n").repeated(500) << true << int(DbErrorKind::NotADatabase);
-    QTest::newRow("empty file") << QByteArray("") << true << int(DbErrorKind::NotADatabase);
+    QTest::addColumn<int>("number");
+    QTest::newRow("folder missing") << QByteArray() << false << int(DbErrorKind::PathNotValid) << 3044;
+    // Jet's own number for a file that is not in its folder; the run reports it.
+    QTest::newRow("file missing in an existing folder") << QByteArray() << true << int(DbErrorKind::Other) << 3024;
+    QTest::newRow("a folder in the file's place") << QByteArray("folder") << true << int(DbErrorKind::Other) << kJetIoError;
+    QTest::newRow("a text file") << QByteArray("Taxon\tGridref\r\n").repeated(500) << true << int(DbErrorKind::NotADatabase) << 3343;
+    QTest::newRow("empty file") << QByteArray("") << true << int(DbErrorKind::NotADatabase) << 3343;
   }
   void notOpenable() {
     QFETCH(QByteArray, content);
     QFETCH(bool, folderExists);
     QFETCH(int, kind);
+    QFETCH(int, number);
     QTemporaryDir dir;
     QString path = dir.filePath(folderExists ? "x.mdb" : "missing/x.mdb");
-    if (folderExists && !content.isNull()) test::WriteBytes(path, content);
+    if (content == "folder") QDir().mkpath(path);
+    else if (folderExists && !content.isNull()) test::WriteBytes(path, content);
     JetEngine engine;
     try {
       engine.Open(path, {});
       QFAIL("opened");
     } catch (const DatabaseError& e) {
       QCOMPARE(int(e.kind()), kind);
+      QCOMPARE(e.number(), number);
       QVERIFY(!e.description().isEmpty());
     }
   }
@@ -330,7 +336,7 @@ class TestJetEngine : public QObject {
         ++answered;
       } catch (const DatabaseError& e) {
         QVERIFY2(e.kind() == DbErrorKind::NotADatabase || e.kind() == DbErrorKind::TableMissing ||
-                     e.kind() == DbErrorKind::FieldMissing,
+                     e.kind() == DbErrorKind::FieldMissing || e.kind() == DbErrorKind::ReaderFailed,
                  qPrintable(e.description()));
         QVERIFY(!e.description().isEmpty());
         ++refused;
@@ -341,13 +347,24 @@ class TestJetEngine : public QObject {
     QVERIFY(refused > 50);
   }
 
-  void readerThatHangsIsStopped() {
+  // A reader that hangs is stopped; one that dies is noticed. Either is said as it is,
+  // not as a database of an unknown format.
+  void readerThatFails_data() {
+    QTest::addColumn<QByteArray>("script");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("hangs") << QByteArray("#!/bin/sh\nprintf 'FWMDB1\\n'\nexec sleep 60\n") << "gave nothing for too long";
+    QTest::newRow("crashes") << QByteArray("#!/bin/sh\nprintf 'FWMDB1\\n'\nkill -SEGV $$\n") << "ended unexpectedly";
+    QTest::newRow("is killed") << QByteArray("#!/bin/sh\nprintf 'FWMDB1\\n'\nkill -KILL $$\n") << "ended unexpectedly";
+  }
+  void readerThatFails() {
+    QFETCH(QByteArray, script);
+    QFETCH(QString, said);
     QTemporaryDir dir;
     QCOMPARE(WriteKinds(dir.filePath("kinds.mdb")), QString());
-    const QString sleeper = dir.filePath("sleeper.sh");
-    test::WriteBytes(sleeper, "#!/bin/sh\nprintf 'FWMDB1\\n'\nexec sleep 60\n");
-    QFile::setPermissions(sleeper, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    JetEngine engine(sleeper, 1);
+    const QString reader = dir.filePath("reader.sh");
+    test::WriteBytes(reader, script);
+    QFile::setPermissions(reader, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    JetEngine engine(reader, 1);
     auto db = engine.Open(dir.filePath("kinds.mdb"), {});
     QElapsedTimer timer;
     timer.start();
@@ -355,7 +372,8 @@ class TestJetEngine : public QObject {
       db->Query("Select * From KINDS");
       QFAIL("no error");
     } catch (const DatabaseError& e) {
-      QCOMPARE(e.kind(), DbErrorKind::NotADatabase);
+      QCOMPARE(e.kind(), DbErrorKind::ReaderFailed);
+      QVERIFY2(e.description().contains(said) && e.description().contains("KINDS"), qPrintable(e.description()));
     }
     QVERIFY(timer.elapsed() < 10000);
   }

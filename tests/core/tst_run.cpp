@@ -1,4 +1,6 @@
 // The export run: phases, timing, the error policy, and the text-export loop.
+#include "base/input_files.h"
+#include "base/paths.h"
 #include "base/run_error.h"
 #include "engines/database.h"
 #include "engines/jet/jet_engine.h"
@@ -15,7 +17,9 @@
 #include "support/test_files.h"
 #include "support/text_exports.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <cstring>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -39,11 +43,51 @@ struct Fixture {
     env.programFolder = dir.filePath("program");
     env.clock = &clock;
     env.engines.Set(EngineKind::Jet, &jet);
+    QDir().mkpath(dir.filePath("dmap"));
   }
   void WriteData(const QByteArray& bytes) { test::WriteBytes(settings.DataPath, bytes); }
   RunResult Run() { return CreateFiles(settings, RecordFilterSet{}, host, env); }
   QString Dmap(const QString& suffix) { return dir.filePath("dmap/R2K" + suffix); }
   QString WorkFile() { return QDir(dir.filePath("program")).filePath("dataout.wrk"); }
+};
+
+// A disk whose files fail to read after a number of bytes, as a disk with a bad block
+// or a lost network share would.
+class FailingInputs : public InputFiles {
+ public:
+  explicit FailingInputs(qint64 goodBytes) : goodBytes_(goodBytes) {}
+  std::unique_ptr<QIODevice> OpenRead(const QString& path) const override {
+    auto file = InputFiles::Disk().OpenRead(path);
+    auto device = std::make_unique<FailingDevice>(file->readAll(), goodBytes_);
+    device->open(QIODevice::ReadOnly);
+    return device;
+  }
+
+ private:
+  class FailingDevice : public QIODevice {
+   public:
+    FailingDevice(QByteArray bytes, qint64 good) : bytes_(std::move(bytes)), good_(good) {}
+    qint64 size() const override { return bytes_.size(); }
+    bool isSequential() const override { return false; }
+
+   protected:
+    qint64 readData(char* data, qint64 max) override {
+      const qint64 at = pos();
+      if (at >= good_) {
+        setErrorString("Input/output error");
+        return -1;
+      }
+      const qint64 n = std::min({max, good_ - at, qint64(bytes_.size()) - at});
+      std::memcpy(data, bytes_.constData() + at, size_t(n));
+      return n;
+    }
+    qint64 writeData(const char*, qint64) override { return -1; }
+
+   private:
+    QByteArray bytes_;
+    qint64 good_;
+  };
+  qint64 goodBytes_;
 };
 
 // An extraction run over the policy alone, for the policy's own tests.
@@ -272,6 +316,136 @@ class TestRun : public QObject {
     f.WriteData(data);
     QCOMPARE(f.Run().recordCount, 1);
     QCOMPARE(test::ReadBytes(f.Dmap(".NAM")), QByteArray("  1  H\xE9" "dw\r\n"));
+  }
+
+  void linesEndingInALoneCr() {
+    Fixture f;
+    QByteArray data = test::MapMateExport(test::SampleRows());
+    data.replace("\r\n", "\r");
+    f.WriteData(data);
+    QCOMPARE(f.Run().recordCount, 8);
+    QVERIFY(f.host.warnings.isEmpty());
+  }
+
+  // A last line that is short of columns is taken for the closing line, as an export
+  // ends; when it is not blank the user is told which line was left out.
+  void shortLastLineIsNamed() {
+    Fixture f;
+    QByteArray data = test::MapMateExport(NumberedRows(3), QString());
+    data += "4\tT1\tBufo bufo\tSite\tSU1234";  // cut off, no line end
+    f.WriteData(data);
+    QCOMPARE(f.Run().recordCount, 3);
+    QCOMPARE(f.host.warnings.size(), 1);
+    QVERIFY2(f.host.warnings.first().startsWith("the last line (line 6) has 5 of the 11 columns of the header"),
+             qPrintable(f.host.warnings.first()));
+    QVERIFY(f.host.warnings.first().endsWith("4\tT1\tBufo bufo\tSite\tSU1234"));
+  }
+
+  void emptyRunReplacingDmapFilesWarns() {
+    Fixture f;
+    f.WriteData(test::MapMateExport(NumberedRows(3)));
+    QCOMPARE(f.Run().recordCount, 3);
+    QVERIFY(f.host.warnings.isEmpty());  // nothing replaced the first time
+    f.WriteData(test::MapMateExport({}));
+    QCOMPARE(f.Run().recordCount, 0);
+    QCOMPARE(f.host.warnings, QStringList{QStringLiteral("the DMAP files %1 and %2, which this run replaced, now hold no species")
+                                              .arg(f.Dmap(".NAM"), f.Dmap(".DIS"))});
+  }
+
+  // A read that fails half way through the export reaches the run's error report, and
+  // the run ends without DMAP files rather than with part of the data.
+  void readFailingMidFile() {
+    Fixture f;
+    f.WriteData(test::MapMateExport(NumberedRows(2000)));
+    f.Run();
+    const QByteArray earlier = test::ReadBytes(f.Dmap(".DIS"));
+    const FailingInputs inputs(1 << 20 | 1000);  // beyond the first buffer
+    f.WriteData(test::MapMateExport(NumberedRows(30000)));
+    f.env.inputs = &inputs;
+    f.host.messages.clear();
+    const RunResult r = f.Run();
+    QVERIFY(!r.completed);
+    QVERIFY(r.wrappedUpEarly);
+    QCOMPARE(f.host.messages.size(), 1);
+    QVERIFY2(f.host.messages.first().startsWith("Help: Unexpected Error In [- MainForm:CreateFiles, Error Number 75, "
+                                                "Input error (Input/output error)"),
+             qPrintable(f.host.messages.first()));
+    QCOMPARE(test::ReadBytes(f.Dmap(".DIS")), earlier);
+    QCOMPARE(f.host.enables, (QList<bool>{false, true, false, true}));
+  }
+
+  // A disk that fills while the sorted work file is written at the end of the
+  // extraction (the pieces sorted on the way fitted).
+  void diskFullWhileTheWorkFileIsClosed() {
+    Fixture f;
+    f.WriteData(test::MapMateExport(NumberedRows(6000)));
+    f.env.sortOptions.memoryBudget = 256 * 1024;  // sorted pieces are written during the extraction
+    qint64 writtenAtClose = -1;
+    f.env.sortOptions.beforeWrite = [&](qint64 written) {
+      if (writtenAtClose < 0 && written > 1'000'000) writtenAtClose = written;
+      return written < 1'000'000;
+    };
+    const RunResult r = f.Run();
+    QVERIFY(!r.completed);
+    QCOMPARE(f.host.messages.size(), 1);
+    QVERIFY2(f.host.messages.first().contains("Error Number 61, The work file could not be written (Disk full)"),
+             qPrintable(f.host.messages.first()));
+    QVERIFY(!QFile::exists(f.Dmap(".NAM")));
+    QCOMPARE(QDir(f.dir.filePath("program")).entryList(QDir::Files), QStringList{"dataout.wrk"});
+  }
+
+  // The DMAP files go beside the DMAP program; a folder that is not there is never
+  // made, and the source is not read.
+  void dmapFolderMustExist_data() {
+    QTest::addColumn<QString>("dmapPath");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("missing folder") << "missing/DMAPW.EXE" << "the DMAP folder";
+    QTest::newRow("no folder at all") << "DMAPW.EXE" << "the DMAP folder DMAPW.EXE does not exist";
+    QTest::newRow("unmapped drive") << "Q:\\DMAPW\\DMAPW.EXE" << "the drive Q: of Q:\\DMAPW\\ is not mapped";
+    QTest::newRow("share not mounted") << "\\\\server\\share\\DMAPW\\DMAPW.EXE" << "the network share \\\\server\\share";
+  }
+  void dmapFolderMustExist() {
+    QFETCH(QString, dmapPath);
+    QFETCH(QString, said);
+    Fixture f;
+    f.WriteData(test::MapMateExport(test::SampleRows()));
+    f.settings.DmapPath = dmapPath.startsWith("missing") ? f.dir.filePath(dmapPath) : dmapPath;
+    const QStringList before = test::FilesBelow(f.dir.path());
+    const QString folder = QDir::currentPath();
+    QDir::setCurrent(f.dir.path());
+    const RunResult r = f.Run();
+    QDir::setCurrent(folder);
+    QVERIFY(!r.completed);
+    QCOMPARE(r.recordCount, 0);
+    QCOMPARE(f.host.messages.size(), 1);
+    QVERIFY2(f.host.messages.first().contains("Error Number 76, Path not found: " ) &&
+                 f.host.messages.first().contains(said),
+             qPrintable(f.host.messages.first()));
+    QVERIFY(!QFileInfo::exists(WinePrefix() + "/dosdevices/q:"));
+    QVERIFY(!QFileInfo::exists("/server"));
+    // Nothing new but the work file.
+    QStringList after = test::FilesBelow(f.dir.path());
+    after.removeAll("program");
+    after.removeAll("program/dataout.wrk");
+    QCOMPARE(after, before);
+  }
+
+  // Sort files that a stopped run left beside the work file go when their run is gone;
+  // those of a run still going stay.
+  void leftoversOfStoppedRunsAreRemoved() {
+    Fixture f;
+    f.WriteData(test::MapMateExport(test::SampleRows()));
+    QDir().mkpath(f.dir.filePath("program"));
+    const QString dead = f.WorkFile() + ".run-999999999-Ab12Cd";
+    const QString alive = f.WorkFile() + QStringLiteral(".run-%1-Ab12Cd").arg(QCoreApplication::applicationPid());
+    const QString deadOutput = f.Dmap(".NAM") + ".new-999999999-Zz99Yy";
+    const QString notOurs = f.WorkFile() + ".run-old";
+    for (const QString& p : {dead, alive, deadOutput, notOurs}) test::WriteBytes(p, "x");
+    QVERIFY(f.Run().completed);
+    QVERIFY(!QFile::exists(dead));
+    QVERIFY(!QFile::exists(deadOutput));
+    QVERIFY(QFile::exists(alive));
+    QVERIFY(QFile::exists(notOurs));
   }
 
   void dateWarningsListEachTextOnce() {

@@ -85,6 +85,8 @@ class TestSettings : public QObject {
     QTest::newRow("empty value empties the setting") << QByteArray("Data Path:=:\r\n") << "Data Path:=:\r";
     QTest::newRow("a later line wins") << QByteArray("File Pref:=:A\r\nFile Pref:=:B\r\n") << "File Pref:=:B";
     QTest::newRow("LF line ends are read too") << QByteArray("File Pref:=:A\nYear One :=:1990\n") << "File Pref:=:A|Year One :=:1990";
+    QTest::newRow("a lone CR ends a line (older Macs)") << QByteArray("File Pref:=:A\rYear One :=:1990\rData Sour:=:3\r")
+                                                        << "File Pref:=:A|Year One :=:1990|Data Sour:=:3";
     QTest::newRow("any order") << QByteArray("Year Two :=:2010\r\nRefresh  :=:True\r\n") << "Year Two :=:2010|Refresh  :=:True";
     QTest::newRow("unknown keys are ignored") << QByteArray("Colour   :=:red\r\nFile Pref:=:Z\r\n") << "File Pref:=:Z";
     QTest::newRow("source type by its code") << QByteArray("Data Sour:=:5\r\n") << "Data Sour:=:5";
@@ -97,6 +99,9 @@ class TestSettings : public QObject {
     QTest::newRow("user field in range") << QByteArray("Mpt Usr02:=:6\r\n") << "Mpt Usr02:=:6";
     QTest::newRow("user field out of range is skipped") << QByteArray("Mpt Usr01:=:9\r\n") << "Mpt Usr01:=:1";
     QTest::newRow("count-two state") << QByteArray("Use C2 A2:=:1\r\n") << "Use C2 A2:=:1";
+    QTest::newRow("count-two state by its leading number") << QByteArray("Use C2 A1:=:1 (ticked)\r\n") << "Use C2 A1:=:1";
+    QTest::newRow("count-two state greyed") << QByteArray("Use C2 A1:=:2\r\n") << "Use C2 A1:=:2";
+    QTest::newRow("count-two state beyond a check box is skipped") << QByteArray("Use C2 A1:=:7\r\n") << "Use C2 A1:=:0";
     QTest::newRow("table symbol and other") << QByteArray("Stg Txt28:=:Z\r\nAbn Cmb03:=:C\r\n") << "Stg Txt28:=:Z|Abn Cmb03:=:C";
     QTest::newRow("Windows-1252 bytes") << QByteArray("File Pref:=:Caf\xE9\r\n") << QString::fromUtf8("File Pref:=:Café");
     QTest::newRow("UTF-8 bytes") << QByteArray("File Pref:=:Caf\xC3\xA9\r\n") << QString::fromUtf8("File Pref:=:Café");
@@ -158,6 +163,17 @@ class TestSettings : public QObject {
     QCOMPARE(doc.settings.FilePrefix, QStringLiteral("Mine"));
     QCOMPARE(doc.DefaultSettingsFile, dir.filePath("Fenwright.ini"));
     QCOMPARE(doc.caption, DefaultSettingsCaption());
+    // The first start: "&Save Settings" writes the default file without a dialog.
+    QCOMPARE(doc.CurrentSettingsFile, dir.filePath("Fenwright.ini"));
+    QVERIFY(doc.SaveGoesToDefaultFile());
+  }
+
+  // A data source the program does not know is skipped, and the user is told which line.
+  void unknownDataSourceIsNamed() {
+    ExportSettings s;
+    const QStringList warnings = ApplySettingsText(s, "File Pref:=:A\r\nData Sour:=:9\r\nData Sour:=:3\r\n");
+    QCOMPARE(warnings, QStringList{"line 2 \"Data Sour:=:9\" names no data source (1 to 6); the data source is left as it was"});
+    QCOMPARE(s.SourceType, SourceCode::Marlpit);
   }
 
   void failedSaveIsReportedAndKeepsTheChangeMark() {
@@ -249,6 +265,9 @@ class TestSettings : public QObject {
     QTest::newRow("bad years with another source pass") << 3 << "2005" << "2000" << "3" << true << true << none << "2000";
     QTest::newRow("no survey selected") << 0 << "2000" << "2005" << "3" << false << false << QStringList{"You Have No Surveys Selected"} << "2005";
     QTest::newRow("year error hides the survey message") << 0 << "2005" << "2000" << "3" << false << false << QStringList{"Year 2 Cannot Be Earlier Than Year 1"} << "2000";
+    QTest::newRow("year beyond 32 bits") << 0 << "2000" << "99999999999" << "3" << true << false << QStringList{"Year 2 Is Out Of Range"} << "99999999999";
+    QTest::newRow("year 1e308") << 0 << "1e308" << "2005" << "3" << true << false << QStringList{"Year 1 Is Out Of Range", "Year 2 Cannot Be Earlier Than Year 1"} << "2005";
+    QTest::newRow("negative year beyond 32 bits") << 0 << "-3000000000" << "2005" << "3" << true << false << QStringList{"Year 1 Is Out Of Range"} << "2005";
   }
   void validate() {
     QFETCH(int, symbolSource);
@@ -279,6 +298,34 @@ class TestSettings : public QObject {
     // Empty symbol fields become "-" only when the run may start.
     QCOMPARE(s.AfterSymbol, ok ? QStringLiteral("-") : QString());
     QCOMPARE(s.Stages.otherSymbol, ok ? QStringLiteral("-") : QString());
+  }
+
+  // The class interval must give classes: a whole number from 1, small enough that
+  // eight intervals stay a 32-bit number.
+  void classInterval_data() {
+    QTest::addColumn<QString>("interval");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("5") << "5" << "";
+    QTest::newRow("1") << "1" << "";
+    QTest::newRow("0") << "0" << "Class Interval Must Be 1 Or More";
+    QTest::newRow("negative") << "-5" << "Class Interval Must Be 1 Or More";
+    QTest::newRow("text") << "many" << "Class Interval Must Be 1 Or More";
+    QTest::newRow("largest") << "268435455" << "";
+    QTest::newRow("beyond") << "268435456" << "Class Interval Is Out Of Range";
+    QTest::newRow("1e308") << "1e308" << "Class Interval Is Out Of Range";
+  }
+  void classInterval() {
+    QFETCH(QString, interval);
+    QFETCH(QString, message);
+    ExportSettings s;
+    s.SymbolSource = SymbolRule::NumericAbundance;
+    s.ClassInterval = interval;
+    const ValidationResult r = Validate(s);
+    QCOMPARE(r.ok, message.isEmpty());
+    QCOMPARE(r.messages.isEmpty() ? QString() : r.messages.first().text, message);
+    // Another symbol source does not read the interval.
+    s.SymbolSource = SymbolRule::YearRange;
+    QVERIFY(Validate(s).ok);
   }
 
   void yearEntry_data() {

@@ -2,6 +2,7 @@
 // resolved by the source (the columns of a text export, the count and user fields of
 // the Marlpit database), so the rules never ask which source a record came from.
 #include "base/dates.h"
+#include "base/input_files.h"
 #include "engines/database.h"
 #include "sources/marlpit.h"
 #include "sources/record_filter.h"
@@ -30,7 +31,7 @@ struct Setup {
   FixedClock clock;
   DateReader dates{&clock};
   ScriptedHost prompts;
-  ExtractionSetup Make() { return {settings, filters, engines, dates, prompts, clock}; }
+  ExtractionSetup Make() { return {settings, filters, engines, dates, prompts, clock, InputFiles::Disk()}; }
 };
 
 QList<Occurrence> Extract(Setup& setup) {

@@ -1,6 +1,7 @@
 #include "support/test_files.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -39,6 +40,15 @@ QString CompareWithGolden(const QByteArray& actual, const QString& relative) {
       .arg(i)
       .arg(QString::fromLatin1(expected.mid(std::max<qsizetype>(0, i - 20), 60)),
            QString::fromLatin1(actual.mid(std::max<qsizetype>(0, i - 20), 60)));
+}
+
+QStringList FilesBelow(const QString& folder) {
+  QStringList out;
+  QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                  QDirIterator::Subdirectories);
+  while (it.hasNext()) out << QDir(folder).relativeFilePath(it.next());
+  out.sort();
+  return out;
 }
 
 }  // namespace fenwright::test

@@ -2,6 +2,7 @@
 // Small helpers for tests that read and write real files.
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace fenwright::test {
 
@@ -14,5 +15,8 @@ QString GoldenPath(const QString& relative);
 // rewritten instead. Returns an empty text when equal, else a description of the first
 // difference.
 QString CompareWithGolden(const QByteArray& actual, const QString& relative);
+// Every file and folder below a folder (relative paths, sorted), to see that nothing
+// was created or left behind.
+QStringList FilesBelow(const QString& folder);
 
 }  // namespace fenwright::test

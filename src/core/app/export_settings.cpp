@@ -45,14 +45,25 @@ ValidationResult Validate(ExportSettings& s) {
     result.ok = false;
   };
 
+  // Years and class intervals are 32-bit whole numbers to the run.
+  auto outside32Bits = [](const QString& text) {
+    const double value = LeadingNumber(text);
+    return value < -2147483648.0 || value > 2147483647.0;
+  };
   if (s.SymbolSource == SymbolRule::YearRange) {
     if (s.Year1.isEmpty()) fail("You Must Set Year 1");
     if (s.Year2.isEmpty()) s.Year2 = s.Year1;
+    if (outside32Bits(s.Year1)) fail("Year 1 Is Out Of Range");
+    if (outside32Bits(s.Year2)) fail("Year 2 Is Out Of Range");
     if (LeadingNumber(s.Year1) > LeadingNumber(s.Year2)) fail("Year 2 Cannot Be Earlier Than Year 1");
   }
   if (s.SymbolSource == SymbolRule::NumericAbundance) {
     const double classes = LeadingNumber(s.ClassCount);
     if (classes < 2 || classes > 9) fail("Number Of Classes Must Be In The Range 2 To 9");
+    // The class limits run to 8 intervals, which must stay a 32-bit number.
+    const qint64 interval = RoundHalfEven(LeadingNumber(s.ClassInterval));
+    if (interval < 1) fail("Class Interval Must Be 1 Or More");
+    else if (interval > 2147483647 / 8) fail("Class Interval Is Out Of Range");
   }
   if (result.ok && !s.Surveys.AnySelected()) fail("You Have No Surveys Selected");
   if (!result.ok) return result;

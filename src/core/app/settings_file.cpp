@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QDir>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 namespace fenwright {
@@ -86,7 +87,8 @@ QByteArray SettingsFileBytes(const ExportSettings& s) {
   return ToWindows1252(text);
 }
 
-void ApplySettingsText(ExportSettings& s, const QString& text, SettingsLoadObserver* observer) {
+QStringList ApplySettingsText(ExportSettings& s, const QString& text, SettingsLoadObserver* observer) {
+  QStringList warnings;
   // Text settings and their keys.
   struct TextKey {
     const char* key;
@@ -100,9 +102,11 @@ void ApplySettingsText(ExportSettings& s, const QString& text, SettingsLoadObser
       {"Class Num:=:", &ExportSettings::ClassCount}, {"Class Int:=:", &ExportSettings::ClassInterval},
   };
 
-  const QStringList lines = text.split(QLatin1Char('\n'));
-  for (QString line : lines) {
-    if (line.endsWith(QLatin1Char('\r'))) line.chop(1);
+  static const QRegularExpression kLineEnd(QStringLiteral("\r\n|\r|\n"));
+  const QStringList lines = text.split(kLineEnd);
+  int lineNumber = 0;
+  for (const QString& line : lines) {
+    ++lineNumber;
     const QString key = line.left(12);
     const QString value = line.mid(12);
     if (key.size() < 12) continue;
@@ -142,7 +146,12 @@ void ApplySettingsText(ExportSettings& s, const QString& text, SettingsLoadObser
 
     if (key == QLatin1String("Data Sour:=:")) {
       const auto code = SourceCodeOf(LeadingWhole(value));
-      if (!code) continue;
+      if (!code) {
+        warnings << QStringLiteral("line %1 \"%2\" names no data source (1 to 6); the data source is left as it was")
+                        .arg(lineNumber)
+                        .arg(line);
+        continue;
+      }
       ChooseSourceType(s, *code);
       if (observer) observer->SourceTypeApplied(s);
     } else if (key == QLatin1String("Sym Sourc:=:")) {
@@ -152,8 +161,9 @@ void ApplySettingsText(ExportSettings& s, const QString& text, SettingsLoadObser
       if (value == QLatin1String("True")) s.TreatMissingAsOne = true;
       else if (value == QLatin1String("False")) s.TreatMissingAsOne = false;
     } else if (key == QLatin1String("Use C2 A1:=:") || key == QLatin1String("Use C2 A2:=:")) {
+      // A check box's state: 0 clear, 1 ticked, 2 greyed (neither).
       const qint64 state = LeadingWhole(value);
-      if (state != 0 && state != 1) continue;
+      if (state < 0 || state > 2) continue;
       (key.contains(QLatin1String("A1")) ? s.NumericUseCountTwo : s.RangeUseCountTwo) = static_cast<int>(state);
     } else if (key == QLatin1String("Mpt Usr01:=:") || key == QLatin1String("Mpt Usr02:=:")) {
       const qint64 field = LeadingWhole(value);
@@ -165,6 +175,7 @@ void ApplySettingsText(ExportSettings& s, const QString& text, SettingsLoadObser
         if (s.Surveys.entries[i] == value) s.Surveys.Select(i);
     }
   }
+  return warnings;
 }
 
 QString DefaultSettingsCaption() { return QStringLiteral("Rididuz ARAV Irudod Using Default Settings"); }
@@ -181,12 +192,17 @@ QString SettingsCaption(const QString& path, const QString& defaultSettingsFile)
 
 bool SettingsDocument::LoadMySettings(const QString& path, bool useDefault, SettingsLoadObserver* observer) {
   if (path.isEmpty()) return false;
-  if (useDefault) DefaultSettingsFile = path;
+  loadWarnings.clear();
+  if (useDefault) {
+    // Also on a first start without the file: "&Save Settings" then writes it.
+    DefaultSettingsFile = path;
+    CurrentSettingsFile = path;
+  }
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) return false;  // first start: nothing to read
   const QByteArray bytes = file.readAll();
   file.close();
-  ApplySettingsText(settings, DecodeInputText(bytes), observer);
+  loadWarnings = ApplySettingsText(settings, DecodeInputText(bytes), observer);
   CurrentSettingsFile = path;
   SettingsChanged = false;
   caption = SettingsCaption(path, DefaultSettingsFile);

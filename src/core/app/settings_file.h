@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 namespace fenwright {
 
@@ -20,8 +21,10 @@ class SettingsLoadObserver {
 };
 
 // Applies the lines of a settings file over the settings; lines with unknown keys
-// and values that cannot be applied are skipped.
-void ApplySettingsText(ExportSettings& settings, const QString& text, SettingsLoadObserver* observer = nullptr);
+// and values that cannot be applied are skipped. Lines end with CR LF, LF or a lone CR.
+// Returns warnings about skipped values the user would want to know of (an unknown
+// data source), each naming its line.
+QStringList ApplySettingsText(ExportSettings& settings, const QString& text, SettingsLoadObserver* observer = nullptr);
 
 // The window caption for a loaded file.
 QString SettingsCaption(const QString& path, const QString& defaultSettingsFile);
@@ -41,6 +44,7 @@ class SettingsDocument {
   QString CurrentSettingsFile;
   QString DefaultSettingsFile;
   QString caption = DefaultSettingsCaption();
+  QStringList loadWarnings;  // of the last load
 
   // Reads the file over the settings. A file that does not exist changes nothing.
   // useDefault marks the start-up load of the default file.

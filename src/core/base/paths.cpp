@@ -30,22 +30,12 @@ QString WinePrefix() {
   return kPrefix;
 }
 
-QString NativePath(const QString& path, const QString& winePrefix) {
-#ifdef Q_OS_WIN
-  Q_UNUSED(winePrefix);
-  return path;
-#else
-  static const QRegularExpression kDrive(QStringLiteral("^([A-Za-z]):[\\\\/]?"));
-  const auto drive = kDrive.match(path);
-  if (!drive.hasMatch()) {
-    QString native = path;
-    native.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    return native;
-  }
-  // dosdevices/c: -> the drive's folder; each further name matched without regard to
-  // letter case against what exists, as Wine does.
-  QString current = winePrefix + QStringLiteral("/dosdevices/") + drive.captured(1).toLower() + QLatin1Char(':');
-  const QStringList names = path.mid(drive.capturedLength()).split(QRegularExpression(QStringLiteral("[\\\\/]")));
+namespace {
+
+// Follows the names below a folder Wine knows, each matched without regard to letter
+// case against what exists, as Wine does.
+QString Below(QString current, const QString& rest) {
+  const QStringList names = rest.split(QRegularExpression(QStringLiteral("[\\\\/]")));
   for (qsizetype i = 0; i < names.size(); ++i) {
     const QString& name = names[i];
     if (name.isEmpty()) {
@@ -65,7 +55,45 @@ QString NativePath(const QString& path, const QString& winePrefix) {
     current += QLatin1Char('/') + chosen;
   }
   return current;
+}
+
+}  // namespace
+
+ResolvedPath ResolvePath(const QString& path, const QString& winePrefix) {
+#ifdef Q_OS_WIN
+  Q_UNUSED(winePrefix);
+  return {path, QString()};
+#else
+  static const QRegularExpression kDrive(QStringLiteral("^([A-Za-z]):[\\\\/]?"));
+  static const QRegularExpression kUnc(QStringLiteral("^\\\\\\\\([^\\\\/]+)[\\\\/]([^\\\\/]+)[\\\\/]?"));
+  ResolvedPath resolved;
+  if (const auto drive = kDrive.match(path); drive.hasMatch()) {
+    // dosdevices/c: -> the drive's folder.
+    const QString letter = drive.captured(1).toLower();
+    const QString device = winePrefix + QStringLiteral("/dosdevices/") + letter + QLatin1Char(':');
+    resolved.native = Below(device, path.mid(drive.capturedLength()));
+    if (!QFileInfo(device).isDir())
+      resolved.problem = QStringLiteral("the drive %1: of %2 is not mapped in the Wine prefix %3 (it has no "
+                                        "dosdevices/%4:); map the drive with winecfg, or give a native path")
+                             .arg(letter.toUpper(), path, winePrefix, letter);
+    return resolved;
+  }
+  if (const auto unc = kUnc.match(path); unc.hasMatch()) {
+    // \\server\share -> dosdevices/unc/server/share, where Wine finds a mounted share.
+    const QString share = Below(winePrefix + QStringLiteral("/dosdevices/unc"), unc.captured(1) + QLatin1Char('/') + unc.captured(2));
+    resolved.native = Below(share, path.mid(unc.capturedLength()));
+    if (!QFileInfo(share).isDir())
+      resolved.problem = QStringLiteral("the network share \\\\%1\\%2 of %3 is not mounted where Wine looks for it (%4); "
+                                        "mount the share there, or give a native path")
+                             .arg(unc.captured(1), unc.captured(2), path, share);
+    return resolved;
+  }
+  resolved.native = path;
+  resolved.native.replace(QLatin1Char('\\'), QLatin1Char('/'));
+  return resolved;
 #endif
 }
+
+QString NativePath(const QString& path, const QString& winePrefix) { return ResolvePath(path, winePrefix).native; }
 
 }  // namespace fenwright

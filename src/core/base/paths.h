@@ -16,7 +16,17 @@ QString DmapFilePrefix(const QString& filePrefix);
 
 // The Wine prefix: $WINEPREFIX, else ~/.wine.
 QString WinePrefix();
-// The native path of a path text. On Windows the text is used as it is.
+struct ResolvedPath {
+  QString native;   // the native path (one that may not exist when there is a problem)
+  QString problem;  // why the path cannot be reached, naming it and what to set up
+  bool ok() const { return problem.isEmpty(); }
+};
+// Where a path text leads. A drive letter resolves only through a mapping the Wine
+// prefix has (dosdevices/c:), a UNC path (\\server\share\...) only where Wine finds the
+// share mounted (dosdevices/unc/server/share); nothing is created on the way. On
+// Windows the text is used as it is.
+ResolvedPath ResolvePath(const QString& path, const QString& winePrefix = WinePrefix());
+// The native path of a path text (ResolvePath's, also when it cannot be reached).
 QString NativePath(const QString& path, const QString& winePrefix = WinePrefix());
 
 }  // namespace fenwright

@@ -14,6 +14,7 @@ int DefaultErrorNumber(DbErrorKind kind) {
     case DbErrorKind::Locked: return 3260;
     case DbErrorKind::EndOfInput: return 62;
     case DbErrorKind::ConnectFailed: return -2147467259;  // 0x80004005
+    case DbErrorKind::ReaderFailed: return kJetIoError;
     case DbErrorKind::Other: return 0;
   }
   return 0;

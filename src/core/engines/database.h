@@ -22,11 +22,15 @@ enum class DbErrorKind {
   Locked,            // the Jet locking numbers
   EndOfInput,        // 62, input past the end of a text file
   ConnectFailed,     // ADO's general failure on opening a connection
+  ReaderFailed,      // the process reading an Access file crashed, hung or was stopped
   Other,
 };
 
 // The engine number a situation is reported with when the engine gave none.
 int DefaultErrorNumber(DbErrorKind kind);
+// The Jet number of a disk or network error, for failures of the Access engine's own
+// files and processes (it is not one of the locking numbers, which are retried).
+inline constexpr int kJetIoError = 3043;
 
 class DatabaseError : public std::runtime_error {
  public:

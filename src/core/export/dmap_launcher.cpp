@@ -1,5 +1,7 @@
 #include "export/dmap_launcher.h"
 
+#include "app/prompts.h"
+#include "app/report_error.h"
 #include "base/paths.h"
 
 #include <QFileInfo>
@@ -26,30 +28,30 @@ LaunchPlan PlanDmapLaunch(const QString& dmapPath, const QString& winePrefix) {
   return plan;
 }
 
-RunDmapResult RunDmap(const QString& dmapPath, const StartDetached& start) {
-  RunDmapResult result;
-  result.title = QStringLiteral("Help");
+bool RunDmap(const QString& dmapPath, Prompts& prompts, const Clock& clock, const StartDetached& start) {
   const LaunchPlan plan = PlanDmapLaunch(dmapPath, WinePrefix());
   if (plan.program.isEmpty()) {
-    result.message = QStringLiteral("Cannot Find DMAP");
-    return result;
+    prompts.ShowMessage(QStringLiteral("Cannot Find DMAP"), QStringLiteral("Help"));
+    return false;
   }
-  QString error;
-  const bool ok = start ? start(plan, &error) : [&] {
-    QProcess process;
-    process.setProgram(plan.program);
-    process.setArguments(plan.arguments);
-    process.setWorkingDirectory(plan.workingDirectory);
-    const bool started = process.startDetached();
-    if (!started) error = process.errorString();
-    return started;
-  }();
-  if (!ok) {
-    result.message = QStringLiteral("DMAP Could Not Be Started (%1)").arg(error);
-    return result;
+  ErrorReporter reporter(prompts, clock);
+  while (true) {
+    QString error;
+    const bool ok = start ? start(plan, &error) : [&] {
+      QProcess process;
+      process.setProgram(plan.program);
+      process.setArguments(plan.arguments);
+      process.setWorkingDirectory(plan.workingDirectory);
+      const bool started = process.startDetached();
+      if (!started) error = process.errorString();
+      return started;
+    }();
+    if (ok) return true;
+    // Visual Basic's number for a program that exists but cannot be run.
+    if (!reporter.ReportError(QStringLiteral("MainForm:RunDmap"), 5,
+                              QStringLiteral("DMAP could not be started (%1)").arg(error)))
+      return false;
   }
-  result.started = true;
-  return result;
 }
 
 }  // namespace fenwright

@@ -16,14 +16,14 @@ struct LaunchPlan {
 // How DMAP at dmapPath is started; empty program when the file does not exist.
 LaunchPlan PlanDmapLaunch(const QString& dmapPath, const QString& winePrefix);
 
-struct RunDmapResult {
-  bool started = false;
-  QString message;  // "Cannot Find DMAP", or why it could not be started
-  QString title;    // "Help"
-};
+class Clock;
+class Prompts;
 
 using StartDetached = std::function<bool(const LaunchPlan&, QString* error)>;
-// Starts DMAP and returns at once. The starter defaults to QProcess::startDetached.
-RunDmapResult RunDmap(const QString& dmapPath, const StartDetached& start = {});
+// Starts DMAP and returns at once; true when it started. A program that is not there
+// shows "Cannot Find DMAP"; a start that fails goes to the error report
+// ("MainForm:RunDmap"), whose Retry tries again. The starter defaults to
+// QProcess::startDetached.
+bool RunDmap(const QString& dmapPath, Prompts& prompts, const Clock& clock, const StartDetached& start = {});
 
 }  // namespace fenwright

@@ -38,6 +38,10 @@ RunErrorPolicy::Action RunErrorPolicy::HandleCurrentException(const Extraction::
       case DbErrorKind::NotADatabase:
         host_.ShowMessage(QStringLiteral("Unrecognised Database Format - Please Check"), QStringLiteral("Help"));
         return Action::WrapUp;
+      case DbErrorKind::ReaderFailed:
+        ++errorsReported_;
+        host_.ShowMessage(e.description(), QStringLiteral("Help"));
+        return Action::WrapUp;
       case DbErrorKind::FieldMissing:
       case DbErrorKind::TableMissing:
       case DbErrorKind::ObjectOpen: {

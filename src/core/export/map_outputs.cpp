@@ -83,7 +83,6 @@ KmlOutput::KmlOutput(QString path) : path_(std::move(path)) {}
 void KmlOutput::Put(const QString& line) { PutUtf8(*file_, line + QLatin1String(kCrLf), path_); }
 
 void KmlOutput::Begin() {
-  QDir().mkpath(QFileInfo(path_).absolutePath());
   file_ = std::make_unique<ReplacingFile>(path_);
   if (!file_->open()) {
     const RunError error = FileError(*file_, path_);
@@ -132,7 +131,6 @@ QString WebPageOutput::MapControlAddress() {
 WebPageOutput::WebPageOutput(QString path) : path_(std::move(path)) {}
 
 void WebPageOutput::Begin() {
-  QDir().mkpath(QFileInfo(path_).absolutePath());
   pins_.setFileName(pinFilePath());
   if (!pins_.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw FileError(pins_, pinFilePath());
   pinNumber_ = 0;
@@ -216,7 +214,9 @@ void WebPageOutput::Finish() {
   }
   pins.close();
   if (!page.commit()) throw FileError(page, path_);
-  QFile::remove(pinFilePath());
+  // The pin file goes to the desktop's trash, where it can be looked at (it is small);
+  // without a trash it is removed.
+  if (!QFile::moveToTrash(pinFilePath())) QFile::remove(pinFilePath());
 }
 
 std::unique_ptr<MapOutput> MakeMapOutput(const ExportSettings& settings) {

@@ -1,5 +1,7 @@
 #include "export/replacing_file.h"
 
+#include "base/temporary_files.h"
+
 #include <QFile>
 #include <cerrno>
 #include <cstdio>
@@ -10,8 +12,25 @@
 
 namespace fenwright {
 
+RegisteredTemporaryFile::~RegisteredTemporaryFile() { Forget(); }
+
+bool RegisteredTemporaryFile::open(OpenMode flags) {
+  if (!QTemporaryFile::open(flags)) return false;
+  if (registered_.isEmpty()) {
+    registered_ = fileName();
+    RegisterTemporaryFile(registered_);
+  }
+  return true;
+}
+
+void RegisteredTemporaryFile::Forget() {
+  if (registered_.isEmpty()) return;
+  ForgetTemporaryFile(registered_);
+  registered_.clear();
+}
+
 ReplacingFile::ReplacingFile(const QString& target)
-    : QTemporaryFile(target + QStringLiteral(".new-XXXXXX")), target_(target) {}
+    : RegisteredTemporaryFile(TemporaryTemplate(target, QStringLiteral("new"))), target_(target) {}
 
 bool ReplacingFile::commit() {
   if (!isOpen()) return false;
@@ -29,6 +48,7 @@ bool ReplacingFile::commit() {
     return false;
   }
   setAutoRemove(false);  // the temporary name no longer exists
+  Forget();
   return true;
 }
 

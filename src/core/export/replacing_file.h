@@ -7,7 +7,23 @@
 
 namespace fenwright {
 
-class ReplacingFile : public QTemporaryFile {
+// A temporary file named for its process and registered while it exists, so that it is
+// removed when the program is stopped, or by a later run when its own run is gone.
+class RegisteredTemporaryFile : public QTemporaryFile {
+ public:
+  explicit RegisteredTemporaryFile(const QString& templateName) : QTemporaryFile(templateName) {}
+  ~RegisteredTemporaryFile() override;
+  using QTemporaryFile::open;
+  bool open(OpenMode flags) override;
+
+ protected:
+  void Forget();
+
+ private:
+  QString registered_;
+};
+
+class ReplacingFile : public RegisteredTemporaryFile {
  public:
   explicit ReplacingFile(const QString& target);
   // Closes the file and renames it over the target; false (with errorString) on failure.

@@ -2,8 +2,10 @@
 
 #include "base/clock.h"
 #include "base/dates.h"
+#include "base/input_files.h"
 #include "base/paths.h"
 #include "base/run_error.h"
+#include "base/temporary_files.h"
 #include "export/dmap_output.h"
 #include "export/error_policy.h"
 #include "export/map_outputs.h"
@@ -69,7 +71,7 @@ class ExportRun final : public ExtractionRun {
         symbols_(settings),
         workFile_(env.sortOptions),
         builder_(symbols_, workFile_),
-        setup_{settings, filters, env.engines, dates_, host, clock_} {
+        setup_{settings, filters, env.engines, dates_, host, clock_, env.inputs ? *env.inputs : InputFiles::Disk()} {
     const QString dmapFolder = FolderPart(settings.DmapPath);
     const QString prefix = DmapFilePrefix(settings.FilePrefix);
     namesPath_ = NativePath(dmapFolder + prefix + QStringLiteral(".NAM"));
@@ -91,6 +93,7 @@ class ExportRun final : public ExtractionRun {
     host_.SetEnables(false);
     throttle_.PhaseStarted(RunPhase::CreatingFiles);
     try {
+      CheckDmapFolder();
       OpenWorkFile();
       BeginMapOutput();
       Extract();
@@ -140,11 +143,29 @@ class ExportRun final : public ExtractionRun {
  private:
   // ---- the stages -----------------------------------------------------------------
 
+  // The DMAP files go to the DMAP program's folder, which must exist (it is never
+  // created): found missing before the source is read rather than after.
+  void CheckDmapFolder() {
+    const bool found = Attempt(*this, [&] {
+      const QString folder = FolderPart(settings_.DmapPath);
+      const ResolvedPath resolved = ResolvePath(folder);
+      if (!resolved.ok()) throw RunError(RunError::kPathNotFound, QStringLiteral("Path not found: ") + resolved.problem);
+      if (!QFileInfo(resolved.native).isDir())
+        throw RunError(RunError::kPathNotFound,
+                       QStringLiteral("Path not found: the DMAP folder %1 does not exist (the DMAP files are written "
+                                      "beside the DMAP program)").arg(folder.isEmpty() ? QStringLiteral("\"\"") : folder));
+    });
+    if (!found) throw JumpToWrapUp{};
+    hadDmapFiles_ = QFileInfo::exists(namesPath_) || QFileInfo::exists(distributionPath_);
+  }
+
   // The work file replaces the previous run's. Something that is not a file at its
   // place, or the data file itself, is left alone and ends the run.
   void OpenWorkFile() {
     const QString& path = result_.workFilePath;
     Attempt(*this, [&] {
+      const ResolvedPath folder = ResolvePath(env_.programFolder);
+      if (!folder.ok()) throw RunError(RunError::kPathNotFound, QStringLiteral("Path not found: ") + folder.problem);
       const QFileInfo info(path);
       QDir().mkpath(info.absolutePath());
       if (info.exists() && !info.isFile())
@@ -154,6 +175,10 @@ class ExportRun final : public ExtractionRun {
         throw RunError(RunError::kPathFileAccess,
                        QStringLiteral("The data file %1 is the work file of the program folder; choose another data "
                                       "file or program folder").arg(settings_.DataPath));
+      // Sort files and part-written files that a run stopped on the way left behind.
+      RemoveLeftoverTemporaryFiles(path, {QStringLiteral("run"), QStringLiteral("new")});
+      for (const QString& output : {namesPath_, distributionPath_, keyPath_})
+        RemoveLeftoverTemporaryFiles(output, {QStringLiteral("new")});
       workFile_.Open(path);
     });
     if (!workFile_.isOpen()) throw JumpToWrapUp{};
@@ -199,7 +224,6 @@ class ExportRun final : public ExtractionRun {
     throttle_.PhaseStarted(RunPhase::SortingData);
     const bool pickSpecies = kind_.offers.dataFilters && filters_.FiltersApplied && filters_.SelectSpecies;
     const bool written = Attempt(*this, [&] {
-      QDir().mkpath(QFileInfo(namesPath_).absolutePath());
       if (pickSpecies) {
         workFile_.Close();
         pass.speciesSelection = host_.SelectSpecies(result_.workFilePath, filters_.PreferredOrder);
@@ -222,6 +246,9 @@ class ExportRun final : public ExtractionRun {
     });
     if (!written) throw JumpToWrapUp{};
     result_.outputFiles << namesPath_ << distributionPath_;
+    if (result_.speciesNumber == 0 && hadDmapFiles_)
+      host_.Warning(QStringLiteral("the DMAP files %1 and %2, which this run replaced, now hold no species")
+                        .arg(namesPath_, distributionPath_));
   }
 
   void WriteKey() {
@@ -278,6 +305,7 @@ class ExportRun final : public ExtractionRun {
   QString namesPath_, distributionPath_, keyPath_;
   QString dateWarnings_;
   bool progressShown_ = false;
+  bool hadDmapFiles_ = false;  // the run replaces DMAP files of an earlier run
   RunResult result_;
 };
 

@@ -16,11 +16,13 @@
 namespace fenwright {
 
 class Clock;
+class InputFiles;
 
 struct RunEnvironment {
   QString programFolder;          // holds dataout.wrk
   const Clock* clock = nullptr;   // the run's timing and "T" in dates; the computer's clock when null
   EngineSet engines;              // the engines the sources are read through
+  const InputFiles* inputs = nullptr;  // where files are read from; the disk when null
   SortOptions sortOptions;
   UserOptions userOptions;
 };

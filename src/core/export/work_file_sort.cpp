@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+
+#include "base/temporary_files.h"
 #include <algorithm>
 #include <cstring>
 #include <functional>
@@ -283,7 +285,7 @@ class RecordSorter::Engine {
   }
 
   std::unique_ptr<QTemporaryFile> NewTemporary() {
-    auto file = std::make_unique<QTemporaryFile>(target_ + QStringLiteral(".run-XXXXXX"));
+    auto file = std::make_unique<RegisteredTemporaryFile>(TemporaryTemplate(target_, QStringLiteral("run")));
     if (!file->open()) throw SortError(file->errorString());
     return file;
   }

@@ -16,6 +16,7 @@ namespace fenwright {
 
 class Clock;
 class DateReader;
+class InputFiles;
 class Prompts;
 struct RecordFilterSet;
 
@@ -27,6 +28,7 @@ struct ExtractionSetup {
   DateReader& dates;
   Prompts& prompts;  // where lookups report their own failures
   const Clock& clock;
+  const InputFiles& inputs;
 };
 
 // What the main window offers while the source is chosen.

@@ -4,9 +4,11 @@
 #include "base/paths.h"
 #include "base/run_error.h"
 #include "base/text_codec.h"
+#include "base/input_files.h"
 #include "sources/source_kinds.h"
 
-#include <QFileInfo>
+#include <cstring>
+
 
 namespace fenwright {
 
@@ -50,20 +52,35 @@ bool LineReader::Fill() {
 
 bool LineReader::Next(QByteArrayView& line) {
   while (true) {
+    const char* base = buffer_.constData();
+    const qsizetype size = buffer_.size();
     const qsizetype nl = buffer_.indexOf('\n', pos_);
+    const qsizetype limit = nl < 0 ? size : nl;
+    const void* found = limit > pos_ ? std::memchr(base + pos_, '\r', size_t(limit - pos_)) : nullptr;
+    if (found) {
+      const qsizetype cr = static_cast<const char*>(found) - base;
+      if (cr + 1 < size || eof_) {
+        // CR LF, or a lone CR.
+        const qsizetype next = cr + 1 < size && base[cr + 1] == '\n' ? cr + 2 : cr + 1;
+        line = QByteArrayView(base + pos_, cr - pos_);
+        lastLineBytes_ = next - pos_;
+        pos_ = next;
+        return true;
+      }
+      // A CR at the end of what was read: read on to see whether LF follows (at the end
+      // of the file the CR ends the line).
+      Fill();
+      continue;
+    }
     if (nl >= 0) {
-      qsizetype end = nl;
-      if (end > pos_ && buffer_[end - 1] == '\r') --end;
-      line = QByteArrayView(buffer_.constData() + pos_, end - pos_);
+      line = QByteArrayView(base + pos_, nl - pos_);
       lastLineBytes_ = nl + 1 - pos_;
       pos_ = nl + 1;
       return true;
     }
     if (!Fill()) {
       if (pos_ >= buffer_.size()) return false;
-      qsizetype end = buffer_.size();
-      if (buffer_.endsWith('\r')) --end;
-      line = QByteArrayView(buffer_.constData() + pos_, end - pos_);
+      line = QByteArrayView(buffer_.constData() + pos_, buffer_.size() - pos_);
       lastLineBytes_ = buffer_.size() - pos_;
       pos_ = buffer_.size();
       return true;
@@ -79,26 +96,32 @@ bool LineReader::AtEnd() {
 namespace {
 
 // Whether the whole file is valid UTF-8, read in blocks; a block is checked up to its
-// last line end and the rest carried into the next.
-bool FileIsUtf8(const QString& path) {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) return true;
+// last ASCII byte (never inside a character) and the rest carried into the next. The
+// device is back at its start afterwards.
+bool IsUtf8Text(QIODevice& file) {
   QByteArray block;
   QByteArray carried;
-  while (true) {
+  bool valid = true;
+  while (valid) {
     block = carried + file.read(1 << 20);
     const bool end = file.atEnd() || block.size() == carried.size();
-    const qsizetype cut = end ? block.size() : block.lastIndexOf('\n') + 1;
-    if (!IsValidUtf8(QByteArrayView(block).first(cut))) return false;
+    qsizetype cut = block.size();
+    if (!end) {
+      while (cut > 0 && static_cast<unsigned char>(block[cut - 1]) >= 0x80) --cut;
+      if (cut == 0) cut = block.size();  // no ASCII at all: checked whole, and found wanting
+    }
+    valid = IsValidUtf8(QByteArrayView(block).first(cut));
     carried = block.mid(cut);
-    if (end) return true;
+    if (end) break;
   }
+  file.seek(0);
+  return valid;
 }
 
 }  // namespace
 
 TextExportExtraction::TextExportExtraction(const ExtractionSetup& setup)
-    : settings_(setup.settings), dates_(setup.dates) {}
+    : settings_(setup.settings), dates_(setup.dates), inputs_(setup.inputs) {}
 
 std::unique_ptr<Extraction> MakeTextExportExtraction(const ExtractionSetup& setup) {
   return std::make_unique<TextExportExtraction>(setup);
@@ -109,15 +132,12 @@ void TextExportExtraction::Run(ExtractionRun& run) {
   const TextExportColumns columns = ColumnsFor(s.SourceType);
   const QString path = NativePath(s.DataPath);
 
-  QFile file(path);
-  Attempt(run, [&] {
-    if (!QFileInfo(path).isFile()) throw RunError(RunError::kFileNotFound, QStringLiteral("File not found: ") + s.DataPath);
-    if (!file.open(QIODevice::ReadOnly))
-      throw FileError(file, s.DataPath);
-  });
-  if (!file.isOpen()) throw JumpToWrapUp{};  // nothing can be read without the file
+  std::unique_ptr<QIODevice> input;
+  Attempt(run, [&] { input = inputs_.OpenRead(path); });
+  if (!input) throw JumpToWrapUp{};  // nothing can be read without the file
+  QIODevice& file = *input;
 
-  const bool utf8 = FileIsUtf8(path);
+  const bool utf8 = IsUtf8Text(file);
   auto decode = [utf8](QByteArrayView bytes) { return utf8 ? QString::fromUtf8(bytes) : FromWindows1252(bytes); };
 
   const qint64 size = file.size();
@@ -131,6 +151,7 @@ void TextExportExtraction::Run(ExtractionRun& run) {
   reader.Next(raw);  // line 1: ignored
   int headerCount = 0;
   if (reader.Next(raw)) headerCount = BuildArray(raw, views);
+  qint64 lineNumber = 2;
 
   // Only the columns the run uses are turned into text.
   const int methodColumn = s.SymbolSource == SymbolRule::SampleMethod ? columns.sampleMethod : 0;
@@ -140,6 +161,7 @@ void TextExportExtraction::Run(ExtractionRun& run) {
   while (true) {
     if (First500Reached(s, run)) break;
     if (!reader.Next(raw)) break;
+    ++lineNumber;
     progress += reader.lastLineBytes();
     run.Progress(size, progress);
     if (reader.NeedsFillAfter()) {
@@ -149,8 +171,18 @@ void TextExportExtraction::Run(ExtractionRun& run) {
     const bool last = reader.AtEnd();
     const int count = BuildArray(raw, views);
     // The closing line of an export is not a record; a final line with every column
-    // is, even without a line after it.
-    if (last && (raw.trimmed().isEmpty() || count < headerCount)) break;
+    // is, even without a line after it. A short last line that is not blank may be a
+    // record cut off: the user is told.
+    if (last && (raw.trimmed().isEmpty() || count < headerCount)) {
+      if (!raw.trimmed().isEmpty() && count > 1)
+        run.Warning(QStringLiteral("the last line (line %1) has %2 of the %3 columns of the header, so it is taken "
+                                   "for the export's closing line and not read as a record: %4")
+                        .arg(lineNumber)
+                        .arg(count)
+                        .arg(headerCount)
+                        .arg(decode(raw.first(std::min<qsizetype>(raw.size(), 80)))));
+      break;
+    }
 
     occurrence.GridRef = grid_.CheckGridRef(column(columns.gridRef));
     const QString dateText = column(columns.date);

@@ -6,7 +6,7 @@
 #include "spatial/grid_ref.h"
 
 #include <QByteArray>
-#include <QFile>
+#include <QIODevice>
 #include <QString>
 #include <array>
 #include <memory>
@@ -26,10 +26,11 @@ struct TextExportColumns {
 };
 TextExportColumns ColumnsFor(SourceCode sourceType);
 
-// Reads lines of any length through a fixed buffer; LF or CR LF.
+// Reads lines of any length through a fixed buffer; a line ends with CR LF, LF or a
+// lone CR (older Mac exports).
 class LineReader {
  public:
-  explicit LineReader(QFile& file) : file_(file) {}
+  explicit LineReader(QIODevice& file) : file_(file) {}
   // The next line without its line end, valid until the next call; false at the end.
   bool Next(QByteArrayView& line);
   // Whether the file has nothing after the line last returned. It may read on, which
@@ -40,7 +41,7 @@ class LineReader {
 
  private:
   bool Fill();
-  QFile& file_;
+  QIODevice& file_;
   QByteArray buffer_;
   qsizetype pos_ = 0;
   bool eof_ = false;
@@ -49,6 +50,7 @@ class LineReader {
 
 struct ExtractionSetup;
 class DateReader;
+class InputFiles;
 
 class TextExportExtraction : public Extraction {
  public:
@@ -58,6 +60,7 @@ class TextExportExtraction : public Extraction {
  private:
   const ExportSettings& settings_;
   DateReader& dates_;
+  const InputFiles& inputs_;
   GridRefChecker grid_;
 };
 

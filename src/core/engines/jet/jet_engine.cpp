@@ -85,7 +85,7 @@ class JetDatabase : public Database {
       sqlite3_bind_text(attach, 1, uri.constData(), int(uri.size()), SQLITE_TRANSIENT);
       const int rc = sqlite3_step(attach);
       sqlite3_finalize(attach);
-      if (rc != SQLITE_DONE) throw DatabaseError(DbErrorKind::Other, QString::fromUtf8(sqlite3_errmsg(db_)), 3051);
+      if (rc != SQLITE_DONE) throw DatabaseError(DbErrorKind::Other, QString::fromUtf8(sqlite3_errmsg(db_)), kJetIoError);
       columns_.insert(table.name, table.columns);
       for (const QString& column : table.indexed) indexed_.insert(table.name + QLatin1Char('.') + column);
     }
@@ -139,11 +139,14 @@ QString JetEngine::DefaultReaderProgram() {
 
 std::unique_ptr<Database> JetEngine::Open(const QString& path, const QString& password) {
   const QFileInfo info(path);
-  if (path.isEmpty() || !info.dir().exists() || !info.exists())
+  if (path.isEmpty() || !info.dir().exists())
     throw DatabaseError(DbErrorKind::PathNotValid, QStringLiteral("'%1' is not a valid path.").arg(path));
+  if (!info.exists()) throw DatabaseError(DbErrorKind::Other, QStringLiteral("Could not find file '%1'.").arg(path), 3024);
+  if (!info.isFile())
+    throw DatabaseError(DbErrorKind::Other, QStringLiteral("'%1' is not a regular file.").arg(path), kJetIoError);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    throw DatabaseError(DbErrorKind::Other, QStringLiteral("The database %1 cannot be opened (%2)").arg(path, file.errorString()), 3051);
+    throw DatabaseError(DbErrorKind::Other, QStringLiteral("The database %1 cannot be opened (%2)").arg(path, file.errorString()), kJetIoError);
   const auto header = ReadJetHeader(file.read(4096));
   if (!header || file.size() < 3 * header->pageSize)
     throw DatabaseError(DbErrorKind::NotADatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path));

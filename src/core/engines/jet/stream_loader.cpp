@@ -24,6 +24,7 @@ class StreamLoader {
 
   // The table's column names, in order.
   QStringList Load(const QString& table) {
+    table_ = table;
     Expect(QByteArray(js::kMagic));
     const unsigned char record = Byte();
     if (record == js::kError) ThrowError();
@@ -144,15 +145,21 @@ class StreamLoader {
         size_ += got;
         continue;
       }
-      if (got < 0) throw DatabaseError(DbErrorKind::Other, stream_.errorString(), 3051);
+      if (got < 0) throw DatabaseError(DbErrorKind::Other, stream_.errorString(), kJetIoError);
       switch (state) {
         case ReaderWatch::Running:
           QThread::msleep(1);
           continue;
         case ReaderWatch::Crashed:
-          throw DatabaseError(DbErrorKind::NotADatabase, QStringLiteral("Unrecognized database format (the file could not be read)"));
+          throw DatabaseError(DbErrorKind::ReaderFailed,
+                              QStringLiteral("The database reader ended unexpectedly while reading the table %1 (it "
+                                             "crashed or was stopped); the database file may be damaged").arg(table_),
+                              kJetIoError);
         case ReaderWatch::Stalled:
-          throw DatabaseError(DbErrorKind::NotADatabase, QStringLiteral("Unrecognized database format (reading the file did not finish)"));
+          throw DatabaseError(DbErrorKind::ReaderFailed,
+                              QStringLiteral("The database reader gave nothing for too long while reading the table %1 "
+                                             "and was stopped; the database file may be damaged").arg(table_),
+                              kJetIoError);
         default:
           Damaged();
       }
@@ -213,6 +220,7 @@ class StreamLoader {
   }
 
   sqlite3* db_;
+  QString table_;
   const ReaderWatch& watch_;
   QFile& stream_;
   std::unique_ptr<char[]> buffer_;  // read from the stream, not yet all used

@@ -1,0 +1,84 @@
+#include "base/temporary_files.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSet>
+#include <mutex>
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <signal.h>
+#include <unistd.h>
+#endif
+#ifdef Q_OS_WIN
+#include <windows.h>
+#endif
+
+namespace fenwright {
+namespace {
+
+std::mutex& RegistryMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+QSet<QString>& Registry() {
+  static QSet<QString> files;
+  return files;
+}
+
+}  // namespace
+
+QString TemporaryTemplate(const QString& target, const QString& kind) {
+  return target + QLatin1Char('.') + kind + QLatin1Char('-') + QString::number(QCoreApplication::applicationPid()) +
+         QStringLiteral("-XXXXXX");
+}
+
+void RegisterTemporaryFile(const QString& path) {
+  std::lock_guard lock(RegistryMutex());
+  Registry().insert(path);
+}
+
+void ForgetTemporaryFile(const QString& path) {
+  std::lock_guard lock(RegistryMutex());
+  Registry().remove(path);
+}
+
+void RemoveRegisteredTemporaryFiles() {
+  std::lock_guard lock(RegistryMutex());
+  for (const QString& path : std::as_const(Registry())) QFile::remove(path);
+  Registry().clear();
+}
+
+bool ProcessIsRunning(qint64 pid) {
+  if (pid <= 0) return false;
+#ifdef Q_OS_UNIX
+  return ::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM;
+#elif defined(Q_OS_WIN)
+  HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(pid));
+  if (!process) return false;
+  DWORD code = 0;
+  const bool running = GetExitCodeProcess(process, &code) && code == STILL_ACTIVE;
+  CloseHandle(process);
+  return running;
+#else
+  return true;  // unknown: never remove another run's files
+#endif
+}
+
+QStringList RemoveLeftoverTemporaryFiles(const QString& target, const QStringList& kinds) {
+  const QFileInfo info(target);
+  const QDir folder = info.absoluteDir();
+  const QRegularExpression pattern(QStringLiteral("^%1\\.(%2)-(\\d+)-[A-Za-z0-9]{6}$")
+                                       .arg(QRegularExpression::escape(info.fileName()), kinds.join(QLatin1Char('|'))));
+  QStringList removed;
+  for (const QString& name : folder.entryList(QDir::Files | QDir::Hidden)) {
+    const auto match = pattern.match(name);
+    if (!match.hasMatch() || ProcessIsRunning(match.captured(2).toLongLong())) continue;
+    if (QFile::remove(folder.filePath(name))) removed << folder.filePath(name);
+  }
+  return removed;
+}
+
+}  // namespace fenwright
