@@ -39,13 +39,16 @@ QByteArray EncodeText(const QString& text) {
   bool narrow = true;
   for (QChar c : text)
     if (c.unicode() == 0 || c.unicode() > 0xFF) narrow = false;
-  QByteArray out;
   if (narrow && !text.isEmpty()) {
-    out = QByteArray("\xFF\xFE", 2);
-    for (QChar c : text) out.append(char(c.unicode()));
+    QByteArray out(text.size() + 2, Qt::Uninitialized);
+    out[0] = '\xFF';
+    out[1] = '\xFE';
+    char* to = out.data() + 2;
+    for (QChar c : text) *to++ = char(c.unicode());
     return out;
   }
-  for (QChar c : text) Append16(out, c.unicode());
+  QByteArray out(text.size() * 2, Qt::Uninitialized);
+  for (qsizetype i = 0; i < text.size(); ++i) Put16(out, int(2 * i), text[i].unicode());
   return out;
 }
 
@@ -256,7 +259,7 @@ struct MdbWriter::Impl {
         }
         case MdbType::DateTime: {
           QDateTime when;
-          if (v.typeId() == QMetaType::QDate) when = QDateTime(v.toDate(), QTime(0, 0));
+          if (v.typeId() == QMetaType::QDate) when = QDateTime(v.toDate(), QTime(0, 0), Qt::UTC);
           else if (v.typeId() == QMetaType::QDateTime) when = v.toDateTime();
           if (!when.isValid()) refuse("Date/Time");
           const double d = AccessDate(when);
