@@ -26,7 +26,7 @@ struct SpeciesList {
   explicit SpeciesList(int count) {
     quint32 total = 0;
     for (int i = 0; i < count; ++i) {
-      names << test::RealisticSpeciesName(i).toUtf8();
+      names << test::GeneratedTaxonName(i).toUtf8();
       total += 1 + 20000 / (i + 8);  // a few common species, a long tail of rare ones
       cumulative << total;
     }

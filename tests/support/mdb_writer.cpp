@@ -2,7 +2,10 @@
 
 #include "engines/jet/jet_header.h"
 
+#include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <stdexcept>
 #include <vector>
 
@@ -36,14 +39,53 @@ QByteArray EncodeText(const QString& text) {
   bool narrow = true;
   for (QChar c : text)
     if (c.unicode() == 0 || c.unicode() > 0xFF) narrow = false;
-  QByteArray out;
   if (narrow && !text.isEmpty()) {
-    out = QByteArray("\xFF\xFE", 2);
-    for (QChar c : text) out.append(char(c.unicode()));
+    QByteArray out(text.size() + 2, Qt::Uninitialized);
+    out[0] = '\xFF';
+    out[1] = '\xFE';
+    char* to = out.data() + 2;
+    for (QChar c : text) *to++ = char(c.unicode());
     return out;
   }
-  for (QChar c : text) Append16(out, c.unicode());
+  QByteArray out(text.size() * 2, Qt::Uninitialized);
+  for (qsizetype i = 0; i < text.size(); ++i) Put16(out, int(2 * i), text[i].unicode());
   return out;
+}
+
+// A whole number from an integral value (or a double without a fraction); nothing for
+// any other kind of value, texts included.
+std::optional<qint64> WholeNumber(const QVariant& v) {
+  switch (v.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::LongLong:
+      return v.toLongLong();
+    case QMetaType::ULong:
+    case QMetaType::ULongLong:
+      if (v.toULongLong() > quint64(INT64_MAX)) return std::nullopt;
+      return v.toLongLong();
+    case QMetaType::Float:
+    case QMetaType::Double: {
+      const double d = v.toDouble();
+      if (!std::isfinite(d) || d != std::trunc(d) || std::fabs(d) > 9.0e15) return std::nullopt;
+      return qint64(d);
+    }
+    default:
+      return std::nullopt;
+  }
+}
+
+std::optional<double> Number(const QVariant& v) {
+  if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) return v.toDouble();
+  if (const std::optional<qint64> whole = WholeNumber(v)) return double(*whole);
+  return std::nullopt;
 }
 
 bool IsFixed(MdbType t) { return t != MdbType::Text && t != MdbType::Memo && t != MdbType::Ole; }
@@ -171,32 +213,64 @@ struct MdbWriter::Impl {
     return numbers.first() << 8;
   }
 
+  // The value as the column stores it, or a failure naming the row and column: a value
+  // of the wrong kind is never stored as something else.
   QByteArray EncodeRow(const Table& t, const QVariantList& values) {
     const int n = int(t.columns.size());
+    if (values.size() != n)
+      Fail(QStringLiteral("row %1 of %2 has %3 values for %4 columns").arg(t.rows + 1).arg(t.name).arg(values.size()).arg(n));
     QByteArray fixed(t.fixedBytes, '\0');
     QByteArray nullMask((n + 7) / 8, '\0');
     QList<QByteArray> var(t.varColumns);
     for (int i = 0; i < n; ++i) {
       const MdbColumn& c = t.columns[i];
       const Layout& l = t.layout[i];
-      const QVariant v = values.value(i);
+      const QVariant& v = values[i];
       if (!v.isValid()) continue;  // Null: the bit stays clear
-      const bool yes = c.type == MdbType::YesNo ? v.toBool() : true;
-      if (yes) nullMask[i / 8] = char(nullMask[i / 8] | (1 << (i % 8)));
+      auto refuse = [&](const char* kind) {
+        Fail(QStringLiteral("row %1 of %2: %3 cannot be stored in the %4 column %5")
+                 .arg(t.rows + 1).arg(t.name, v.toString().left(60), QLatin1String(kind), c.name));
+      };
+      bool yes = true;
       switch (c.type) {
-        case MdbType::YesNo: break;
-        case MdbType::Integer: Put16(fixed, l.fixedOffset, quint16(qint16(v.toInt()))); break;
-        case MdbType::LongInteger: Put32(fixed, l.fixedOffset, quint32(qint32(v.toLongLong()))); break;
-        case MdbType::Double:
+        case MdbType::YesNo: {
+          const std::optional<qint64> whole = WholeNumber(v);
+          if (!whole || (*whole != 0 && *whole != 1 && *whole != -1)) refuse("Yes/No");
+          yes = *whole != 0;
+          break;
+        }
+        case MdbType::Integer: {
+          const std::optional<qint64> whole = WholeNumber(v);
+          if (!whole || *whole < -32768 || *whole > 32767) refuse("Integer");
+          Put16(fixed, l.fixedOffset, quint16(qint16(*whole)));
+          break;
+        }
+        case MdbType::LongInteger: {
+          const std::optional<qint64> whole = WholeNumber(v);
+          if (!whole || *whole < INT32_MIN || *whole > INT32_MAX) refuse("Long Integer");
+          Put32(fixed, l.fixedOffset, quint32(qint32(*whole)));
+          break;
+        }
+        case MdbType::Double: {
+          const std::optional<double> number = Number(v);
+          if (!number) refuse("Double");
+          std::memcpy(fixed.data() + l.fixedOffset, &*number, 8);
+          break;
+        }
         case MdbType::DateTime: {
-          double d = c.type == MdbType::Double ? v.toDouble()
-                     : v.typeId() == QMetaType::QDate ? AccessDate(QDateTime(v.toDate(), QTime(0, 0)))
-                                                       : AccessDate(v.toDateTime());
+          QDateTime when;
+          if (v.typeId() == QMetaType::QDate) when = QDateTime(v.toDate(), QTime(0, 0), Qt::UTC);
+          else if (v.typeId() == QMetaType::QDateTime) when = v.toDateTime();
+          if (!when.isValid()) refuse("Date/Time");
+          const double d = AccessDate(when);
           std::memcpy(fixed.data() + l.fixedOffset, &d, 8);
           break;
         }
         case MdbType::Text: {
-          QString text = v.toString().left(c.textLength);
+          const QString text = v.toString();
+          if (text.size() > c.textLength)
+            Fail(QStringLiteral("row %1 of %2: %3 characters do not fit the Text (%4) column %5")
+                     .arg(t.rows + 1).arg(t.name).arg(text.size()).arg(c.textLength).arg(c.name));
           var[l.varIndex] = EncodeText(text);
           break;
         }
@@ -218,6 +292,7 @@ struct MdbWriter::Impl {
           break;
         }
       }
+      if (yes) nullMask[i / 8] = char(nullMask[i / 8] | (1 << (i % 8)));
     }
     QByteArray row;
     Append16(row, n);
@@ -350,7 +425,7 @@ struct MdbWriter::Impl {
                                {"Flags", MdbType::LongInteger}, {"LvProp", MdbType::Ole}},
                               true);
     catalog.tdefPage = 2;
-    QList<QVariantList> catalogRows{{2, 0, QStringLiteral("MSysObjects"), 1, qint64(0x80000002LL), QVariant()}};
+    QList<QVariantList> catalogRows{{2, 0, QStringLiteral("MSysObjects"), 1, qint32(0x80000002u), QVariant()}};
     for (const Table& t : std::as_const(tables))
       catalogRows << QVariantList{t.tdefPage, 0, t.name, 1, 0, QVariant()};
     tables << catalog;
@@ -398,13 +473,17 @@ void MdbWriter::AddTable(const QString& name, const QList<MdbColumn>& columns) {
   }
 }
 
-void MdbWriter::AddRow(const QVariantList& values) {
-  if (!d->error.isEmpty() || d->tables.isEmpty()) return;
+bool MdbWriter::AddRow(const QVariantList& values) {
+  if (d->error.isEmpty() && d->tables.isEmpty()) d->error = QStringLiteral("a row before any table");
+  if (!d->error.isEmpty()) return false;
   try {
     d->AddRowTo(values);
   } catch (const std::runtime_error&) {
   }
+  return d->error.isEmpty();
 }
+
+QString MdbWriter::Error() const { return d->error; }
 
 bool MdbWriter::Finish(QString* error) {
   if (d->error.isEmpty()) {

@@ -42,8 +42,13 @@ class MdbWriter {
 
   // Tables are filled one after the other: AddTable, then its rows.
   void AddTable(const QString& name, const QList<MdbColumn>& columns);
-  // Values by column; an invalid QVariant is Null. Dates are QDateTime or QDate.
-  void AddRow(const QVariantList& values);
+  // One value per column; an invalid QVariant is Null. Dates are QDateTime or QDate;
+  // numbers are numeric values (a text is never read as a number), Yes/No a bool or 0/1;
+  // a text longer than its column is refused, not cut. A value the column cannot hold
+  // fails the writer (false here and from Finish, with the row and column in Error()).
+  bool AddRow(const QVariantList& values);
+  // The first failure, or empty.
+  QString Error() const;
   // Writes the catalogue, the table definitions and the header. False on failure.
   bool Finish(QString* error = nullptr);
 
