@@ -196,7 +196,7 @@ RunResult CreateFiles(const ExportSettings& settings, const RecordFilterSet& fil
   result.workFilePath = NativePath(folder + QStringLiteral("dataout.wrk"));
 
   std::unique_ptr<MapOutput> mapOutput;
-  if (env.makeMapOutput && (settings.GoogleEarthOutput || settings.VirtualEarthOutput))
+  if (env.makeMapOutput && (settings.GoogleEarthOutput || settings.VirtualEarthOutput || settings.WebMapOutput))
     mapOutput = env.makeMapOutput(settings);
 
   try {
