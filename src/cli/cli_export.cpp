@@ -87,7 +87,9 @@ QString HelpText() {
       "                         the DMAP files are written in its folder\n"
       "  --first-500            stop after the first 500 records\n"
       "  --kml FILE             also write a Google Earth file (.kml is added)\n"
-      "  --html FILE            or a web map page (.htm is added); not both\n"
+      "  --html FILE            or a Virtual Earth page (.htm is added)\n"
+      "  --web-map FILE         or a web map page on OpenStreetMap that any browser\n"
+      "                         opens (.htm is added); one of the three at most\n"
       "  --password-file FILE   the password of a protected Access database: the\n"
       "                         file's first line. Without it an interactive terminal\n"
       "                         is asked at a hidden prompt; otherwise the run ends.\n"
@@ -120,9 +122,10 @@ int RunCli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   const QCommandLineOption first500Option(QStringLiteral("first-500"));
   const QCommandLineOption kmlOption(QStringLiteral("kml"), {}, QStringLiteral("FILE"));
   const QCommandLineOption htmlOption(QStringLiteral("html"), {}, QStringLiteral("FILE"));
+  const QCommandLineOption webMapOption(QStringLiteral("web-map"), {}, QStringLiteral("FILE"));
   const QCommandLineOption passwordOption(QStringLiteral("password-file"), {}, QStringLiteral("FILE"));
   parser.addOptions({settingsOption, folderOption, dataOption, dmapOption, first500Option, kmlOption, htmlOption,
-                     passwordOption});
+                     webMapOption, passwordOption});
   if (!parser.parse(QStringList{QStringLiteral("fenwright-cli")} + arguments.mid(1))) {
     QString why = parser.errorText();
     while (why.endsWith(QLatin1Char('.'))) why.chop(1);
@@ -137,11 +140,11 @@ int RunCli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
     Print(err, QStringLiteral("export needs --settings FILE; see fenwright-cli --help"));
     return 2;
   }
-  if (parser.isSet(kmlOption) && parser.isSet(htmlOption)) {
-    Print(err, QStringLiteral("Choose either --kml or --html, not both"));
+  if (int(parser.isSet(kmlOption)) + int(parser.isSet(htmlOption)) + int(parser.isSet(webMapOption)) > 1) {
+    Print(err, QStringLiteral("Choose one of --kml, --html and --web-map"));
     return 2;
   }
-  if (const QString wrong = OptionProblem(parser, dataOption, dmapOption, {kmlOption, htmlOption}); !wrong.isEmpty()) {
+  if (const QString wrong = OptionProblem(parser, dataOption, dmapOption, {kmlOption, htmlOption, webMapOption}); !wrong.isEmpty()) {
     Print(err, wrong + QStringLiteral("; see fenwright-cli --help"));
     return 2;
   }
@@ -164,6 +167,10 @@ int RunCli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   if (parser.isSet(htmlOption)) {
     settings.VirtualEarthOutput = true;
     settings.VirtualEarthPath = GetLiveName(parser.value(htmlOption));
+  }
+  if (parser.isSet(webMapOption)) {
+    settings.WebMapOutput = true;
+    settings.WebMapPath = GetLiveName(parser.value(webMapOption));
   }
 
   const ValidationResult validation = Validate(settings);

@@ -269,7 +269,9 @@ class TestCli : public QObject {
     QTest::newRow("no settings") << QStringList{"export"} << "export needs --settings FILE";
     QTest::newRow("unknown command") << QStringList{"import"} << "Unknown command \"import\"";
     QTest::newRow("missing settings file") << QStringList{"export", "--settings", "/nonexistent.ini"} << "Cannot read the settings file /nonexistent.ini";
-    QTest::newRow("both map outputs") << QStringList{"export", "--settings", "x", "--kml", "a", "--html", "b"} << "Choose either --kml or --html";
+    QTest::newRow("kml and html") << QStringList{"export", "--settings", "x", "--kml", "a", "--html", "b"} << "Choose one of --kml, --html and --web-map";
+    QTest::newRow("html and web map") << QStringList{"export", "--settings", "x", "--html", "a", "--web-map", "b"} << "Choose one of --kml, --html and --web-map";
+    QTest::newRow("kml and web map") << QStringList{"export", "--settings", "x", "--kml", "a", "--web-map", "b"} << "Choose one of --kml, --html and --web-map";
     QTest::newRow("unknown option") << QStringList{"export", "--frobnicate"} << "Unknown option 'frobnicate'; see fenwright-cli --help";
     // Paths that would write where nothing should be written.
     QTest::newRow("--dmap naming a folder") << QStringList{"export", "--settings", "x", "--dmap", QDir::tempPath()}
@@ -366,6 +368,11 @@ class TestCli : public QObject {
     const QString page = QString::fromUtf8(test::ReadBytes(p.Path("maps/records.htm")));
     QVERIFY(page.contains(QString::fromUtf8("pin.SetTitle(pinID+\" Bryum caespiticium Hédw.\");")));
     QVERIFY(!QFile::exists(p.Path("maps/records.htmzzz")));
+    QCOMPARE(RunCli(p.Arguments({"--web-map", p.Path("maps/web")})).exitCode, 0);
+    const QString webMap = QString::fromUtf8(test::ReadBytes(p.Path("maps/web.htm")));
+    QVERIFY(webMap.contains(QString::fromUtf8("\"Bryum caespiticium Hédw.\"")));
+    QCOMPARE(RunCli(p.Arguments({"--web-map", p.Path("maps/web.Html")})).exitCode, 0);
+    QVERIFY(QFile::exists(p.Path("maps/web.Html")));
   }
 };
 

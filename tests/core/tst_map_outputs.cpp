@@ -26,7 +26,9 @@ const QList<Record> kSmallRun = {
     {"Salt & pepper & moth", "SU123456"},
     {QString::fromUtf8("Bryum \"caespiticium\" <Hédw.>"), "NT2573"},
     {"Rana temporaria", "ZZ9999999999"},  // passes the check, cannot be placed
-    {"Rana temporaria", "TQ38Z"},         // a tetrad: no position either
+    {"Rana temporaria", "TQ38Z"},         // a tetrad: the corner of its 2 km square
+    {"Rana temporaria", "TL45NE"},        // a quadrant: the corner of its 5 km square
+    {"Rana temporaria", "O1534"},         // Irish Grid
 };
 
 QByteArray Produce(MapOutput& output, const QList<Record>& records) {
@@ -99,7 +101,8 @@ class TestMapOutputs : public QObject {
     while (!xml.atEnd())
       if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("name")) names << xml.readElementText();
     QVERIFY(!xml.hasError());
-    QCOMPARE(names, (QStringList{"Bufo bufo", "Salt  and  pepper & moth", QString::fromUtf8("Bryum \"caespiticium\" <Hédw.>")}));
+    QCOMPARE(names, (QStringList{"Bufo bufo", "Salt  and  pepper & moth", QString::fromUtf8("Bryum \"caespiticium\" <Hédw.>"),
+                                 "Rana temporaria", "Rana temporaria", "Rana temporaria"}));
   }
 
   void kmlWithoutRecordsHasFiveLines() {
@@ -124,7 +127,7 @@ class TestMapOutputs : public QObject {
   void pinNumbersAdvanceForEveryRecord() {
     QTemporaryDir dir;
     WebPageOutput page(dir.filePath("three.htm"));
-    const QString text = QString::fromUtf8(Produce(page, {{"A", "TQ3080"}, {"B", "N1234"}, {"C", "SU1234"}}));
+    const QString text = QString::fromUtf8(Produce(page, {{"A", "TQ3080"}, {"B", "ZZ1234"}, {"C", "SU1234"}}));
     static const QRegularExpression pin("pinID = (\\d+);");
     QStringList numbers;
     for (auto m = pin.globalMatch(text); m.hasNext();) numbers << m.next().captured(1);
@@ -138,7 +141,7 @@ class TestMapOutputs : public QObject {
   void pageWithoutPinsIsCentredOnZero() {
     QTemporaryDir dir;
     WebPageOutput page(dir.filePath("empty.htm"));
-    const QString text = QString::fromUtf8(Produce(page, {{"A", "N1234"}}));
+    const QString text = QString::fromUtf8(Produce(page, {{"A", "ZZ1234"}}));
     QVERIFY(text.contains("map.LoadMap(new VELatLong(0,0), 10 ,'h' , false);\r\n\r\nwindow.setTimeout(switchMapStyle, 5000);"));
     QVERIFY(!text.contains("pinID = "));
   }

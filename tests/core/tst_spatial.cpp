@@ -10,10 +10,6 @@
 
 using namespace fenwright;
 
-namespace {
-
-}  // namespace
-
 class TestSpatial : public QObject {
   Q_OBJECT
  private slots:
@@ -72,7 +68,25 @@ class TestSpatial : public QObject {
     QTest::newRow("XD5070 south of the origin") << "XD5070" << true << 350000.0 << -30000.0;
     QTest::newRow("TQ123456") << "TQ123456" << true << 512300.0 << 145600.0;
     QTest::newRow("JM 1 m") << "JM9999999999" << true << 699999.0 << 1299999.0;
-    QTest::newRow("tetrad") << "TQ38Z" << false << 0.0 << 0.0;
+    // A quadrant names the 5 km square in the corner of its 10 km square.
+    QTest::newRow("quadrant NE") << "TQ38NE" << true << 535000.0 << 185000.0;
+    QTest::newRow("quadrant NW") << "TQ38NW" << true << 530000.0 << 185000.0;
+    QTest::newRow("quadrant SE") << "TQ38SE" << true << 535000.0 << 180000.0;
+    QTest::newRow("quadrant SW") << "TQ38SW" << true << 530000.0 << 180000.0;
+    QTest::newRow("quadrant in lower case") << "tq38ne" << true << 535000.0 << 185000.0;
+    QTest::newRow("quadrant letters not a corner") << "TQ38AB" << false << 0.0 << 0.0;
+    QTest::newRow("quadrant letters the wrong way round") << "TQ38EN" << false << 0.0 << 0.0;
+    // A tetrad's letter names a 2 km square: A..Z without O, up columns of five.
+    QTest::newRow("tetrad A") << "TQ38A" << true << 530000.0 << 180000.0;
+    QTest::newRow("tetrad B") << "TQ38B" << true << 530000.0 << 182000.0;
+    QTest::newRow("tetrad E") << "TQ38E" << true << 530000.0 << 188000.0;
+    QTest::newRow("tetrad F") << "TQ38F" << true << 532000.0 << 180000.0;
+    QTest::newRow("tetrad I") << "TQ38I" << true << 532000.0 << 186000.0;
+    QTest::newRow("tetrad N") << "TQ38N" << true << 534000.0 << 186000.0;
+    QTest::newRow("tetrad P after N") << "TQ38P" << true << 534000.0 << 188000.0;
+    QTest::newRow("tetrad Z") << "TQ38Z" << true << 538000.0 << 188000.0;
+    QTest::newRow("tetrad O") << "TQ38O" << false << 0.0 << 0.0;
+    QTest::newRow("tetrad in no square") << "ZZ38Z" << false << 0.0 << 0.0;
     QTest::newRow("irish") << "N1234" << false << 0.0 << 0.0;
     QTest::newRow("no such square") << "ZZ1234" << false << 0.0 << 0.0;
     QTest::newRow("part of 6") << "TQ123456 7" << false << 0.0 << 0.0;
@@ -84,6 +98,43 @@ class TestSpatial : public QObject {
     QFETCH(double, easting);
     QFETCH(double, northing);
     const auto en = GridRefToEastNorth(reference);
+    QCOMPARE(en.has_value(), read);
+    if (read) {
+      QCOMPARE(en->easting, easting);
+      QCOMPARE(en->northing, northing);
+    }
+  }
+
+  void irishEastNorth_data() {
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<double>("easting");
+    QTest::addColumn<double>("northing");
+    QTest::newRow("10 km") << "N12" << true << 210000.0 << 220000.0;
+    QTest::newRow("1 km") << "N1234" << true << 212000.0 << 234000.0;
+    QTest::newRow("100 m") << "N123456" << true << 212300.0 << 245600.0;
+    QTest::newRow("10 m") << "N12345678" << true << 212340.0 << 256780.0;
+    QTest::newRow("1 m") << "N1234567890" << true << 212345.0 << 267890.0;
+    QTest::newRow("V at the false origin") << "V0000" << true << 0.0 << 0.0;
+    QTest::newRow("A north-west") << "A0000" << true << 0.0 << 400000.0;
+    QTest::newRow("E north-east") << "E0000" << true << 400000.0 << 400000.0;
+    QTest::newRow("Z south-east") << "Z0000" << true << 400000.0 << 0.0;
+    QTest::newRow("H before J") << "H0000" << true << 200000.0 << 300000.0;
+    QTest::newRow("J after H") << "J0000" << true << 300000.0 << 300000.0;
+    QTest::newRow("O Dublin") << "O1534" << true << 315000.0 << 234000.0;
+    QTest::newRow("lower case") << "o1534" << true << 315000.0 << 234000.0;
+    QTest::newRow("I is no square") << "I1234" << false << 0.0 << 0.0;
+    QTest::newRow("odd digit count") << "N123" << false << 0.0 << 0.0;
+    QTest::newRow("british") << "TQ3480" << false << 0.0 << 0.0;
+    QTest::newRow("too many digits") << "N123456789012" << false << 0.0 << 0.0;
+    QTest::newRow("sign in the digits") << "N+123" << false << 0.0 << 0.0;
+  }
+  void irishEastNorth() {
+    QFETCH(QString, reference);
+    QFETCH(bool, read);
+    QFETCH(double, easting);
+    QFETCH(double, northing);
+    const auto en = IrishGridRefToEastNorth(reference);
     QCOMPARE(en.has_value(), read);
     if (read) {
       QCOMPARE(en->easting, easting);
@@ -136,18 +187,48 @@ class TestSpatial : public QObject {
     QVERIFY(r.position.has_value());
   }
 
-  void unreadableReferenceIsExplicit() {
+  void textPath_data() {
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<bool>("converted");
+    QTest::newRow("1 km") << "SU1234" << true;
+    QTest::newRow("quadrant") << "TQ38NE" << true;
+    QTest::newRow("tetrad") << "TQ38Z" << true;
+    QTest::newRow("irish: not on the National Grid") << "N1234" << false;
+    QTest::newRow("no such square") << "ZZ9999999999" << false;
+    QTest::newRow("quadrant letters not a corner") << "TQ38AB" << false;
+  }
+  void textPath() {
+    QFETCH(QString, reference);
+    QFETCH(bool, converted);
     LatLongConverter converter;
     converter.GridRefToLatLong("TQ3080");
-    for (const char* reference : {"TQ38Z", "N1234", "ZZ9999999999", "TQ38NE"}) {
-      const auto r = converter.GridRefToLatLong(reference);
-      QVERIFY2(!r.position.has_value() || QString(reference) == "TQ38NE", reference);
-      if (!r.position) {
-        QCOMPARE(r.text, QString());
-        QVERIFY(std::fabs(r.latitude - 51.50348) < 1e-5);  // the last conversion's numbers
-        QVERIFY(!GridRefToWgs84(converter, reference).has_value());
-      }
+    const auto r = converter.GridRefToLatLong(reference);
+    QCOMPARE(r.position.has_value(), converted);
+    if (converted) {
+      const EastNorth en = *GridRefToEastNorth(reference);
+      LatLongConverter fresh;
+      QCOMPARE(r.text, fresh.EastNorthToLatLong(en.easting, en.northing));
+      QCOMPARE(r.latitude, fresh.lastLatitude());
+      QCOMPARE(r.longitude, fresh.lastLongitude());
+    } else {
+      QCOMPARE(r.text, QString());
+      QVERIFY(std::fabs(r.latitude - 51.50348) < 1e-5);  // the last conversion's numbers
     }
+  }
+
+  void unplaceableReferences_data() {
+    QTest::addColumn<QString>("reference");
+    QTest::newRow("no such square") << "ZZ9999999999";
+    QTest::newRow("quadrant letters not a corner") << "TQ38AB";
+    QTest::newRow("quadrant in no square") << "ZZ38NE";
+    QTest::newRow("tetrad in no square") << "ZZ38Z";
+    QTest::newRow("I is no irish square") << "I1234";
+    QTest::newRow("irish odd digit count") << "N123";
+  }
+  void unplaceableReferences() {
+    QFETCH(QString, reference);
+    LatLongConverter converter;
+    QVERIFY(!GridRefToWgs84(converter, reference).has_value());
   }
 
   void angleTexts() {
@@ -185,6 +266,121 @@ class TestSpatial : public QObject {
     QVERIFY2(worstOsgb < 1e-8, qPrintable(QString::number(worstOsgb)));
     QVERIFY2(worstWgs < 1e-6, qPrintable(QString::number(worstWgs)));
     QVERIFY(compared > 300);
+  }
+
+  // Every shape of reference placed on WGS 84 as PROJ places the corner it names: PROJ's
+  // default transformation for the Irish Grid (EPSG:29902 -> EPSG:4326, TM65 to WGS 84
+  // (2)), and for the British grid the one PROJ uses in Great Britain, applied also to
+  // the grid's corners, which lie outside its area of use.
+  void placedAsProjPlacesThem_data() {
+    QTest::addColumn<QString>("reference");
+    QTest::addColumn<double>("easting");
+    QTest::addColumn<double>("northing");
+    QTest::addColumn<double>("projLatitude");
+    QTest::addColumn<double>("projLongitude");
+    struct Row {
+      const char* name;
+      const char* reference;
+      double easting, northing;
+    };
+    const QList<Row> british = {
+        {"quadrant NE", "TQ38NE", 535000, 185000},
+        {"quadrant NW", "TQ38NW", 530000, 185000},
+        {"quadrant SE", "TQ38SE", 535000, 180000},
+        {"quadrant SW", "TQ38SW", 530000, 180000},
+        {"quadrant in the Highlands", "NH05SE", 205000, 850000},
+        {"quadrant on Scilly", "SV80NW", 80000, 5000},
+        {"quadrant on Shetland", "HU45NE", 445000, 1155000},
+        {"tetrad A", "TQ38A", 530000, 180000},
+        {"tetrad E", "TQ38E", 530000, 188000},
+        {"tetrad F", "TQ38F", 532000, 180000},
+        {"tetrad N", "TQ38N", 534000, 186000},
+        {"tetrad P", "TQ38P", 534000, 188000},
+        {"tetrad Z", "TQ38Z", 538000, 188000},
+        {"tetrad V in Wiltshire", "SU12V", 418000, 120000},
+        {"tetrad U in Edinburgh", "NT27U", 326000, 678000},
+        {"british false origin", "SV0000", 0, 0},
+        {"british corner south-west", "XA0000000000", 0, -100000},
+        {"british corner south-east", "YB9999900000", 699999, -100000},
+        {"british corner north-west", "HL0000099999", 0, 1299999},
+        {"british corner north-east", "JM9999999999", 699999, 1299999},
+    };
+    const QList<Row> irish = {
+        {"irish 10 km", "N12", 210000, 220000},
+        {"irish 1 km", "N1234", 212000, 234000},
+        {"irish 100 m", "N123456", 212300, 245600},
+        {"irish 10 m", "N12345678", 212340, 256780},
+        {"irish 1 m", "N1234567890", 212345, 267890},
+        {"irish Dublin", "O1534", 315000, 234000},
+        {"irish Belfast", "J3374", 333000, 374000},
+        {"irish Dingle", "Q4550", 45000, 150000},
+        {"irish Cork", "W6771", 167000, 71000},
+        {"irish Donegal", "C0510", 205000, 410000},
+        {"irish corner south-west", "V0000000000", 0, 0},
+        {"irish corner north-west", "A0000099999", 0, 499999},
+        {"irish corner north-east", "E9999999999", 499999, 499999},
+        {"irish corner south-east", "Z9999900000", 499999, 0},
+    };
+    auto add = [](const QList<Row>& rows, const QList<LatLong>& proj) {
+      for (int i = 0; i < rows.size(); ++i) {
+        const LatLong p = i < proj.size() ? proj[i] : LatLong{qQNaN(), qQNaN()};
+        QTest::newRow(rows[i].name) << rows[i].reference << rows[i].easting << rows[i].northing << p.latitude << p.longitude;
+      }
+    };
+    auto points = [](const QList<Row>& rows) {
+      QList<EastNorth> out;
+      for (const Row& r : rows) out.append({r.easting, r.northing});
+      return out;
+    };
+    add(british, test::ProjTransform("EPSG:27700", "EPSG:4326", points(british), test::GreatBritainArea()));
+    add(irish, test::ProjTransform("EPSG:29902", "EPSG:4326", points(irish)));
+  }
+  void placedAsProjPlacesThem() {
+    if (QStandardPaths::findExecutable("cs2cs").isEmpty()) QFAIL("cs2cs (proj-bin) is not installed; scripts/setup installs it");
+    QFETCH(QString, reference);
+    QFETCH(double, easting);
+    QFETCH(double, northing);
+    QFETCH(double, projLatitude);
+    QFETCH(double, projLongitude);
+    GridRefChecker checker;
+    QCOMPARE(checker.CheckGridRef(reference), reference);  // a shape that records carry
+    const bool irish = reference[1].isDigit();
+    const auto en = irish ? IrishGridRefToEastNorth(reference) : GridRefToEastNorth(reference);
+    QVERIFY(en.has_value());
+    QCOMPARE(en->easting, easting);
+    QCOMPARE(en->northing, northing);
+    LatLongConverter converter;
+    const auto position = GridRefToWgs84(converter, reference);
+    QVERIFY(position.has_value());
+    const QString message = QStringLiteral("ours %1, %2; PROJ %3, %4")
+                                .arg(position->latitude, 0, 'f', 9).arg(position->longitude, 0, 'f', 9)
+                                .arg(projLatitude, 0, 'f', 9).arg(projLongitude, 0, 'f', 9);
+    QVERIFY2(std::fabs(position->latitude - projLatitude) <= 1e-6, qPrintable(message));
+    QVERIFY2(std::fabs(position->longitude - projLongitude) <= 1e-6, qPrintable(message));
+  }
+
+  void irishGridAgreesWithProj() {
+    if (QStandardPaths::findExecutable("cs2cs").isEmpty()) QFAIL("cs2cs (proj-bin) is not installed; scripts/setup installs it");
+    // The whole Irish Grid, 0..500 km both ways.
+    QList<EastNorth> points;
+    for (double e = 1000; e <= 499000; e += 19000)
+      for (double n = 1000; n <= 499000; n += 19000) points.append({e + 0.37, n + 0.61});
+    const QList<LatLong> tm65 = test::ProjTransform("EPSG:29902", "EPSG:4299", points);
+    const QList<LatLong> wgs = test::ProjTransform("EPSG:29902", "EPSG:4326", points);
+    QCOMPARE(tm65.size(), points.size());
+    QCOMPARE(wgs.size(), points.size());
+    LatLongConverter converter;
+    double worstTm65 = 0, worstWgs = 0;
+    for (int i = 0; i < points.size(); ++i) {
+      const LatLong ours = converter.ProjectIrish(points[i].easting, points[i].northing);
+      worstTm65 = std::max({worstTm65, std::fabs(ours.latitude - tm65[i].latitude), std::fabs(ours.longitude - tm65[i].longitude)});
+      const LatLong shifted = Tm65ToWgs84(ours);
+      worstWgs = std::max({worstWgs, std::fabs(shifted.latitude - wgs[i].latitude), std::fabs(shifted.longitude - wgs[i].longitude)});
+    }
+    qInfo("worst difference from PROJ: TM65 %.3g degrees, WGS 84 %.3g degrees over %lld points", worstTm65, worstWgs,
+          static_cast<long long>(points.size()));
+    QVERIFY2(worstTm65 < 2e-8, qPrintable(QString::number(worstTm65)));
+    QVERIFY2(worstWgs < 1e-6, qPrintable(QString::number(worstWgs)));
   }
 };
 

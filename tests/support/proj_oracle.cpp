@@ -4,9 +4,13 @@
 
 namespace fenwright::test {
 
-QList<LatLong> ProjConvert(const QString& target, const QList<EastNorth>& points) {
+QList<LatLong> ProjTransform(const QString& source, const QString& target, const QList<EastNorth>& points,
+                             const QString& area) {
+  QStringList arguments{"-d", "12"};
+  if (!area.isEmpty()) arguments << "--bbox" << area;
+  arguments << source << target;
   QProcess proj;
-  proj.start(QStringLiteral("cs2cs"), {"-d", "12", "EPSG:27700", target});
+  proj.start(QStringLiteral("cs2cs"), arguments);
   if (!proj.waitForStarted()) return {};
   QByteArray input;
   for (const EastNorth& p : points)
@@ -20,6 +24,10 @@ QList<LatLong> ProjConvert(const QString& target, const QList<EastNorth>& points
     if (parts.size() >= 2) out.append({parts[0].toDouble(), parts[1].toDouble()});
   }
   return out;
+}
+
+QList<LatLong> ProjConvert(const QString& target, const QList<EastNorth>& points) {
+  return ProjTransform(QStringLiteral("EPSG:27700"), target, points);
 }
 
 }  // namespace fenwright::test

@@ -103,6 +103,8 @@ struct ExportSettings {
   bool VirtualEarthOutput = false;
   QString GoogleEarthPath;   // chosen when GoogleEarthOutput is ticked
   QString VirtualEarthPath;  // chosen when VirtualEarthOutput is ticked
+  bool WebMapOutput = false;  // the web map page on OpenStreetMap; not stored in settings files
+  QString WebMapPath;
 
   // The password tried first on an Access source; the user's answer to the
   // password prompt replaces it for the rest of a run. Not stored in settings files.

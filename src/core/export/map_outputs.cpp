@@ -1,5 +1,7 @@
 #include "export/map_outputs.h"
 
+#include "export/web_map_output.h"
+
 #include "base/run_error.h"
 #include "base/paths.h"
 #include "base/values.h"
@@ -224,6 +226,8 @@ std::unique_ptr<MapOutput> MakeMapOutput(const ExportSettings& settings) {
     return std::make_unique<KmlOutput>(NativePath(settings.GoogleEarthPath));
   if (settings.VirtualEarthOutput && !settings.VirtualEarthPath.isEmpty())
     return std::make_unique<WebPageOutput>(NativePath(settings.VirtualEarthPath));
+  if (settings.WebMapOutput && !settings.WebMapPath.isEmpty())
+    return std::make_unique<WebMapOutput>(NativePath(settings.WebMapPath));
   return nullptr;
 }
 

@@ -1,8 +1,9 @@
 #pragma once
-// The map outputs of a run: a Google Earth KML file or a web map page. Positions are
-// WGS 84, as Google Earth and web maps read them; a record whose grid reference cannot
-// be placed gets no placemark or pin. Both files are UTF-8 and are written beside their
-// final names, then renamed into place.
+// The map outputs of a run: a Google Earth KML file or a Virtual Earth page (the web map
+// page on OpenStreetMap is in web_map_output.h). Positions are WGS 84, as Google Earth
+// and web maps read them; a record whose grid reference cannot be placed gets no
+// placemark or pin. Both files are UTF-8 and are written beside their final names, then
+// renamed into place.
 #include "app/export_settings.h"
 #include "export/record_sink.h"
 #include "spatial/grid_ref.h"
@@ -63,7 +64,8 @@ class WebPageOutput : public MapOutput {
   LatLongConverter converter_;
 };
 
-// The map output the settings ask for, if any (Google Earth first).
+// The map output the settings ask for, if any (Google Earth first, then Virtual Earth,
+// then the web map page).
 std::unique_ptr<MapOutput> MakeMapOutput(const ExportSettings& settings);
 
 }  // namespace fenwright

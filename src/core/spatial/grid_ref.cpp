@@ -2,6 +2,8 @@
 
 #include "base/values.h"
 
+#include <utility>
+
 namespace fenwright {
 namespace {
 
@@ -99,14 +101,12 @@ double PartMetres(QStringView part) {
   return value;
 }
 
-}  // namespace
+bool IsDigit(QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); }
+char16_t UpperLetter(QChar c) { return c.toUpper().unicode(); }
 
-std::optional<EastNorth> GridRefToEastNorth(const QString& reference) {
-  if (reference.size() < 2) return std::nullopt;
-  QStringView head = QStringView(reference).left(2).trimmed();
-  if (head.size() != 2) return std::nullopt;
-  const char16_t l1 = head[0].toUpper().unicode(), l2 = head[1].toUpper().unicode();
-  const QStringView rest = QStringView(reference).mid(2);
+// The digit groups of a reference after its square letters: split at the first blank,
+// or else into two halves; each group 1 to 5 characters.
+std::optional<std::pair<QStringView, QStringView>> DigitGroups(QStringView rest) {
   QStringView eastPart, northPart;
   const qsizetype blank = rest.indexOf(QLatin1Char(' '));
   if (blank >= 0) {
@@ -118,15 +118,79 @@ std::optional<EastNorth> GridRefToEastNorth(const QString& reference) {
     northPart = rest.mid(rest.size() / 2);
   }
   if (eastPart.isEmpty() || eastPart.size() > 5 || northPart.isEmpty() || northPart.size() > 5) return std::nullopt;
+  return std::pair{eastPart, northPart};
+}
+
+// Where in its 10 km square a quadrant (two letters) or a tetrad (one letter) lies, in
+// metres from the square's south-west corner; no value for letters that name no part.
+std::optional<EastNorth> SubdivisionOffset(QStringView letters) {
+  if (letters.size() == 2) {
+    const char16_t ns = UpperLetter(letters[0]), ew = UpperLetter(letters[1]);
+    if ((ns != u'N' && ns != u'S') || (ew != u'E' && ew != u'W')) return std::nullopt;
+    return EastNorth{ew == u'E' ? 5000.0 : 0.0, ns == u'N' ? 5000.0 : 0.0};
+  }
+  // Tetrads: A..Z without O, in columns of five from the south-west (A, B .. E up the
+  // first column, F the foot of the second).
+  static constexpr char16_t kTetrads[] = u"ABCDEFGHIJKLMNPQRSTUVWXYZ";
+  const char16_t letter = UpperLetter(letters[0]);
+  for (int i = 0; i < 25; ++i)
+    if (kTetrads[i] == letter) return EastNorth{(i / 5) * 2000.0, (i % 5) * 2000.0};
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<EastNorth> GridRefToEastNorth(const QString& reference) {
+  if (reference.size() < 2) return std::nullopt;
+  QStringView head = QStringView(reference).left(2).trimmed();
+  if (head.size() != 2) return std::nullopt;
+  const char16_t l1 = UpperLetter(head[0]), l2 = UpperLetter(head[1]);
+  const QStringView rest = QStringView(reference).mid(2);
+
+  // A 10 km square's digits followed by a quadrant's two letters or a tetrad's letter.
+  std::optional<EastNorth> subdivision;
+  QStringView digits = rest;
+  if ((rest.size() == 3 || rest.size() == 4) && IsDigit(rest[0]) && IsDigit(rest[1]) &&
+      !rest.back().isDigit() && rest.back() != QLatin1Char(' ')) {
+    subdivision = SubdivisionOffset(rest.mid(2));
+    if (!subdivision) return std::nullopt;
+    digits = rest.left(2);
+  }
+  const auto groups = DigitGroups(digits);
+  if (!groups) return std::nullopt;
 
   for (int row = 0; row < 14; ++row) {
     for (int column = 1; column < 8; ++column) {
       const char* code = kSquares[row][column];
-      if (code[0] == l1 && code[1] == l2)
-        return EastNorth{(column - 1) * 100000.0 + PartMetres(eastPart), (row - 1) * 100000.0 + PartMetres(northPart)};
+      if (code[0] == l1 && code[1] == l2) {
+        EastNorth corner{(column - 1) * 100000.0 + PartMetres(groups->first),
+                         (row - 1) * 100000.0 + PartMetres(groups->second)};
+        if (subdivision) {
+          corner.easting += subdivision->easting;
+          corner.northing += subdivision->northing;
+        }
+        return corner;
+      }
     }
   }
   return std::nullopt;
+}
+
+std::optional<EastNorth> IrishGridRefToEastNorth(const QString& reference) {
+  // The Irish Grid's 100 km squares: A..Z without I, five rows of five read from the
+  // north-west; V's south-west corner is the false origin.
+  static constexpr char16_t kSquareLetters[] = u"ABCDEFGHJKLMNOPQRSTUVWXYZ";
+  const QStringView s = QStringView(reference).trimmed();
+  if (s.size() < 3 || !IsDigit(s[1])) return std::nullopt;
+  const char16_t letter = UpperLetter(s[0]);
+  int index = -1;
+  for (int i = 0; i < 25 && index < 0; ++i)
+    if (kSquareLetters[i] == letter) index = i;
+  if (index < 0) return std::nullopt;
+  const auto groups = DigitGroups(s.mid(1));
+  if (!groups || !IsAllDigits(groups->first) || !IsAllDigits(groups->second)) return std::nullopt;
+  return EastNorth{(index % 5) * 100000.0 + PartMetres(groups->first),
+                   (4 - index / 5) * 100000.0 + PartMetres(groups->second)};
 }
 
 }  // namespace fenwright

@@ -28,10 +28,18 @@ struct EastNorth {
   double northing = 0;
 };
 
-// The south-west corner of the square a British reference names, in metres. No value
-// for tetrads, Irish references, odd digit counts, parts longer than 5 characters and
-// letters that name no 100 km square.
+// The south-west corner of the square a British reference names, in metres: a digit
+// reference at its own precision (TQ38, TQ3480, TQ34 80), a quadrant the corner of its
+// 5 km square (TQ38NE -> 535000, 185000), a tetrad the corner of its 2 km square (TQ38Z
+// -> 538000, 188000). No value for Irish references, odd digit counts, parts longer
+// than 5 characters, quadrant letters other than NE, NW, SE, SW, and letters that name
+// no 100 km square.
 std::optional<EastNorth> GridRefToEastNorth(const QString& reference);
+
+// The south-west corner of the square an Irish Grid reference names (one letter other
+// than I, then 2 to 10 digits: N12, N1234 ... N1234567890), in metres of the Irish Grid.
+// No value for any other shape.
+std::optional<EastNorth> IrishGridRefToEastNorth(const QString& reference);
 
 // The two-letter code of the 100 km square at (row, column), rows 0..13 from the south,
 // columns 1..7 from the west; empty outside the table.

@@ -6,17 +6,35 @@ namespace fenwright {
 
 double Sec(double x) { return 1.0 / std::cos(x); }
 
+GridProjection GridProjection::Make(double a, double b, double f0, double phi0Degrees, double lambda0Degrees, double e0,
+                                    double n0) {
+  GridProjection g;
+  g.a = a;
+  g.b = b;
+  g.f0 = f0;
+  g.phi0 = phi0Degrees * LatLongConverter::kDegreesToRadians;
+  g.lambda0 = lambda0Degrees * LatLongConverter::kDegreesToRadians;
+  g.e0 = e0;
+  g.n0 = n0;
+  g.a2 = a * a;
+  g.e2 = (g.a2 - b * b) / g.a2;
+  g.n = (a - b) / (a + b);
+  return g;
+}
+
+GridProjection NationalGridProjection() {
+  return GridProjection::Make(6377563.396, 6356256.910, 0.9996012717, 49, -2, 400000, -100000);
+}
+
+GridProjection IrishGridProjection() {
+  // Airy Modified 1849 as EPSG gives it: a and the inverse flattening 299.3249646.
+  constexpr double a = 6377340.189;
+  return GridProjection::Make(a, a * (1 - 1 / 299.3249646), 1.000035, 53.5, -8, 200000, 250000);
+}
+
 void LatLongConverter::InitLatLong() {
-  a_ = 6377563.396;
-  b_ = 6356256.910;
-  f0_ = 0.9996012717;
-  phi0_ = 49 * kDegreesToRadians;
-  lambda0_ = -2 * kDegreesToRadians;
-  e0_ = 400000;
-  n0_ = -100000;
-  a2_ = a_ * a_;
-  e2_ = (a2_ - b_ * b_) / a2_;
-  n_ = (a_ - b_) / (a_ + b_);
+  national_ = NationalGridProjection();
+  irish_ = IrishGridProjection();
 }
 
 double LatLongConverter::MeridianArc(double bF0, double n, double phi0, double phi) {
@@ -33,7 +51,7 @@ double LatLongConverter::MeridianArc(double bF0, double n, double phi0, double p
 }
 
 double LatLongConverter::FootpointLatitude(double n, double n0, double aF0, double phi0, double nn,
-                                           double bF0) const {
+                                           double bF0) {
   double phi = (n - n0) / aF0 + phi0;
   double m = MeridianArc(bF0, nn, phi0, phi);
   const double next = (n - n0 - m) / aF0 + phi;
@@ -98,16 +116,16 @@ QString LongToText(float degrees, float minutes, float seconds, const QString& h
   return AngleText(degrees, minutes, seconds, hemisphere);
 }
 
-LatLong LatLongConverter::Project(double e, double n) {
-  const double aF0 = a_ * f0_, bF0 = b_ * f0_;
-  const double phiP = FootpointLatitude(n, n0_, aF0, phi0_, n_, bF0);
+LatLong GridToLatLong(const GridProjection& g, double e, double n) {
+  const double aF0 = g.a * g.f0, bF0 = g.b * g.f0;
+  const double phiP = LatLongConverter::FootpointLatitude(n, g.n0, aF0, g.phi0, g.n, bF0);
   const double sinPhi = std::sin(phiP), cosPhi = std::cos(phiP);
   const double t = sinPhi / cosPhi, t2 = t * t, t4 = t2 * t2, t6 = t4 * t2;
   const double s2 = sinPhi * sinPhi;
   const double sc = 1.0 / cosPhi;  // Sec(φ′)
-  const double w = 1 - e2_ * s2;
+  const double w = 1 - g.e2 * s2;
   const double nu = aF0 / std::sqrt(w);
-  const double rho = aF0 * (1 - e2_) / (w * std::sqrt(w));
+  const double rho = aF0 * (1 - g.e2) / (w * std::sqrt(w));
   const double eta2 = nu / rho - 1;
   const double nu3 = nu * nu * nu, nu5 = nu3 * nu * nu, nu7 = nu5 * nu * nu;
 
@@ -119,13 +137,20 @@ LatLong LatLongConverter::Project(double e, double n) {
   const double xii = sc / (120 * nu5) * (5 + 28 * t2 + 24 * t4);
   const double xiia = sc / (5040 * nu7) * (61 + 662 * t2 + 1320 * t4 + 720 * t6);
 
-  const double d = e - e0_, d2 = d * d, d3 = d2 * d, d4 = d2 * d2, d5 = d4 * d, d6 = d3 * d3, d7 = d6 * d;
+  const double d = e - g.e0, d2 = d * d, d3 = d2 * d, d4 = d2 * d2, d5 = d4 * d, d6 = d3 * d3, d7 = d6 * d;
   const double phi = phiP - vii * d2 + viii * d4 - ix * d6;
-  const double lambda = lambda0_ + x * d - xi * d3 + xii * d5 - xiia * d7;
-  latitude_ = phi / kDegreesToRadians;
-  longitude_ = lambda / kDegreesToRadians;
-  return LatLong{latitude_, longitude_};
+  const double lambda = g.lambda0 + x * d - xi * d3 + xii * d5 - xiia * d7;
+  return LatLong{phi / LatLongConverter::kDegreesToRadians, lambda / LatLongConverter::kDegreesToRadians};
 }
+
+LatLong LatLongConverter::Project(double e, double n) {
+  const LatLong position = GridToLatLong(national_, e, n);
+  latitude_ = position.latitude;
+  longitude_ = position.longitude;
+  return position;
+}
+
+LatLong LatLongConverter::ProjectIrish(double e, double n) const { return GridToLatLong(irish_, e, n); }
 
 QString LatLongConverter::EastNorthToLatLong(double e, double n) {
   Project(e, n);
@@ -151,30 +176,27 @@ std::optional<LatLong> LatLongConverter::GridRefToPosition(const QString& refere
   return Project(en->easting, en->northing);
 }
 
-LatLong Osgb36ToWgs84(const LatLong& osgb) {
+LatLong ShiftToWgs84(const LatLong& position, const HelmertShift& shift) {
   constexpr double kPi = 3.14159265358979323846;
   constexpr double kRad = kPi / 180.0;
-  // Airy 1830 and WGS 84 ellipsoids.
-  constexpr double aAiry = 6377563.396, bAiry = 6356256.910;
   constexpr double aWgs = 6378137.0, fWgs = 1 / 298.257223563;
-  const double e2Airy = 1 - (bAiry * bAiry) / (aAiry * aAiry);
+  const double e2Source = 1 - (shift.b * shift.b) / (shift.a * shift.a);
   const double e2Wgs = fWgs * (2 - fWgs);
 
-  const double phi = osgb.latitude * kRad, lambda = osgb.longitude * kRad;
+  const double phi = position.latitude * kRad, lambda = position.longitude * kRad;
   const double sinPhi = std::sin(phi), cosPhi = std::cos(phi);
-  const double nu = aAiry / std::sqrt(1 - e2Airy * sinPhi * sinPhi);
+  const double nu = shift.a / std::sqrt(1 - e2Source * sinPhi * sinPhi);
   const double x = nu * cosPhi * std::cos(lambda);
   const double y = nu * cosPhi * std::sin(lambda);
-  const double z = nu * (1 - e2Airy) * sinPhi;
+  const double z = nu * (1 - e2Source) * sinPhi;
 
-  // EPSG 1314, position vector convention, small-angle rotation matrix.
-  constexpr double tx = 446.448, ty = -125.157, tz = 542.060;
+  // Position vector convention, small-angle rotation matrix.
   constexpr double arcsec = kRad / 3600.0;
-  constexpr double rx = 0.150 * arcsec, ry = 0.247 * arcsec, rz = 0.842 * arcsec;
-  constexpr double s = -20.489e-6;
-  const double x2 = tx + (1 + s) * (x - rz * y + ry * z);
-  const double y2 = ty + (1 + s) * (rz * x + y - rx * z);
-  const double z2 = tz + (1 + s) * (-ry * x + rx * y + z);
+  const double rx = shift.rx * arcsec, ry = shift.ry * arcsec, rz = shift.rz * arcsec;
+  const double s = shift.scale;
+  const double x2 = shift.tx + (1 + s) * (x - rz * y + ry * z);
+  const double y2 = shift.ty + (1 + s) * (rz * x + y - rx * z);
+  const double z2 = shift.tz + (1 + s) * (-ry * x + rx * y + z);
 
   // Geocentric to geodetic on WGS 84 by Bowring's formula, exact to far below a
   // millimetre near the ellipsoid's surface.
@@ -188,7 +210,26 @@ LatLong Osgb36ToWgs84(const LatLong& osgb) {
   return LatLong{lat / kRad, std::atan2(y2, x2) / kRad};
 }
 
+LatLong Osgb36ToWgs84(const LatLong& osgb) {
+  // EPSG 1314 from Airy 1830.
+  static const HelmertShift kShift{6377563.396, 6356256.910, 446.448, -125.157, 542.060, 0.150, 0.247, 0.842, -20.489e-6};
+  return ShiftToWgs84(osgb, kShift);
+}
+
+LatLong Tm65ToWgs84(const LatLong& tm65) {
+  // EPSG 1641 from Airy Modified 1849.
+  static const HelmertShift kShift{IrishGridProjection().a, IrishGridProjection().b, 482.5, -130.6, 564.6, -1.042, -0.214,
+                                   -0.631, 8.15e-6};
+  return ShiftToWgs84(tm65, kShift);
+}
+
 std::optional<LatLong> GridRefToWgs84(LatLongConverter& converter, const QString& reference) {
+  // An Irish reference has one letter before its digits, a British one two.
+  if (reference.size() > 1 && reference[1].isDigit()) {
+    const auto en = IrishGridRefToEastNorth(reference);
+    if (!en) return std::nullopt;
+    return Tm65ToWgs84(converter.ProjectIrish(en->easting, en->northing));
+  }
   const auto position = converter.GridRefToPosition(reference);
   if (!position) return std::nullopt;
   return Osgb36ToWgs84(*position);
