@@ -245,47 +245,58 @@ class TestOdbcEngine : public QObject {
 
   // --- The engine against PostgreSQL ------------------------------------------------
 
+  void typesAndNulls_data() {
+    QTest::addColumn<QString>("sql");
+    QTest::newRow("in blocks") << "Select id, name, key, notes, loose, small, big, amount, price, seen, day, flag "
+                                  "From kinds Order By id";
+    QTest::newRow("bound, then read whole") << "Select * From kinds Order By id";
+    QTest::newRow("row by row, all read whole") << "Select blob, id, name, key, notes, loose, small, big, amount, "
+                                                   "price, seen, day, flag From kinds Order By id";
+  }
+
   void typesAndNulls() {
     QVERIFY2(!server_.isEmpty(), qPrintable(serverError_));
+    QFETCH(QString, sql);
     Recorder6Case c;
     QString error;
     const QString connection = c.Load(&error);
     QVERIFY2(!connection.isEmpty(), qPrintable(error));
     OdbcEngine engine(10);
     auto db = engine.Open(connection, {});
+    // bytea is a long binary to psqlODBC: the columns after it are read with SQLGetData.
     db->Query("CREATE TABLE kinds (id integer, name varchar(40), key char(16), notes text, loose varchar, "
               "small smallint, big bigint, amount double precision, price numeric(10,2), seen timestamp, "
-              "day date, flag boolean)");
+              "day date, flag boolean, blob bytea)");
     const QString longText = QString::fromUtf8("Notes é ").repeated(3000);  // 24 000 characters
     const QString looseText = QString(300, QLatin1Char('x'));  // over psqlODBC's 255 for varchar
-    const QString insert = "INSERT INTO kinds VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+    const QString insert = "INSERT INTO kinds VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
     db->Query(insert, {1, "Bufo bufo", "NBNSYS0000000001", "short", "loose", 7, qlonglong(1) << 40, 2.5, 12.25,
-                       QDateTime(QDate(1998, 5, 12), QTime(13, 45, 10), Qt::UTC), QDate(2001, 2, 3), true});
+                       QDateTime(QDate(1998, 5, 12), QTime(13, 45, 10), Qt::UTC), QDate(2001, 2, 3), true,
+                       QByteArray("\x00\x01z", 3)});
     db->Query(insert, {2, QString::fromUtf8("Bryum Hédw. 漢 O'Neil"), "", longText, looseText, -3, qlonglong(-5),
-                       -0.125, -1.5, QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC), QDate(1850, 1, 1), false});
+                       -0.125, -1.5, QDateTime(QDate(1899, 12, 30), QTime(0, 0), Qt::UTC), QDate(1850, 1, 1), false,
+                       QByteArray(20000, 'b')});
     db->Query(insert, {3, "", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
-                       QVariant(), QVariant(), QVariant()});
-    const QStringList rows = ReadAll(*db, "Select * From KINDS Order By ID",
-                                     {"ID", "NAME", "KEY", "SMALL", "BIG", "AMOUNT", "PRICE", "SEEN", "DAY", "FLAG"});
-    QCOMPARE(rows, (QStringList{
-                       "int:1|text:Bufo bufo|text:NBNSYS0000000001|int:7|int64:1099511627776|real:2.5|real:12.25|"
-                       "date:1998-05-12T13:45:10.000Z|date:2001-02-03T00:00:00.000Z|bool:true",
-                       QString::fromUtf8("int:2|text:Bryum Hédw. 漢 O'Neil|text:                |int:-3|int64:-5|"
-                                         "real:-0.125|real:-1.5|date:1899-12-30T00:00:00.000Z|"
-                                         "date:1850-01-01T00:00:00.000Z|bool:false"),
-                       "int:3|text:|null|null|null|null|null|null|null|null",
-                   }));
-    // Long texts come whole, whether the server declares them long or too short.
-    auto rs = db->Query("Select notes, loose, id From kinds Where id = ?", {2});
-    QCOMPARE(rs->Field("NOTES").toString(), longText);
-    QCOMPARE(rs->Field("loose").toString(), looseText);
-    QCOMPARE(rs->Field("id").toInt(), 2);
-    auto both = db->Query("Select id, loose From kinds Order By id");
-    QCOMPARE(both->Field("loose").toString(), QStringLiteral("loose"));
-    both->MoveNext();
-    QCOMPARE(both->Field("loose").toString(), looseText);
-    both->MoveNext();
-    QVERIFY(!both->Field("loose").isValid());
+                       QVariant(), QVariant(), QVariant(), QVariant()});
+    const QStringList fields = {"ID", "NAME", "KEY", "NOTES", "LOOSE", "SMALL", "BIG", "AMOUNT", "PRICE", "SEEN", "DAY", "FLAG"};
+    QCOMPARE(ReadAll(*db, sql, fields),
+             (QStringList{
+                 "int:1|text:Bufo bufo|text:NBNSYS0000000001|text:short|text:loose|int:7|int64:1099511627776|"
+                 "real:2.5|real:12.25|date:1998-05-12T13:45:10.000Z|date:2001-02-03T00:00:00.000Z|bool:true",
+                 QString::fromUtf8("int:2|text:Bryum Hédw. 漢 O'Neil|text:                |text:") + longText +
+                     "|text:" + looseText +
+                     "|int:-3|int64:-5|real:-0.125|real:-1.5|date:1899-12-30T00:00:00.000Z|"
+                     "date:1850-01-01T00:00:00.000Z|bool:false",
+                 "int:3|text:|null|null|null|null|null|null|null|null|null|null",
+             }));
+    if (sql.contains("*") || sql.contains("blob")) {
+      auto rs = db->Query(sql);
+      QCOMPARE(rs->Field("BLOB").toByteArray(), QByteArray("\x00\x01z", 3));
+      rs->MoveNext();
+      QCOMPARE(rs->Field("blob").toByteArray(), QByteArray(20000, 'b'));
+      rs->MoveNext();
+      QVERIFY(!rs->Field("BLOB").isValid());
+    }
   }
 
   void fieldsByNameInAnyCase() {

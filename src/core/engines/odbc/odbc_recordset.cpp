@@ -16,6 +16,9 @@ constexpr size_t kBlockBytes = 1 << 20;    // a longer query's blocks hold about
 constexpr SQLULEN kMaxBlockRows = 1024;
 constexpr SQLULEN kLongText = 4000;        // texts declared longer are read whole
 constexpr SQLULEN kLongBinary = 8000;
+// Room for a long text in the block, where the driver can read a bound column again: most
+// long texts (comments) are short or Null, and a longer one is read again whole.
+constexpr SQLULEN kLongTextInBlock = 255;
 
 QString NoCurrentRecord() {
   return QStringLiteral(
@@ -298,6 +301,10 @@ void OdbcRecordset::Describe() {
                                 std::clamp<qsizetype>(nameLength, 0, qsizetype(std::size(name)) - 1))
                  .toUpper();
     Classify(c, type, size, digits);
+    if (c.whole && c.kind == Kind::Text && connection_->canReadBoundAgain) {
+      c.whole = false;
+      c.width = (kLongTextInBlock + 1) * sizeof(SQLWCHAR);
+    }
     s.names << c.name;
     if (!s.byName.contains(c.name)) s.byName.insert(c.name, i);
     // The columns after the first that is read whole are all read with SQLGetData, in

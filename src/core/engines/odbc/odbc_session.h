@@ -26,7 +26,10 @@ struct Column {
   Kind kind = Kind::Text;
   SQLSMALLINT cType = SQL_C_WCHAR;
   size_t width = 0;  // bytes per row in the block buffer
-  bool whole = false;  // read with SQLGetData (long or of no declared size), not bound
+  // Read with SQLGetData, not bound: a long value or one of no declared size, where the
+  // driver cannot read a bound column again (a long text is otherwise bound with room
+  // for the usual short values, and a longer one read again whole).
+  bool whole = false;
   std::vector<char> data;  // the block buffer: `width` bytes per row
   std::vector<SQLLEN> lengths;
 };
