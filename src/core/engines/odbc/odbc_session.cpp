@@ -41,7 +41,7 @@ QList<Diagnostic> Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
         SQLGetDiagRecW(type, handle, i, state, &native, message, SQLSMALLINT(std::size(message)), &length);
     if (!SQL_SUCCEEDED(rc)) break;
     const qsizetype n = std::clamp<qsizetype>(length, 0, qsizetype(std::size(message)) - 1);
-    out << Diagnostic{FromW(state, 5), int(native), FromW(message, n).trimmed()};
+    out << Diagnostic{FromW(state, 5), int(native), FromW(message, n).simplified()};
   }
   return out;
 }
@@ -124,11 +124,11 @@ std::unique_ptr<Connection> Session::Connect(bool first) {
     const Diagnostic principal = Principal(all);
     QString reason = JoinedMessages(all);
     if (reason.isEmpty()) reason = QStringLiteral("the driver gave no reason");
+    QString server = text_.host();
+    if (!text_.instance().isEmpty()) server += QLatin1Char('\\') + text_.instance();
+    if (text_.port()) server += QLatin1Char(',') + QString::number(*text_.port());
     const QString where = text_.form() == ConnectionText::Form::OleDb
-                              ? QStringLiteral("the SQL Server database \"%1\" on \"%2\"")
-                                    .arg(text_.database(), text_.instance().isEmpty()
-                                                               ? text_.host()
-                                                               : text_.host() + QLatin1Char('\\') + text_.instance())
+                              ? QStringLiteral("the SQL Server database \"%1\" on \"%2\"").arg(text_.database(), server)
                               : QStringLiteral("the database \"%1\"").arg(text_.WithoutPassword());
     QString message = QStringLiteral("Cannot connect to %1: %2").arg(where, reason);
     if (!principal.state.isEmpty()) message += QStringLiteral(" (SQLSTATE %1)").arg(principal.state);
