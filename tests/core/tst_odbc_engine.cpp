@@ -160,8 +160,9 @@ class TestOdbcEngine : public QObject {
     QCOMPARE(ConnectionText::Parse("DSN=d;PWD=old").WithPassword("new").ToOdbc({}), QStringLiteral("DSN=d;PWD=new"));
   }
 
-  void freeTdsDriverIsFound() {
-    // The tdsodbc package registers the driver, or leaves its library where it is found.
+  void freeTdsRefusesPortWithoutServer() {
+    // Recorder's text goes to the real FreeTDS driver (registered by the tdsodbc package,
+    // or found by its library), which finds no server on the port.
     OdbcEngine engine(2);
     const int port = ClosedPort();
     const QString text =
@@ -172,7 +173,8 @@ class TestOdbcEngine : public QObject {
     QCOMPARE(e.number(), DefaultErrorNumber(DbErrorKind::ConnectFailed));
     // The driver itself answered (not a missing library), and the message says where.
     QVERIFY2(e.description().contains("FreeTDS"), qPrintable(e.description()));
-    QVERIFY2(e.description().contains("NBNData") && e.description().contains("127.0.0.1"), qPrintable(e.description()));
+    QVERIFY2(e.description().contains("NBNData") && e.description().contains(QStringLiteral("127.0.0.1,%1").arg(port)),
+             qPrintable(e.description()));
     QVERIFY(!e.description().contains("Hidden-Pw-42"));
     // The password given apart from the text is not shown either.
     const DatabaseError e2 = ErrorOf([&] { engine.Open(text, "Other-Pw-7"); });
