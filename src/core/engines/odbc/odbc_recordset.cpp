@@ -173,7 +173,6 @@ void OdbcRecordset::Execute() {
   if (!statement_->described) Describe();
   if (statement_->blockRows == 0 && !statement_->columns.empty())
     Bind(statement_->boundCount == int(statement_->columns.size()) ? kFirstBlockRows : 1);
-  byName_ = statement_->byName;
   names_ = statement_->names;
   position_ = 0;
   row_ = 0;
@@ -286,8 +285,7 @@ void OdbcRecordset::Describe() {
   SQLSMALLINT count = 0;
   if (!SQL_SUCCEEDED(SQLNumResultCols(s.handle, &count))) FailOnStatement(sql_);
   s.columns.assign(size_t(std::max<SQLSMALLINT>(count, 0)), Column{});
-  s.byName.clear();
-  s.names.clear();
+  auto names = std::make_shared<ColumnNames>();
   s.boundCount = -1;
   for (SQLSMALLINT i = 0; i < count; ++i) {
     SQLWCHAR name[256] = {};
@@ -298,21 +296,20 @@ void OdbcRecordset::Describe() {
       FailOnStatement(sql_);
     Column& c = s.columns[size_t(i)];
     c.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(name),
-                                std::clamp<qsizetype>(nameLength, 0, qsizetype(std::size(name)) - 1))
-                 .toUpper();
+                                std::clamp<qsizetype>(nameLength, 0, qsizetype(std::size(name)) - 1));
+    names->Append(c.name);
     Classify(c, type, size, digits);
     if (c.whole && c.kind == Kind::Text && connection_->canReadBoundAgain) {
       c.whole = false;
       c.width = (kLongTextInBlock + 1) * sizeof(SQLWCHAR);
     }
-    s.names << c.name;
-    if (!s.byName.contains(c.name)) s.byName.insert(c.name, i);
     // The columns after the first that is read whole are all read with SQLGetData, in
     // order: drivers need not read a bound column after an unbound one.
     if (c.whole && s.boundCount < 0) s.boundCount = i;
   }
   if (s.boundCount < 0) s.boundCount = count;
   for (size_t i = size_t(s.boundCount); i < s.columns.size(); ++i) s.columns[i].whole = true;
+  s.names = std::move(names);
   s.described = true;
 }
 
@@ -404,24 +401,8 @@ qint64 OdbcRecordset::RowCount() const {
   return count_;
 }
 
-int OdbcRecordset::ColumnOf(const QString& name) const {
-  const quint64 where = reinterpret_cast<quintptr>(name.constData());
-  NameHit& hit = nameHits_[(where * 0x9E3779B97F4A7C15ull) >> 58];  // 64 slots
-  if (hit.text == name.constData() && hit.column >= 0 && hit.column < names_.size()) {
-    const QString& known = names_[hit.column];
-    if (known.size() == name.size() &&
-        std::memcmp(known.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0)
-      return hit.column;
-  }
-  auto it = byName_.constFind(name);  // callers mostly name fields in capitals
-  if (it == byName_.constEnd()) it = byName_.constFind(name.toUpper());
-  if (it == byName_.constEnd()) return -1;
-  if (names_[it.value()] == name) hit = NameHit{name.constData(), it.value()};
-  return it.value();
-}
-
 QVariant OdbcRecordset::Field(const QString& name) const {
-  const int column = ColumnOf(name);
+  const int column = names_ ? names_->IndexOf(name) : -1;
   if (column < 0)
     throw DatabaseError(DbErrorKind::FieldMissing,
                         QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "

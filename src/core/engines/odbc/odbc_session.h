@@ -2,14 +2,12 @@
 // The inside of the ODBC engine: a session (the connections of one open database), its
 // connections with their prepared statements, and the recordset that reads a statement's
 // rows in blocks.
+#include "engines/column_names.h"
 #include "engines/database.h"
 #include "engines/odbc/connection_text.h"
 
-#include <QHash>
-#include <QStringList>
 #include <QString>
 #include <QVariant>
-#include <array>
 #include <list>
 #include <memory>
 #include <sql.h>
@@ -22,7 +20,7 @@ namespace fenwright::odbc {
 enum class Kind : unsigned char { Text, Int32, Int64, Real, Bit, Timestamp, Date, Time, Binary };
 
 struct Column {
-  QString name;  // upper case
+  QString name;  // as the driver gives it
   Kind kind = Kind::Text;
   SQLSMALLINT cType = SQL_C_WCHAR;
   size_t width = 0;  // bytes per row in the block buffer
@@ -55,8 +53,7 @@ struct Statement {
   QString sql;
   bool described = false;
   std::vector<Column> columns;
-  QHash<QString, int> byName;  // upper-case name to column; the first of equal names
-  QStringList names;           // upper case, by position
+  std::shared_ptr<const ColumnNames> names;
   int boundCount = 0;          // the leading columns are bound, the rest read whole
   SQLULEN blockRows = 0;       // rows the bound buffers hold
   SQLULEN fetched = 0;         // rows in the current block
@@ -146,7 +143,6 @@ class OdbcRecordset : public Recordset {
   void FetchBlock();
   void ReadWholeColumns();
   void ReleaseCursor();
-  int ColumnOf(const QString& name) const;
   QVariant ValueAt(int column) const;
   // A column's value of the current row by SQLGetData.
   QVariant Whole(int column) const;
@@ -157,8 +153,7 @@ class OdbcRecordset : public Recordset {
   QVariantList values_;
   Connection* connection_ = nullptr;
   std::unique_ptr<Statement> statement_;
-  QHash<QString, int> byName_;  // kept when the statement goes back to its connection
-  QStringList names_;
+  std::shared_ptr<const ColumnNames> names_;  // kept when the statement goes back to its connection
   bool cursorOpen_ = false;
   SQLULEN row_ = 0;             // in the block
   qint64 position_ = 0;
@@ -166,13 +161,6 @@ class OdbcRecordset : public Recordset {
   bool closed_ = false;
   mutable qint64 count_ = -1;
   std::vector<QVariant> wholeValues_;  // the current row's values of the columns read whole
-  // Names looked up before, by where their text lies: callers name fields with the same
-  // string constants row after row, and a hit spares hashing the name.
-  struct NameHit {
-    const QChar* text = nullptr;
-    int column = -1;
-  };
-  mutable std::array<NameHit, 64> nameHits_{};
 };
 
 }  // namespace fenwright::odbc
