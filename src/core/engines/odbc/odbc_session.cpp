@@ -82,7 +82,7 @@ std::unique_ptr<Statement> Connection::Take(const QString& sql, Session& session
   SQLHSTMT h = SQL_NULL_HSTMT;
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, handle, &h))) session.Fail(SQL_HANDLE_DBC, handle, sql);
   auto s = std::make_unique<Statement>(h, sql);
-  // Forward only, read only, and no time limit on queries.
+  // No time limit on queries (cursors are forward-only and read-only by default).
   SQLSetStmtAttrW(h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(0), 0);
   if (!SQL_SUCCEEDED(SQLPrepareW(h, const_cast<SQLWCHAR*>(W(sql)), SQL_NTS))) session.Fail(SQL_HANDLE_STMT, h, sql);
   return s;
