@@ -15,7 +15,8 @@ ROUNDS=${BENCH_ROUNDS:-3}
 median() { printf '%s\n' "$@" | sort -g | awk '{ v[NR] = $1 } END { print (NR % 2 ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2) }'; }
 
 # compare ANCHOR_NAME RATIO_LABEL ANCHOR_COMMAND... -- FENWRIGHT_COMMAND...
-# measures both commands in alternating rounds and prints each ratio and the median.
+# measures both commands in alternating rounds and prints each ratio and the median
+# ($OURS_NAME names Fenwright's command; by default "fenwright-cli export").
 compare() {
   local anchor=$1 label=$2
   shift 2
@@ -27,7 +28,7 @@ compare() {
     echo " round $round"
     measure "$anchor" "${theirs_command[@]}"
     theirs=$SECONDS_TAKEN
-    measure "fenwright-cli export" "${ours_command[@]}"
+    measure "${OURS_NAME:-fenwright-cli export}" "${ours_command[@]}"
     ratios+=("$(ratio "$SECONDS_TAKEN" "$theirs")")
     echo "  time ratio (fenwright / $label): ${ratios[-1]}"
   done

@@ -39,9 +39,7 @@ SqliteRecordset::SqliteRecordset(sqlite3* db, sqlite3_stmt* statement, QString c
     : db_(db), statement_(statement), countSql_(std::move(countSql)), values_(std::move(values)) {
   columnCount_ = sqlite3_column_count(statement_);
   for (int i = 0; i < columnCount_; ++i) {
-    const QString name = QString::fromUtf8(sqlite3_column_name(statement_, i)).toUpper();
-    names_ << name;
-    if (!columns_.contains(name)) columns_.insert(name, i);
+    columns_.Append(QString::fromUtf8(sqlite3_column_name(statement_, i)));
     const QByteArray declared = QByteArray(sqlite3_column_decltype(statement_, i)).toUpper();
     kinds_.push_back(declared == "BOOLEAN"    ? Kind::Boolean
                      : declared == "DATETIME" ? Kind::DateTime
@@ -85,26 +83,8 @@ qint64 SqliteRecordset::RowCount() const {
   return count_;
 }
 
-int SqliteRecordset::ColumnOf(const QString& name) const {
-  const quint64 where = reinterpret_cast<quintptr>(name.constData());
-  NameHit& hit = nameHits_[(where * 0x9E3779B97F4A7C15ull) >> 58];  // 64 slots
-  if (hit.text == name.constData() && hit.column >= 0) {
-    const QString& known = names_[hit.column];
-    if (known.size() == name.size() &&
-        std::memcmp(known.constData(), name.constData(), size_t(name.size()) * sizeof(QChar)) == 0)
-      return hit.column;
-  }
-  auto it = columns_.constFind(name);  // callers mostly name fields in capitals
-  if (it != columns_.constEnd()) {
-    hit = NameHit{name.constData(), it.value()};
-    return it.value();
-  }
-  it = columns_.constFind(name.toUpper());
-  return it == columns_.constEnd() ? -1 : it.value();
-}
-
 QVariant SqliteRecordset::Field(const QString& name) const {
-  const int column = ColumnOf(name);
+  const int column = columns_.IndexOf(name);
   if (column < 0)
     throw DatabaseError(DbErrorKind::FieldMissing, QStringLiteral("Item not found in this collection."), 3265);
   if (atEnd_) throw DatabaseError(DbErrorKind::Other, QStringLiteral("No current record."), 3021);

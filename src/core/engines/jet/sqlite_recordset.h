@@ -1,10 +1,9 @@
 #pragma once
 // The rows of a query over tables read from an Access file into SQLite, with their
 // values as Access gives them (Date/Time as dates, Yes/No as booleans, Null as Null).
+#include "engines/column_names.h"
 #include "engines/database.h"
 
-#include <QHash>
-#include <QStringList>
 #include <array>
 #include <condition_variable>
 #include <deque>
@@ -80,8 +79,6 @@ class SqliteRecordset : public Recordset {
 
   QVariant Converted(const RawValue& value, int column) const;
   QString Text(const char* data, int size, int column) const;
-  // The column a name stands for, -1 for none.
-  int ColumnOf(const QString& name) const;
   void Step();
   QVariant ColumnValue(int column) const;
   void StartReadingAhead();
@@ -93,15 +90,7 @@ class SqliteRecordset : public Recordset {
   sqlite3_stmt* statement_;
   QString countSql_;
   QVariantList values_;
-  QHash<QString, int> columns_;  // by upper-case name
-  QStringList names_;            // upper-case, by position
-  // Names looked up before, by where their text lies: callers name fields with the same
-  // string constants row after row, and a hit spares hashing the name.
-  struct NameHit {
-    const QChar* text = nullptr;
-    int column = -1;
-  };
-  mutable std::array<NameHit, 64> nameHits_{};  // indexed by the top six bits of a hash
+  ColumnNames columns_;
   // Short texts met before in each column, with their QString: most columns hold few
   // distinct values (species, methods, stages), and a repeated one is shared rather
   // than converted and allocated again.

@@ -1,0 +1,56 @@
+#include "engines/odbc/odbc_engine.h"
+
+#include "engines/odbc/connection_text.h"
+#include "engines/odbc/odbc_session.h"
+
+namespace fenwright {
+
+DbErrorKind OdbcErrorKind(const QString& sqlState, bool connecting) {
+  if (connecting) return DbErrorKind::ConnectFailed;
+  const QString s = sqlState.toUpper();
+  if (s == QLatin1String("42S02") || s == QLatin1String("42P01")) return DbErrorKind::TableMissing;
+  if (s == QLatin1String("42S22") || s == QLatin1String("42703")) return DbErrorKind::FieldMissing;
+  // Class 08: the connection failed or was lost (08S01 communication link failure,
+  // 08003 connection not open, 08006 PostgreSQL's connection failure).
+  if (s.startsWith(QLatin1String("08"))) return DbErrorKind::ConnectionClosed;
+  // PostgreSQL's administrator shutdown (57P01 and its kin): the server ended the session.
+  if (s.startsWith(QLatin1String("57P"))) return DbErrorKind::ConnectionClosed;
+  return DbErrorKind::Other;
+}
+
+namespace {
+
+class OdbcDatabase : public Database {
+ public:
+  explicit OdbcDatabase(std::shared_ptr<odbc::Session> session) : session_(std::move(session)) {}
+  ~OdbcDatabase() override { session_->Close(); }
+
+  std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& values) override {
+    return std::make_unique<odbc::OdbcRecordset>(session_, sql, values);
+  }
+  void Close() override { session_->Close(); }
+
+ private:
+  std::shared_ptr<odbc::Session> session_;
+};
+
+}  // namespace
+
+OdbcEngine::OdbcEngine(int loginTimeoutSeconds) : loginTimeoutSeconds_(loginTimeoutSeconds) {}
+
+std::unique_ptr<Database> OdbcEngine::Open(const QString& connection, const QString& password) {
+  ConnectionText text = ConnectionText::Parse(connection);
+  if (!password.isEmpty()) text = text.WithPassword(password);
+  if (text.form() == ConnectionText::Form::OleDb && !text.IsSqlServerProvider())
+    throw DatabaseError(DbErrorKind::ConnectFailed,
+                        QStringLiteral("The provider \"%1\" is not a SQL Server provider: use SQLOLEDB or an ODBC "
+                                       "connection text (\"DSN=…\" or \"Driver={…};…\").")
+                            .arg(text.provider()));
+  const QString odbcText =
+      text.ToOdbc(text.form() == ConnectionText::Form::OleDb ? ConnectionText::FreeTdsDriver() : QString());
+  auto session = std::make_shared<odbc::Session>(odbcText, text, loginTimeoutSeconds_);
+  session->OpenFirst();  // a refused login shows here, not at the first query
+  return std::make_unique<OdbcDatabase>(std::move(session));
+}
+
+}  // namespace fenwright

@@ -1,0 +1,519 @@
+// The rows of one query, read forwards in blocks through ODBC's array fetch.
+#include "engines/odbc/odbc_engine.h"
+#include "engines/odbc/odbc_session.h"
+
+#include <QDateTime>
+#include <algorithm>
+#include <cstring>
+
+namespace fenwright::odbc {
+namespace {
+
+constexpr SQLINTEGER kPgUseDeclareFetch = 65539;  // psqlODBC: read through a server cursor
+
+constexpr SQLULEN kFirstBlockRows = 16;    // enough for a lookup
+constexpr size_t kBlockBytes = 1 << 20;    // a longer query's blocks hold about this much
+constexpr SQLULEN kMaxBlockRows = 1024;
+constexpr SQLULEN kLongText = 4000;        // texts declared longer are read whole
+constexpr SQLULEN kLongBinary = 8000;
+// Room for a long text in the block, where the driver can read a bound column again: most
+// long texts (comments) are short or Null, and a longer one is read again whole.
+constexpr SQLULEN kLongTextInBlock = 255;
+
+QString NoCurrentRecord() {
+  return QStringLiteral(
+      "Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current "
+      "record.");
+}
+
+// What a column of an SQL type becomes.
+void Classify(Column& c, SQLSMALLINT type, SQLULEN size, SQLSMALLINT digits) {
+  auto fixed = [&](Kind kind, SQLSMALLINT cType, size_t width) {
+    c.kind = kind;
+    c.cType = cType;
+    c.width = width;
+    c.whole = false;
+  };
+  auto text = [&](SQLULEN characters, bool isLong) {
+    c.kind = Kind::Text;
+    c.cType = SQL_C_WCHAR;
+    c.whole = isLong || characters == 0 || characters > kLongText;
+    c.width = c.whole ? 0 : (characters + 1) * sizeof(SQLWCHAR);
+  };
+  switch (type) {
+    case SQL_CHAR: case SQL_VARCHAR: case SQL_WCHAR: case SQL_WVARCHAR:
+      text(size, false);
+      break;
+    case SQL_LONGVARCHAR: case SQL_WLONGVARCHAR:
+      text(size, true);
+      break;
+    case SQL_GUID:
+      text(36, false);
+      break;
+    case SQL_BIT:
+      fixed(Kind::Bit, SQL_C_BIT, sizeof(unsigned char));
+      break;
+    case SQL_TINYINT: case SQL_SMALLINT: case SQL_INTEGER:
+      fixed(Kind::Int32, SQL_C_SLONG, sizeof(SQLINTEGER));
+      break;
+    case SQL_BIGINT:
+      fixed(Kind::Int64, SQL_C_SBIGINT, sizeof(SQLBIGINT));
+      break;
+    case SQL_DECIMAL: case SQL_NUMERIC:
+      if (digits == 0 && size <= 9) fixed(Kind::Int32, SQL_C_SLONG, sizeof(SQLINTEGER));
+      else if (digits == 0 && size <= 18) fixed(Kind::Int64, SQL_C_SBIGINT, sizeof(SQLBIGINT));
+      else fixed(Kind::Real, SQL_C_DOUBLE, sizeof(double));
+      break;
+    case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE:
+      fixed(Kind::Real, SQL_C_DOUBLE, sizeof(double));
+      break;
+    case SQL_TYPE_DATE: case SQL_DATE:
+      fixed(Kind::Date, SQL_C_TYPE_DATE, sizeof(SQL_DATE_STRUCT));
+      break;
+    case SQL_TYPE_TIME: case SQL_TIME: case -154:  // SQL Server's time
+      fixed(Kind::Time, SQL_C_TYPE_TIME, sizeof(SQL_TIME_STRUCT));
+      break;
+    case SQL_TYPE_TIMESTAMP: case SQL_TIMESTAMP:
+      fixed(Kind::Timestamp, SQL_C_TYPE_TIMESTAMP, sizeof(SQL_TIMESTAMP_STRUCT));
+      break;
+    case SQL_BINARY: case SQL_VARBINARY:
+      c.kind = Kind::Binary;
+      c.cType = SQL_C_BINARY;
+      c.whole = size == 0 || size > kLongBinary;
+      c.width = c.whole ? 0 : size;
+      break;
+    case SQL_LONGVARBINARY:
+      c.kind = Kind::Binary;
+      c.cType = SQL_C_BINARY;
+      c.whole = true;
+      c.width = 0;
+      break;
+    default:  // anything else comes as its text
+      text(0, true);
+      break;
+  }
+}
+
+// A value of a fixed-size kind from its C structure.
+QVariant FixedValue(Kind kind, const char* p) {
+  switch (kind) {
+    case Kind::Int32: {
+      SQLINTEGER v;
+      std::memcpy(&v, p, sizeof v);
+      return QVariant(int(v));
+    }
+    case Kind::Int64: {
+      SQLBIGINT v;
+      std::memcpy(&v, p, sizeof v);
+      return QVariant(qlonglong(v));
+    }
+    case Kind::Real: {
+      double v;
+      std::memcpy(&v, p, sizeof v);
+      return QVariant(v);
+    }
+    case Kind::Bit:
+      return QVariant(*reinterpret_cast<const unsigned char*>(p) != 0);
+    case Kind::Timestamp: {
+      SQL_TIMESTAMP_STRUCT t;
+      std::memcpy(&t, p, sizeof t);
+      return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second, int(t.fraction / 1000000)),
+                       Qt::UTC);
+    }
+    case Kind::Date: {
+      SQL_DATE_STRUCT d;
+      std::memcpy(&d, p, sizeof d);
+      return QDateTime(QDate(d.year, d.month, d.day), QTime(0, 0), Qt::UTC);
+    }
+    case Kind::Time: {
+      SQL_TIME_STRUCT t;
+      std::memcpy(&t, p, sizeof t);
+      return QDateTime(QDate(1899, 12, 30), QTime(t.hour, t.minute, t.second), Qt::UTC);
+    }
+    default:
+      return {};
+  }
+}
+
+template <typename T>
+void Store(Parameter& p, const T& value) {
+  p.data.resize(sizeof value);
+  std::memcpy(p.data.data(), &value, sizeof value);
+  p.length = sizeof value;
+}
+
+}  // namespace
+
+OdbcRecordset::OdbcRecordset(std::shared_ptr<Session> session, QString sql, QVariantList values)
+    : session_(std::move(session)), sql_(std::move(sql)), values_(std::move(values)) {
+  Execute();
+}
+
+OdbcRecordset::~OdbcRecordset() { ReleaseCursor(); }
+
+void OdbcRecordset::Execute() {
+  Connection& c = session_->Free();
+  connection_ = &c;
+  statement_ = c.Take(sql_, *session_);
+  BindParameters();
+  if (c.psql) {
+    // The outermost query streams through a server cursor; a query opened while another
+    // is being read is a lookup and comes back whole, in one round trip.
+    const bool stream = session_->openCursors == 0;
+    if (stream != c.streaming) {
+      SQLSetConnectAttrW(c.handle, kPgUseDeclareFetch, reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(stream)), 0);
+      c.streaming = stream;
+    }
+  }
+  const SQLRETURN rc = SQLExecute(statement_->handle);
+  if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) FailOnStatement(sql_);
+  c.busy = true;
+  ++session_->openCursors;
+  cursorOpen_ = true;
+  if (!statement_->described) Describe();
+  if (statement_->blockRows == 0 && !statement_->columns.empty())
+    Bind(statement_->boundCount == int(statement_->columns.size()) ? kFirstBlockRows : 1);
+  names_ = statement_->names;
+  position_ = 0;
+  row_ = 0;
+  if (statement_->columns.empty()) {  // a statement without rows
+    atEnd_ = true;
+    ReleaseCursor();
+    return;
+  }
+  FetchBlock();
+}
+
+void OdbcRecordset::BindParameters() {
+  Statement& s = *statement_;
+  s.parameters.resize(size_t(values_.size()));
+  for (qsizetype i = 0; i < values_.size(); ++i) {
+    const QVariant& v = values_[i];
+    Parameter& p = s.parameters[size_t(i)];
+    p.digits = 0;
+    const int type = v.isValid() ? v.typeId() : QMetaType::UnknownType;
+    switch (type) {
+      case QMetaType::UnknownType: case QMetaType::Nullptr:
+        p.cType = SQL_C_WCHAR;
+        p.sqlType = SQL_VARCHAR;
+        p.size = 1;
+        p.data.assign(sizeof(SQLWCHAR), 0);
+        p.length = SQL_NULL_DATA;
+        break;
+      case QMetaType::Bool:
+        p.cType = SQL_C_BIT;
+        p.sqlType = SQL_BIT;
+        p.size = 1;
+        Store(p, static_cast<unsigned char>(v.toBool()));
+        break;
+      case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: case QMetaType::UShort:
+      case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
+        p.cType = SQL_C_SLONG;
+        p.sqlType = SQL_INTEGER;
+        p.size = 10;
+        Store(p, static_cast<SQLINTEGER>(v.toLongLong()));
+        break;
+      case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Long: case QMetaType::ULong:
+        p.cType = SQL_C_SBIGINT;
+        p.sqlType = SQL_BIGINT;
+        p.size = 19;
+        Store(p, static_cast<SQLBIGINT>(v.toLongLong()));
+        break;
+      case QMetaType::Double: case QMetaType::Float:
+        p.cType = SQL_C_DOUBLE;
+        p.sqlType = SQL_DOUBLE;
+        p.size = 15;
+        Store(p, v.toDouble());
+        break;
+      case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        SQL_DATE_STRUCT value{SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
+        p.cType = SQL_C_TYPE_DATE;
+        p.sqlType = SQL_TYPE_DATE;
+        p.size = 10;
+        Store(p, value);
+        break;
+      }
+      case QMetaType::QDateTime: {
+        const QDateTime t = v.toDateTime();
+        SQL_TIMESTAMP_STRUCT value{SQLSMALLINT(t.date().year()), SQLUSMALLINT(t.date().month()),
+                                   SQLUSMALLINT(t.date().day()), SQLUSMALLINT(t.time().hour()),
+                                   SQLUSMALLINT(t.time().minute()), SQLUSMALLINT(t.time().second()),
+                                   SQLUINTEGER(t.time().msec()) * 1000000u};
+        p.cType = SQL_C_TYPE_TIMESTAMP;
+        p.sqlType = SQL_TYPE_TIMESTAMP;
+        p.size = 23;
+        p.digits = 3;
+        Store(p, value);
+        break;
+      }
+      case QMetaType::QByteArray: {
+        const QByteArray bytes = v.toByteArray();
+        p.cType = SQL_C_BINARY;
+        p.sqlType = SQL_VARBINARY;
+        p.size = std::max<SQLULEN>(1, SQLULEN(bytes.size()));
+        p.data.assign(bytes.begin(), bytes.end());
+        if (p.data.empty()) p.data.push_back(0);
+        p.length = SQLLEN(bytes.size());
+        break;
+      }
+      default: {
+        const QString text = v.toString();
+        // Plain ASCII goes as varchar, so that SQL Server compares it with char and
+        // varchar key columns as they are (an nvarchar value would convert the column
+        // and lose its index); other text as nvarchar.
+        const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+        const bool isLong = text.size() > qsizetype(kLongText);
+        p.cType = SQL_C_WCHAR;
+        p.sqlType = ascii ? (isLong ? SQL_LONGVARCHAR : SQL_VARCHAR) : (isLong ? SQL_WLONGVARCHAR : SQL_WVARCHAR);
+        p.size = std::max<SQLULEN>(1, SQLULEN(text.size()));
+        const size_t bytes = size_t(text.size()) * sizeof(SQLWCHAR);
+        p.data.resize(bytes + sizeof(SQLWCHAR));
+        std::memcpy(p.data.data(), text.utf16(), bytes + sizeof(SQLWCHAR));
+        p.length = SQLLEN(bytes);
+        break;
+      }
+    }
+    const SQLRETURN rc = SQLBindParameter(s.handle, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, p.cType, p.sqlType, p.size,
+                                          p.digits, p.data.data(), SQLLEN(p.data.size()), &p.length);
+    if (!SQL_SUCCEEDED(rc)) FailOnStatement(sql_);
+  }
+}
+
+void OdbcRecordset::Describe() {
+  Statement& s = *statement_;
+  SQLSMALLINT count = 0;
+  if (!SQL_SUCCEEDED(SQLNumResultCols(s.handle, &count))) FailOnStatement(sql_);
+  s.columns.assign(size_t(std::max<SQLSMALLINT>(count, 0)), Column{});
+  auto names = std::make_shared<ColumnNames>();
+  s.boundCount = -1;
+  for (SQLSMALLINT i = 0; i < count; ++i) {
+    SQLWCHAR name[256] = {};
+    SQLSMALLINT nameLength = 0, type = 0, digits = 0, nullable = 0;
+    SQLULEN size = 0;
+    if (!SQL_SUCCEEDED(SQLDescribeColW(s.handle, SQLUSMALLINT(i + 1), name, SQLSMALLINT(std::size(name)), &nameLength,
+                                       &type, &size, &digits, &nullable)))
+      FailOnStatement(sql_);
+    Column& c = s.columns[size_t(i)];
+    c.name = QString::fromUtf16(reinterpret_cast<const char16_t*>(name),
+                                std::clamp<qsizetype>(nameLength, 0, qsizetype(std::size(name)) - 1));
+    names->Append(c.name);
+    Classify(c, type, size, digits);
+    if (c.whole && c.kind == Kind::Text && connection_->canReadBoundAgain) {
+      c.whole = false;
+      c.width = (kLongTextInBlock + 1) * sizeof(SQLWCHAR);
+    }
+    // The columns after the first that is read whole are all read with SQLGetData, in
+    // order: drivers need not read a bound column after an unbound one.
+    if (c.whole && s.boundCount < 0) s.boundCount = i;
+  }
+  if (s.boundCount < 0) s.boundCount = count;
+  for (size_t i = size_t(s.boundCount); i < s.columns.size(); ++i) s.columns[i].whole = true;
+  s.names = std::move(names);
+  s.described = true;
+}
+
+void OdbcRecordset::Bind(SQLULEN rows) {
+  Statement& s = *statement_;
+  for (int i = 0; i < s.boundCount; ++i) {
+    Column& c = s.columns[size_t(i)];
+    c.data.resize(rows * c.width);
+    c.lengths.resize(rows);
+    if (!SQL_SUCCEEDED(SQLBindCol(s.handle, SQLUSMALLINT(i + 1), c.cType, c.data.data(), SQLLEN(c.width),
+                                  c.lengths.data())))
+      FailOnStatement(sql_);
+  }
+  SQLSetStmtAttrW(s.handle, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0);
+  SQLSetStmtAttrW(s.handle, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0);
+  SQLSetStmtAttrW(s.handle, SQL_ATTR_ROWS_FETCHED_PTR, &s.fetched, 0);
+  s.blockRows = rows;
+}
+
+void OdbcRecordset::FetchBlock() {
+  Statement& s = *statement_;
+  s.fetched = 0;
+  const SQLRETURN rc = SQLFetch(s.handle);
+  if (rc != SQL_NO_DATA && !SQL_SUCCEEDED(rc)) FailOnStatement(sql_);
+  if (rc == SQL_NO_DATA || s.fetched == 0) {
+    atEnd_ = true;
+    ReleaseCursor();  // frees the connection for other queries
+    return;
+  }
+  row_ = 0;
+  atEnd_ = false;
+  if (s.boundCount < int(s.columns.size())) ReadWholeColumns();
+}
+
+void OdbcRecordset::ReadWholeColumns() {
+  const Statement& s = *statement_;
+  wholeValues_.resize(s.columns.size() - size_t(s.boundCount));
+  for (size_t i = size_t(s.boundCount); i < s.columns.size(); ++i)
+    wholeValues_[i - size_t(s.boundCount)] = Whole(int(i));
+}
+
+void OdbcRecordset::MoveNext() {
+  if (atEnd_) return;
+  ++position_;
+  if (++row_ < statement_->fetched) return;
+  // A query that goes on past its first block is a long one: larger blocks from here.
+  Statement& s = *statement_;
+  if (s.boundCount == int(s.columns.size()) && s.blockRows < kMaxBlockRows) {
+    size_t rowBytes = 0;
+    for (const Column& c : s.columns) rowBytes += c.width + sizeof(SQLLEN);
+    const SQLULEN rows = std::clamp<SQLULEN>(kBlockBytes / std::max<size_t>(rowBytes, 1), s.blockRows, kMaxBlockRows);
+    if (rows > s.blockRows) Bind(rows);
+  }
+  FetchBlock();
+}
+
+void OdbcRecordset::MoveFirst() {
+  if (closed_)
+    throw DatabaseError(DbErrorKind::ConnectionClosed, QStringLiteral("Operation is not allowed when the object is closed."),
+                        3704);
+  if (position_ == 0) return;  // still on the first row (or there are none)
+  ReleaseCursor();
+  Execute();
+}
+
+qint64 OdbcRecordset::RowCount() const {
+  if (count_ >= 0) return count_;
+  if (closed_)
+    throw DatabaseError(DbErrorKind::ConnectionClosed, QStringLiteral("Operation is not allowed when the object is closed."),
+                        3704);
+  const QString counting = OdbcCountQuery(sql_);
+  if (!counting.isEmpty()) {
+    try {
+      OdbcRecordset counted(session_, counting, values_);
+      if (!counted.AtEnd() && !counted.statement_->columns.empty()) {
+        const QVariant n = counted.ValueAt(0);
+        count_ = n.toLongLong();
+        return count_;
+      }
+    } catch (const DatabaseError& e) {
+      if (e.kind() == DbErrorKind::ConnectionClosed) throw;
+      // Some queries cannot be counted that way: their rows are counted below.
+    }
+  }
+  OdbcRecordset all(session_, sql_, values_);
+  qint64 n = 0;
+  for (; !all.AtEnd(); all.MoveNext()) ++n;
+  count_ = n;
+  return count_;
+}
+
+QVariant OdbcRecordset::Field(const QString& name) const {
+  const int column = names_ ? names_->IndexOf(name) : -1;
+  if (column < 0)
+    throw DatabaseError(DbErrorKind::FieldMissing,
+                        QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
+                                       "ordinal. (%1)")
+                            .arg(name),
+                        3265);
+  if (closed_)
+    throw DatabaseError(DbErrorKind::ConnectionClosed, QStringLiteral("Operation is not allowed when the object is closed."),
+                        3704);
+  if (atEnd_) throw DatabaseError(DbErrorKind::Other, NoCurrentRecord(), 3021);
+  return ValueAt(column);
+}
+
+QVariant OdbcRecordset::ValueAt(int column) const {
+  const Statement& s = *statement_;
+  if (column >= s.boundCount) return wholeValues_[size_t(column - s.boundCount)];
+  const Column& c = s.columns[size_t(column)];
+  const SQLLEN length = c.lengths[row_];
+  if (length == SQL_NULL_DATA) return {};
+  const char* p = c.data.data() + row_ * c.width;
+  if (c.kind == Kind::Text || c.kind == Kind::Binary) {
+    const size_t room = c.kind == Kind::Text ? c.width - sizeof(SQLWCHAR) : c.width;
+    if (length == SQL_NO_TOTAL || size_t(length) > room) {
+      // Longer than the column's declared size (psqlODBC gives 255 for a varchar
+      // without a length): read the value again, whole.
+      if (!connection_->canReadBoundAgain)
+        throw DatabaseError(DbErrorKind::Other,
+                            QStringLiteral("The value of %1 is longer than its column's declared size.").arg(c.name));
+      if (!SQL_SUCCEEDED(SQLSetPos(s.handle, SQLSETPOSIROW(row_ + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
+        const_cast<OdbcRecordset*>(this)->FailOnStatement(sql_);
+      return Whole(column);
+    }
+    if (c.kind == Kind::Binary) return QByteArray(p, qsizetype(length));
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(p), qsizetype(length) / qsizetype(sizeof(SQLWCHAR)));
+  }
+  return FixedValue(c.kind, p);
+}
+
+QVariant OdbcRecordset::Whole(int column) const {
+  const Statement& s = *statement_;
+  const Column& c = s.columns[size_t(column)];
+  const SQLUSMALLINT number = SQLUSMALLINT(column + 1);
+  auto fail = [&] { const_cast<OdbcRecordset*>(this)->FailOnStatement(sql_); };
+  if (c.kind == Kind::Text || c.kind == Kind::Binary) {
+    const bool isText = c.kind == Kind::Text;
+    const size_t unit = isText ? sizeof(SQLWCHAR) : 1;
+    std::vector<char> buffer(16384);
+    const size_t room = buffer.size() - (isText ? sizeof(SQLWCHAR) : 0);  // without the terminator
+    QByteArray bytes;
+    for (;;) {
+      SQLLEN length = 0;
+      const SQLRETURN rc =
+          SQLGetData(s.handle, number, c.cType, buffer.data(), SQLLEN(buffer.size()), &length);
+      if (rc == SQL_NO_DATA) break;
+      if (!SQL_SUCCEEDED(rc)) fail();
+      if (length == SQL_NULL_DATA) return {};
+      if (length == SQL_NO_TOTAL || size_t(length) > room) {  // more follows
+        bytes.append(buffer.data(), qsizetype(room / unit * unit));
+        continue;
+      }
+      bytes.append(buffer.data(), qsizetype(length));
+      break;
+    }
+    if (!isText) return bytes;
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / qsizetype(unit));
+  }
+  alignas(8) char value[64] = {};
+  SQLLEN length = 0;
+  if (!SQL_SUCCEEDED(SQLGetData(s.handle, number, c.cType, value, sizeof value, &length))) fail();
+  if (length == SQL_NULL_DATA) return {};
+  return FixedValue(c.kind, value);
+}
+
+void OdbcRecordset::ReleaseCursor() {
+  if (!statement_) return;
+  SQLFreeStmt(statement_->handle, SQL_CLOSE);
+  if (cursorOpen_) {
+    connection_->busy = false;
+    --session_->openCursors;
+    cursorOpen_ = false;
+  }
+  // A statement that read a long query gives its large buffers up; they are bound
+  // again, small, when it runs next.
+  if (statement_->blockRows > kFirstBlockRows) {
+    SQLFreeStmt(statement_->handle, SQL_UNBIND);
+    for (Column& c : statement_->columns) {
+      c.data = {};
+      c.lengths = {};
+    }
+    statement_->blockRows = 0;
+  }
+  connection_->Give(std::move(statement_));
+  connection_ = nullptr;
+}
+
+void OdbcRecordset::FailOnStatement(const QString& what) {
+  std::unique_ptr<Statement> failed = std::move(statement_);  // not kept for later runs
+  if (cursorOpen_) {
+    connection_->busy = false;
+    --session_->openCursors;
+    cursorOpen_ = false;
+  }
+  connection_ = nullptr;
+  atEnd_ = true;
+  session_->Fail(SQL_HANDLE_STMT, failed->handle, what);  // reads the diagnostics, then throws
+}
+
+void OdbcRecordset::Close() {
+  ReleaseCursor();
+  closed_ = true;
+  atEnd_ = true;
+}
+
+}  // namespace fenwright::odbc

@@ -1,0 +1,290 @@
+#include "engines/odbc/odbc_session.h"
+
+#include "engines/odbc/odbc_engine.h"
+
+#include <QStringList>
+#include <algorithm>
+
+namespace fenwright::odbc {
+namespace {
+
+static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "unixODBC with two-byte SQLWCHAR (UTF-16)");
+
+// psqlODBC's own connection attributes (its pgapifunc.h).
+constexpr SQLINTEGER kPgUseDeclareFetch = 65539;
+constexpr SQLINTEGER kPgFetch = 65541;
+constexpr SQLINTEGER kPgBoolsAsChar = 65545;
+constexpr intptr_t kPgCursorRows = 2000;  // rows per FETCH from a server cursor
+
+constexpr size_t kKeptStatements = 24;  // prepared statements kept per connection
+
+const SQLWCHAR* W(const QString& s) { return reinterpret_cast<const SQLWCHAR*>(s.utf16()); }
+
+QString FromW(const SQLWCHAR* text, qsizetype length) {
+  return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
+}
+
+struct Diagnostic {
+  QString state;
+  int native = 0;
+  QString message;
+};
+
+QList<Diagnostic> Diagnostics(SQLSMALLINT type, SQLHANDLE handle) {
+  QList<Diagnostic> out;
+  for (SQLSMALLINT i = 1; i <= 16; ++i) {
+    SQLWCHAR state[6] = {};
+    SQLINTEGER native = 0;
+    SQLWCHAR message[2048];
+    SQLSMALLINT length = 0;
+    const SQLRETURN rc =
+        SQLGetDiagRecW(type, handle, i, state, &native, message, SQLSMALLINT(std::size(message)), &length);
+    if (!SQL_SUCCEEDED(rc)) break;
+    const qsizetype n = std::clamp<qsizetype>(length, 0, qsizetype(std::size(message)) - 1);
+    out << Diagnostic{FromW(state, 5), int(native), FromW(message, n).simplified()};
+  }
+  return out;
+}
+
+// The first diagnostic that is not a warning (class 01), else the first.
+Diagnostic Principal(const QList<Diagnostic>& all) {
+  for (const Diagnostic& d : all)
+    if (!d.state.startsWith(QLatin1String("01"))) return d;
+  return all.value(0);
+}
+
+QString JoinedMessages(const QList<Diagnostic>& all) {
+  QStringList messages;
+  for (const Diagnostic& d : all)
+    if (!d.message.isEmpty() && !messages.contains(d.message)) messages << d.message;
+  return messages.join(QLatin1Char(' '));
+}
+
+}  // namespace
+
+Statement::~Statement() {
+  if (handle != SQL_NULL_HSTMT) SQLFreeHandle(SQL_HANDLE_STMT, handle);
+}
+
+Connection::~Connection() {
+  kept.clear();  // statements first
+  if (connected) SQLDisconnect(handle);
+  if (handle != SQL_NULL_HDBC) SQLFreeHandle(SQL_HANDLE_DBC, handle);
+}
+
+std::unique_ptr<Statement> Connection::Take(const QString& sql, Session& session) {
+  for (auto it = kept.begin(); it != kept.end(); ++it) {
+    if ((*it)->sql != sql) continue;
+    std::unique_ptr<Statement> s = std::move(*it);
+    kept.erase(it);
+    return s;
+  }
+  SQLHSTMT h = SQL_NULL_HSTMT;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, handle, &h))) session.Fail(SQL_HANDLE_DBC, handle, sql);
+  auto s = std::make_unique<Statement>(h, sql);
+  // No time limit on queries (cursors are forward-only and read-only by default).
+  SQLSetStmtAttrW(h, SQL_ATTR_QUERY_TIMEOUT, reinterpret_cast<SQLPOINTER>(0), 0);
+  if (!SQL_SUCCEEDED(SQLPrepareW(h, const_cast<SQLWCHAR*>(W(sql)), SQL_NTS))) session.Fail(SQL_HANDLE_STMT, h, sql);
+  return s;
+}
+
+void Connection::Give(std::unique_ptr<Statement> statement) {
+  kept.push_front(std::move(statement));
+  if (kept.size() > kKeptStatements) kept.pop_back();
+}
+
+Session::Session(QString odbcText, ConnectionText text, int loginTimeoutSeconds)
+    : odbcText_(std::move(odbcText)), text_(std::move(text)), loginTimeoutSeconds_(loginTimeoutSeconds) {
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)))
+    throw DatabaseError(DbErrorKind::ConnectFailed, QStringLiteral("The ODBC driver manager (unixODBC) cannot be used."));
+  SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+}
+
+Session::~Session() {
+  connections_.clear();
+  if (env_ != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, env_);
+}
+
+QString Session::Scrubbed(QString message) const {
+  if (!text_.password().isEmpty()) message.replace(text_.password(), QStringLiteral("****"));
+  return message;
+}
+
+std::unique_ptr<Connection> Session::Connect(bool first) {
+  auto c = std::make_unique<Connection>();
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env_, &c->handle)))
+    throw DatabaseError(DbErrorKind::ConnectFailed, QStringLiteral("The ODBC driver manager (unixODBC) cannot be used."));
+  // Before connecting: how long the login may take (0: no limit).
+  SQLSetConnectAttrW(c->handle, SQL_ATTR_LOGIN_TIMEOUT,
+                     reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(std::max(0, loginTimeoutSeconds_))), 0);
+  const SQLRETURN rc = SQLDriverConnectW(c->handle, nullptr, const_cast<SQLWCHAR*>(W(odbcText_)), SQL_NTS, nullptr,
+                                         0, nullptr, SQL_DRIVER_NOPROMPT);
+  if (!SQL_SUCCEEDED(rc)) {
+    const QList<Diagnostic> all = Diagnostics(SQL_HANDLE_DBC, c->handle);
+    const Diagnostic principal = Principal(all);
+    QString reason = JoinedMessages(all);
+    if (reason.isEmpty()) reason = QStringLiteral("the driver gave no reason");
+    QString server = text_.host();
+    if (!text_.instance().isEmpty()) server += QLatin1Char('\\') + text_.instance();
+    if (text_.port()) server += QLatin1Char(',') + QString::number(*text_.port());
+    const QString where = text_.form() == ConnectionText::Form::OleDb
+                              ? QStringLiteral("the SQL Server database \"%1\" on \"%2\"").arg(text_.database(), server)
+                              : QStringLiteral("the database \"%1\"").arg(text_.WithoutPassword());
+    QString message = QStringLiteral("Cannot connect to %1: %2").arg(where, reason);
+    if (!principal.state.isEmpty()) message += QStringLiteral(" (SQLSTATE %1)").arg(principal.state);
+    if (!first) lost_ = true;
+    throw DatabaseError(first ? DbErrorKind::ConnectFailed : DbErrorKind::ConnectionClosed, Scrubbed(message));
+  }
+  c->connected = true;
+
+  SQLWCHAR name[128] = {};
+  SQLSMALLINT length = 0;
+  if (SQL_SUCCEEDED(SQLGetInfoW(c->handle, SQL_DRIVER_NAME, name, sizeof name, &length)))
+    c->psql = FromW(name, length / SQLSMALLINT(sizeof(SQLWCHAR))).startsWith(QLatin1String("psqlodbc"), Qt::CaseInsensitive);
+  SQLUINTEGER getData = 0;
+  if (SQL_SUCCEEDED(SQLGetInfoW(c->handle, SQL_GETDATA_EXTENSIONS, &getData, sizeof getData, nullptr)))
+    c->canReadBoundAgain = (getData & (SQL_GD_BLOCK | SQL_GD_BOUND)) == (SQL_GD_BLOCK | SQL_GD_BOUND);
+  if (c->psql) {
+    // Booleans as booleans (not the texts "1" and "0"); a server cursor, when used, is
+    // read in large steps.
+    SQLSetConnectAttrW(c->handle, kPgBoolsAsChar, reinterpret_cast<SQLPOINTER>(0), 0);
+    SQLSetConnectAttrW(c->handle, kPgFetch, reinterpret_cast<SQLPOINTER>(kPgCursorRows), 0);
+    SQLSetConnectAttrW(c->handle, kPgUseDeclareFetch, reinterpret_cast<SQLPOINTER>(0), 0);
+  }
+  return c;
+}
+
+void Session::OpenFirst() {
+  if (connections_.empty()) connections_.push_back(Connect(true));
+}
+
+Connection& Session::Free() {
+  CheckOpen();
+  for (auto& c : connections_)
+    if (!c->busy) return *c;
+  connections_.push_back(Connect(connections_.empty()));
+  return *connections_.back();
+}
+
+void Session::CheckOpen() const {
+  if (closed_)
+    throw DatabaseError(DbErrorKind::ConnectionClosed, QStringLiteral("Operation is not allowed when the object is closed."),
+                        3704);
+  if (lost_)
+    throw DatabaseError(DbErrorKind::ConnectionClosed,
+                        QStringLiteral("The connection to the database was lost; it cannot be used for any further "
+                                       "operation."),
+                        3709);
+}
+
+void Session::Close() {
+  closed_ = true;
+  // Connections whose cursor is still open are ended with the session itself, when
+  // the last recordset on it goes.
+  std::erase_if(connections_, [](const std::unique_ptr<Connection>& c) { return !c->busy; });
+}
+
+void Session::Fail(SQLSMALLINT handleType, SQLHANDLE handle, const QString& what) {
+  const QList<Diagnostic> all = Diagnostics(handleType, handle);
+  const Diagnostic principal = Principal(all);
+  const DbErrorKind kind = OdbcErrorKind(principal.state, false);
+  if (kind == DbErrorKind::ConnectionClosed) lost_ = true;
+  QString message = principal.message;
+  if (message.isEmpty()) message = QStringLiteral("The database refused \"%1\".").arg(what);
+  if (kind == DbErrorKind::ConnectionClosed)
+    throw DatabaseError(kind, Scrubbed(QStringLiteral("The connection to the database was lost: %1").arg(message)), 3709);
+  throw DatabaseError(kind, Scrubbed(message), kind == DbErrorKind::Other ? principal.native : 0);
+}
+
+}  // namespace fenwright::odbc
+
+namespace fenwright {
+
+QString OdbcCountQuery(const QString& sql) {
+  // The top-level words of the query (outside brackets, quotes and comments), with
+  // where they start, and the places of the "?" marks.
+  struct Word {
+    QString upper;
+    qsizetype at;
+    int depth;
+  };
+  QList<Word> words;
+  QList<std::pair<qsizetype, int>> marks;  // position, depth
+  const qsizetype n = sql.size();
+  int depth = 0;
+  for (qsizetype i = 0; i < n;) {
+    const QChar c = sql[i];
+    if (c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QLatin1Char('[')) {
+      const QChar close = c == QLatin1Char('[') ? QLatin1Char(']') : c;
+      for (++i; i < n; ++i) {
+        if (sql[i] != close) continue;
+        if (i + 1 < n && sql[i + 1] == close && close != QLatin1Char(']')) {
+          ++i;
+          continue;
+        }
+        break;
+      }
+      ++i;
+    } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
+      while (i < n && sql[i] != QLatin1Char('\n')) ++i;
+    } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
+      const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
+      i = end < 0 ? n : end + 2;
+    } else if (c == QLatin1Char('(')) {
+      ++depth;
+      ++i;
+    } else if (c == QLatin1Char(')')) {
+      --depth;
+      ++i;
+    } else if (c == QLatin1Char('?')) {
+      marks.append({i, depth});
+      ++i;
+    } else if (c.isLetter() || c == QLatin1Char('_')) {
+      const qsizetype start = i;
+      while (i < n && (sql[i].isLetterOrNumber() || sql[i] == QLatin1Char('_') || sql[i] == QLatin1Char('.') ||
+                       sql[i] == QLatin1Char('$') || sql[i] == QLatin1Char('#') || sql[i] == QLatin1Char('@')))
+        ++i;
+      words.append({sql.mid(start, i - start).toUpper(), start, depth});
+    } else {
+      ++i;
+    }
+  }
+  QList<Word> top;
+  for (const Word& w : words)
+    if (w.depth == 0) top << w;
+  if (top.isEmpty() || top[0].upper != QLatin1String("SELECT")) return {};
+
+  qsizetype from = -1, orderBy = -1;
+  bool derived = false;
+  static const QStringList kDerived = {QStringLiteral("DISTINCT"), QStringLiteral("TOP"), QStringLiteral("GROUP"),
+                                       QStringLiteral("HAVING"), QStringLiteral("UNION"), QStringLiteral("INTERSECT"),
+                                       QStringLiteral("EXCEPT"), QStringLiteral("LIMIT"), QStringLiteral("OFFSET"),
+                                       QStringLiteral("FETCH"), QStringLiteral("WINDOW")};
+  bool hasTop = false;
+  for (int k = 1; k < top.size(); ++k) {
+    const QString& w = top[k].upper;
+    if (w == QLatin1String("FROM") && from < 0) from = top[k].at;
+    if (w == QLatin1String("ORDER") && k + 1 < top.size() && top[k + 1].upper == QLatin1String("BY")) orderBy = top[k].at;
+    if (kDerived.contains(w)) derived = true;
+    if (w == QLatin1String("TOP")) hasTop = true;
+    if (w == QLatin1String("INTO") || w == QLatin1String("FOR")) return {};
+  }
+  if (from < 0) return {};
+  // A bracket in the select list may be an aggregate, which makes one row of many.
+  if (sql.mid(0, from).contains(QLatin1Char('('))) derived = true;
+
+  qsizetype end = n;
+  if (orderBy >= 0 && !hasTop) end = orderBy;  // the order does not change the count
+  while (end > 0 && (sql[end - 1].isSpace() || sql[end - 1] == QLatin1Char(';'))) --end;
+  const auto marksIn = [&](qsizetype begin, qsizetype stop) {
+    return std::any_of(marks.begin(), marks.end(), [&](const auto& m) { return m.first >= begin && m.first < stop; });
+  };
+  if (marksIn(end, n)) return {};
+  if (!derived) {
+    if (marksIn(0, from)) return {};
+    return QStringLiteral("SELECT COUNT(*) ") + sql.mid(from, end - from);
+  }
+  return QStringLiteral("SELECT COUNT(*) FROM (") + sql.left(end) + QStringLiteral(") AS counted");
+}
+
+}  // namespace fenwright
