@@ -142,6 +142,35 @@ class TestWorkFile : public QObject {
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"dataout.wrk"});  // no runs left behind
   }
 
+  // Records with the same species and reference but other symbols or dates come out in
+  // one order whatever order they went in, through one chunk or many: the DMAP files
+  // depend on the records alone.
+  void sortedFileDoesNotDependOnInputOrder_data() {
+    QTest::addColumn<qint64>("budget");
+    QTest::newRow("in memory") << qint64(64) * 1024 * 1024;
+    QTest::newRow("through runs") << qint64(16 * 1024);
+  }
+  void sortedFileDoesNotDependOnInputOrder() {
+    QFETCH(qint64, budget);
+    QList<QByteArray> records;
+    for (int i = 0; i < 600; ++i)
+      records << EncodeWorkRecord(QString(QChar('A' + i % 7)), QStringLiteral("Species %1").arg(i % 3),
+                                  QStringLiteral("SU%1").arg(i % 4), QStringLiteral("%1/06/2001").arg(10 + i % 11));
+    QByteArray sorted[2];
+    for (int pass = 0; pass < 2; ++pass) {
+      QRandomGenerator random(pass + 1);
+      std::shuffle(records.begin(), records.end(), random);
+      QTemporaryDir dir;
+      test::WriteBytes(dir.filePath("dataout.wrk"), records.join());
+      SortOptions options;
+      options.memoryBudget = budget;
+      QVERIFY(SortDataFile(dir.filePath("dataout.wrk"), L::kLength, L::kSortKeyStart, L::kSortKeyLength, 1, options).ok);
+      sorted[pass] = test::ReadBytes(dir.filePath("dataout.wrk"));
+    }
+    QCOMPARE(sorted[0].size(), 600 * 307);
+    QVERIFY(sorted[0] == sorted[1]);
+  }
+
   void keyOrder_data() {
     QTest::addColumn<QByteArrayList>("keys");
     QTest::addColumn<QByteArrayList>("sorted");

@@ -296,6 +296,14 @@ class RecordSorter::Engine {
     bytesWritten_ += size;
   }
 
+  // Records with equal keys are ordered by the bytes before and after the key, so that
+  // the sorted file depends only on the records, not on the order they came in.
+  int RestCompare(const unsigned char* a, const unsigned char* b) const {
+    const int offset = rule_.offset(), end = offset + rule_.length();
+    if (const int c = std::memcmp(a, b, static_cast<size_t>(offset))) return c;
+    return std::memcmp(a + end, b + end, static_cast<size_t>(recordLength_ - end));
+  }
+
   static quint64 Prefix(const KeyView& key) {
     quint64 p = 0;
     for (int i = 0; i < 8; ++i) p = (p << 8) | (i < key.length ? key.bytes[i] : ' ');
@@ -318,8 +326,10 @@ class RecordSorter::Engine {
     if (numeric) {
       std::vector<unsigned char> scratch(2 * static_cast<size_t>(rule_.length()));
       std::sort(c.entries.begin(), c.entries.end(), [&](const Chunk::Entry& a, const Chunk::Entry& b) {
-        return KeyRule::Compare(rule_.View(at(a.index), scratch.data()),
-                                rule_.View(at(b.index), scratch.data() + rule_.length())) < 0;
+        if (const int k = KeyRule::Compare(rule_.View(at(a.index), scratch.data()),
+                                           rule_.View(at(b.index), scratch.data() + rule_.length())))
+          return k < 0;
+        return RestCompare(at(a.index), at(b.index)) < 0;
       });
     } else {
       const int offset = rule_.offset(), length = rule_.length();
@@ -327,9 +337,12 @@ class RecordSorter::Engine {
         if (a.prefix != b.prefix) return a.prefix < b.prefix;
         const unsigned char* ka = at(a.index) + offset;
         const unsigned char* kb = at(b.index) + offset;
-        if (a.lead == 0 && b.lead == 0) return length > 8 && std::memcmp(ka + 8, kb + 8, length - 8) < 0;
-        return KeyRule::Compare({ka + a.lead, length - static_cast<int>(a.lead)},
-                                {kb + b.lead, length - static_cast<int>(b.lead)}) < 0;
+        const int k = a.lead == 0 && b.lead == 0
+                          ? (length > 8 ? std::memcmp(ka + 8, kb + 8, length - 8) : 0)
+                          : KeyRule::Compare({ka + a.lead, length - static_cast<int>(a.lead)},
+                                             {kb + b.lead, length - static_cast<int>(b.lead)});
+        if (k) return k < 0;
+        return RestCompare(at(a.index), at(b.index)) < 0;
       });
     }
     std::vector<char> out;
@@ -384,7 +397,10 @@ class RecordSorter::Engine {
     auto keyOf = [&](size_t i) {
       keys[i] = rule_.View(readers[i]->Record(), numeric ? scratch.data() + i * rule_.length() : nullptr);
     };
-    auto greater = [&](size_t a, size_t b) { return KeyRule::Compare(keys[a], keys[b]) > 0; };
+    auto greater = [&](size_t a, size_t b) {
+      if (const int k = KeyRule::Compare(keys[a], keys[b])) return k > 0;
+      return RestCompare(readers[a]->Record(), readers[b]->Record()) > 0;
+    };
     std::priority_queue<size_t, std::vector<size_t>, decltype(greater)> heap(greater);
     for (size_t i = 0; i < readers.size(); ++i)
       if (readers[i]->Next()) {

@@ -25,7 +25,8 @@ struct SortResult {
 // Text order (sortType 1): the key is the keyLength bytes from the 1-based keyStart,
 // leading and trailing spaces removed, filled with spaces to keyLength, compared as
 // bytes. Other sort types read the key as a number, zero-filled to keyLength digits.
-// Records with equal keys may end up in either order.
+// Records with equal keys are ordered by their other bytes, so the sorted file does not
+// depend on the order the records came in.
 SortResult SortDataFile(const QString& filePath, int recordLength, int keyStart, int keyLength, int sortType = 1,
                         const SortOptions& options = {});
 
