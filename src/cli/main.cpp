@@ -1,4 +1,4 @@
-#include "cli_export.h"
+#include "cli.h"
 
 #include <QCoreApplication>
 #include <cstdio>

@@ -71,7 +71,8 @@ class ExportRun final : public ExtractionRun {
         symbols_(settings),
         workFile_(env.sortOptions),
         builder_(symbols_, workFile_),
-        setup_{settings, filters, env.engines, dates_, host, clock_, env.inputs ? *env.inputs : InputFiles::Disk()} {
+        setup_{settings, filters, env.engines, dates_, host, clock_, env.inputs ? *env.inputs : InputFiles::Disk(),
+               env.queryPerRow} {
     const QString dmapFolder = FolderPart(settings.DmapPath);
     const QString prefix = DmapFilePrefix(settings.FilePrefix);
     namesPath_ = NativePath(dmapFolder + prefix + QStringLiteral(".NAM"));

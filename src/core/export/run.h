@@ -23,6 +23,7 @@ struct RunEnvironment {
   const Clock* clock = nullptr;   // the run's timing and "T" in dates; the computer's clock when null
   EngineSet engines;              // the engines the sources are read through
   const InputFiles* inputs = nullptr;  // where files are read from; the disk when null
+  bool queryPerRow = false;       // Recorder sources read query by query (the reference)
   SortOptions sortOptions;
   UserOptions userOptions;
 };

@@ -21,6 +21,19 @@ struct RecordFilterSet {
   int RecordStatus = -2;  // -2 all; else the VERIFIED value to match
 };
 
+// The keys a record is tested with: its sample's location, the sample's recorder and the
+// location's administrative area (empty when there is none).
+struct RecordKeys {
+  QString location;
+  QString recorder;
+  QString adminArea;
+};
+
+// The date, site, recorder and vice-county tests of a record while the filters are
+// applied; dateKey is the record's date in comparison form. A record with no readable
+// date is dropped; an empty key passes its test.
+bool PassesRecordTests(const RecordFilterSet& filters, const QString& dateKey, const RecordKeys& keys);
+
 // "('Garden Survey','Moth Trap')": the selected surveys after "All Surveys"; ")" when
 // none is. The names are bound as query values where a query uses them, never pasted
 // into SQL.

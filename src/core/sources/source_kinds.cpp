@@ -1,28 +1,19 @@
 #include "sources/source_kinds.h"
 
-#include "base/paths.h"
 #include "sources/marlpit.h"
+#include "sources/recorder/recorder_extraction.h"
 #include "sources/text_export.h"
 
 namespace fenwright {
-namespace {
-
-// Recorder 2002 names its species from the dictionary beside the data file, so the data
-// path must name a folder.
-std::optional<QString> DictionaryFolderMissing(const ExportSettings& settings) {
-  if (HasFolder(settings.DataPath)) return std::nullopt;
-  return QStringLiteral("Cannot Locate Species Dictionary");
-}
-
-}  // namespace
 
 const std::array<SourceKind, 6>& SourceKinds() {
   static const std::array<SourceKind, 6> kKinds = {{
       {SourceCode::Recorder6, QStringLiteral("Recorder 6"), EngineKind::Odbc,
        {.surveyList = true, .dataFilters = true}, true, nullptr},
-      {SourceCode::Recorder2002, QStringLiteral("Recorder 2002"), EngineKind::Jet, {.surveyList = true}, false, nullptr,
-       &DictionaryFolderMissing},
-      {SourceCode::Recorder2000, QStringLiteral("Recorder 2000"), EngineKind::Jet, {.surveyList = true}, false, nullptr},
+      {SourceCode::Recorder2002, QStringLiteral("Recorder 2002"), EngineKind::Jet, {.surveyList = true}, false,
+       &MakeRecorderExtraction, &DictionaryFolderMissing},
+      {SourceCode::Recorder2000, QStringLiteral("Recorder 2000"), EngineKind::Jet, {.surveyList = true}, false,
+       &MakeRecorderExtraction},
       {SourceCode::Marlpit, QStringLiteral("Marlpit"), EngineKind::Jet, {.countTwoAndUserFields = true}, false,
        &MakeMarlpitExtraction},
       {SourceCode::Levana, QStringLiteral("Levana"), std::nullopt, {.sampleMethodAndStage = false}, false,

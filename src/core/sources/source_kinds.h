@@ -29,6 +29,10 @@ struct ExtractionSetup {
   Prompts& prompts;  // where lookups report their own failures
   const Clock& clock;
   const InputFiles& inputs;
+  // Recorder sources: one query per sample, occurrence and row, as the recording
+  // program reads, instead of a few streams (the reference the streams are tested
+  // against).
+  bool queryPerRow = false;
 };
 
 // What the main window offers while the source is chosen.

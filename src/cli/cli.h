@@ -5,7 +5,7 @@
 namespace fenwright::cli {
 
 // fenwright-cli with its arguments (without the program name); returns the exit code:
-// 0 the export completed, 1 it ended on an error, 2 the command or settings were wrong.
+// 0 done, 1 the command ended on an error, 2 the command line or settings were wrong.
 int RunCli(const QStringList& arguments, std::FILE* out = stdout, std::FILE* err = stderr);
 
 QString HelpText();

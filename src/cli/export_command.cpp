@@ -1,9 +1,12 @@
-#include "cli_export.h"
+#include "cli.h"
+#include "cli_common.h"
+#include "commands.h"
 
 #include "app/settings_file.h"
 #include "app/startup.h"
 #include "export/map_outputs.h"
-#include "engines/jet/jet_engine.h"
+#include "base/clock.h"
+#include "sources/recorder/survey_names.h"
 #include "export/run.h"
 #include "base/paths.h"
 #include "sources/source_kinds.h"
@@ -17,29 +20,6 @@
 
 namespace fenwright::cli {
 namespace {
-
-void Print(std::FILE* stream, const QString& text) {
-  const QByteArray bytes = text.toLocal8Bit();
-  std::fwrite(bytes.constData(), 1, bytes.size(), stream);
-  if (!text.endsWith(QLatin1Char('\n'))) std::fputc('\n', stream);
-}
-
-std::optional<QString> FirstLineOf(const QString& path, QString* error) {
-  QFile file(path);
-  if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
-    *error = QStringLiteral("Cannot read the password file %1: %2")
-                 .arg(path, QFileInfo(path).exists() && !QFileInfo(path).isFile() ? QStringLiteral("not a regular file")
-                                                                                    : file.errorString());
-    return std::nullopt;
-  }
-  QByteArray line = file.readLine(64 * 1024);
-  while (line.endsWith('\n') || line.endsWith('\r')) line.chop(1);
-  if (line.isEmpty()) {
-    *error = QStringLiteral("The password file %1 is empty: its first line is the password").arg(path);
-    return std::nullopt;
-  }
-  return QString::fromUtf8(line);
-}
 
 // Options that would write where nothing should be written: an empty path (the current
 // folder), a DMAP path that names a folder (its parent would receive the files), a map
@@ -69,9 +49,9 @@ QString OptionProblem(const QCommandLineParser& parser, const QCommandLineOption
 
 }  // namespace
 
-QString HelpText() {
+QString ExportHelp() {
   return QStringLiteral(
-      "Usage: fenwright-cli export --settings FILE [options]\n"
+      "fenwright-cli export --settings FILE [options]\n"
       "\n"
       "Exports species records to DMAP's input files (.NAM, .DIS, .MPK) as the\n"
       "\"Create Files\" button does, with the settings of a Fenwright settings file.\n"
@@ -90,74 +70,82 @@ QString HelpText() {
       "  --html FILE            or a Virtual Earth page (.htm is added)\n"
       "  --web-map FILE         or a web map page on OpenStreetMap that any browser\n"
       "                         opens (.htm is added); one of the three at most\n"
+      "  --survey NAME          export the records of this survey (repeatable): these\n"
+      "                         surveys are selected, not \"All Surveys\", whatever the\n"
+      "                         settings file selects (Recorder sources)\n"
       "  --password-file FILE   the password of a protected Access database: the\n"
       "                         file's first line. Without it an interactive terminal\n"
       "                         is asked at a hidden prompt; otherwise the run ends.\n"
-      "  -h, --help             this text\n"
+      "  --query-per-row        read a Recorder database with one query per sample,\n"
+      "                         occurrence and row, as the recording program does (slow;\n"
+      "                         for comparing with the usual reading)\n"
       "\n"
       "Status texts go to standard output, the completion message last; messages\n"
       "and questions go to standard error. Questions are answered without a person:\n"
       "the database structure question with No (the run ends), error reports with\n"
-      "\"go on\". Windows paths (C:\\DMAPW\\DMAPW.EXE) resolve through the Wine prefix.\n"
-      "\n"
-      "Exit status: 0 the export completed; 1 it ended on an error or reported errors\n"
-      "on the way; 2 the command line or the settings were not usable.\n");
+      "\"go on\". Ctrl-C stops a Recorder 6 export after its current sample (a second\n"
+      "Ctrl-C, or any other export, ends at once, leaving no file behind).\n");
 }
 
-int RunCli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
-  if (arguments.isEmpty() || arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
-    Print(arguments.isEmpty() ? err : out, HelpText());
-    return arguments.isEmpty() ? 2 : 0;
-  }
-  if (arguments.first() != QLatin1String("export")) {
-    Print(err, QStringLiteral("Unknown command \"%1\"; see fenwright-cli --help").arg(arguments.first()));
-    return 2;
+namespace {
+
+// A settings file that sets a Recorder source while "Refresh" is on refreshes the
+// survey list from the source before its survey lines select in it, as the window does.
+class RefreshingSurveys : public SettingsLoadObserver {
+ public:
+  RefreshingSurveys(const Engines& engines, Prompts& prompts, QString dataOverride, QString& password)
+      : engines_(engines), prompts_(prompts), dataOverride_(std::move(dataOverride)), password_(password) {}
+  void SourceTypeApplied(ExportSettings& settings) override {
+    if (!settings.RefreshLists || !KindOf(settings.SourceType).offers.surveyList) return;
+    ExportSettings reading = settings;
+    if (!dataOverride_.isEmpty()) reading.DataPath = dataOverride_;
+    if (const auto names = ReadSurveyNames(reading, engines_.set(), prompts_, SystemClock(), password_))
+      settings.Surveys.SetNames(*names);
   }
 
+ private:
+  const Engines& engines_;
+  Prompts& prompts_;
+  QString dataOverride_;
+  QString& password_;
+};
+
+}  // namespace
+
+int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   QCommandLineParser parser;
-  const QCommandLineOption settingsOption(QStringLiteral("settings"), {}, QStringLiteral("FILE"));
-  const QCommandLineOption folderOption(QStringLiteral("program-folder"), {}, QStringLiteral("DIR"));
-  const QCommandLineOption dataOption(QStringLiteral("data"), {}, QStringLiteral("PATH"));
+  const SourceOptions source;
+  source.AddTo(parser);
   const QCommandLineOption dmapOption(QStringLiteral("dmap"), {}, QStringLiteral("PATH"));
   const QCommandLineOption first500Option(QStringLiteral("first-500"));
   const QCommandLineOption kmlOption(QStringLiteral("kml"), {}, QStringLiteral("FILE"));
   const QCommandLineOption htmlOption(QStringLiteral("html"), {}, QStringLiteral("FILE"));
   const QCommandLineOption webMapOption(QStringLiteral("web-map"), {}, QStringLiteral("FILE"));
-  const QCommandLineOption passwordOption(QStringLiteral("password-file"), {}, QStringLiteral("FILE"));
-  parser.addOptions({settingsOption, folderOption, dataOption, dmapOption, first500Option, kmlOption, htmlOption,
-                     webMapOption, passwordOption});
-  if (!parser.parse(QStringList{QStringLiteral("fenwright-cli")} + arguments.mid(1))) {
-    QString why = parser.errorText();
-    while (why.endsWith(QLatin1Char('.'))) why.chop(1);
-    Print(err, why + QStringLiteral("; see fenwright-cli --help"));
-    return 2;
-  }
-  if (!parser.positionalArguments().isEmpty()) {
-    Print(err, QStringLiteral("Unexpected argument \"%1\"; see fenwright-cli --help").arg(parser.positionalArguments().first()));
-    return 2;
-  }
-  if (!parser.isSet(settingsOption)) {
-    Print(err, QStringLiteral("export needs --settings FILE; see fenwright-cli --help"));
-    return 2;
-  }
+  const QCommandLineOption surveyOption(QStringLiteral("survey"), {}, QStringLiteral("NAME"));
+  const QCommandLineOption queryPerRowOption(QStringLiteral("query-per-row"));
+  parser.addOptions({dmapOption, first500Option, kmlOption, htmlOption, webMapOption, surveyOption, queryPerRowOption});
+  if (!ParseOptions(parser, arguments, err)) return 2;
   if (int(parser.isSet(kmlOption)) + int(parser.isSet(htmlOption)) + int(parser.isSet(webMapOption)) > 1) {
     Print(err, QStringLiteral("Choose one of --kml, --html and --web-map"));
     return 2;
   }
-  if (const QString wrong = OptionProblem(parser, dataOption, dmapOption, {kmlOption, htmlOption, webMapOption}); !wrong.isEmpty()) {
+  if (const QString wrong = OptionProblem(parser, source.data, dmapOption, {kmlOption, htmlOption, webMapOption});
+      !wrong.isEmpty()) {
     Print(err, wrong + QStringLiteral("; see fenwright-cli --help"));
     return 2;
   }
 
-  SettingsDocument document;
-  const QString settingsPath = parser.value(settingsOption);
-  if (!QFileInfo(settingsPath).isFile() || !document.LoadMySettings(settingsPath, false)) {
-    Print(err, QStringLiteral("Cannot read the settings file %1").arg(settingsPath));
-    return 2;
-  }
-  for (const QString& warning : document.loadWarnings) Print(err, QStringLiteral("Warning: ") + warning);
-  ExportSettings& settings = document.settings;
-  if (parser.isSet(dataOption)) settings.DataPath = parser.value(dataOption);
+  bool passwordFailed = false;
+  const std::optional<QString> password = PasswordFromFile(parser, source, err, &passwordFailed);
+  if (passwordFailed) return 2;
+  SignalWatch interrupts(err);
+  TerminalHost host(out, err, password, &interrupts);
+  Engines engines;
+  QString accessPassword = password.value_or(ExportSettings().DefaultAccessPassword);
+  RefreshingSurveys refresh(engines, host, parser.value(source.data), accessPassword);
+  auto document = LoadSettings(parser, source, QStringLiteral("export"), err, &refresh);
+  if (!document) return 2;
+  ExportSettings& settings = document->settings;
   if (parser.isSet(dmapOption)) settings.DmapPath = parser.value(dmapOption);
   if (parser.isSet(first500Option)) settings.First500Only = true;
   if (parser.isSet(kmlOption)) {
@@ -172,6 +160,24 @@ int RunCli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
     settings.WebMapOutput = true;
     settings.WebMapPath = GetLiveName(parser.value(webMapOption));
   }
+  if (parser.isSet(surveyOption)) {
+    if (!KindOf(settings.SourceType).offers.surveyList) {
+      Print(err, QStringLiteral("--survey: %1 sources have no surveys").arg(SourceName(settings.SourceType)));
+      return 2;
+    }
+    const auto names = ReadSurveyNames(settings, engines.set(), host, SystemClock(), accessPassword);
+    if (!names) return 1;
+    settings.Surveys.SetNames(*names);
+    settings.Surveys.Select(0, false);
+    for (const QString& wanted : parser.values(surveyOption)) {
+      const qsizetype at = settings.Surveys.entries.indexOf(wanted, 1);
+      if (at < 1) {
+        Print(err, QStringLiteral("--survey: the source has no survey named \"%1\" (fenwright-cli surveys lists them)").arg(wanted));
+        return 2;
+      }
+      settings.Surveys.Select(int(at));
+    }
+  }
 
   const ValidationResult validation = Validate(settings);
   if (!validation.ok) {
@@ -179,24 +185,12 @@ int RunCli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
     return 2;
   }
 
-  std::optional<QString> password;
-  if (parser.isSet(passwordOption)) {
-    QString error;
-    password = FirstLineOf(parser.value(passwordOption), &error);
-    if (!password) {
-      Print(err, error);
-      return 2;
-    }
-  }
-
-  JetEngine jet;
   RunEnvironment environment;
   environment.programFolder =
-      parser.isSet(folderOption) ? parser.value(folderOption) : ProgramStartFolders().ProgramFolder;
-  environment.engines.Set(EngineKind::Jet, &jet);
-  SignalWatch interrupts(err);
+      parser.isSet(source.programFolder) ? parser.value(source.programFolder) : ProgramStartFolders().ProgramFolder;
+  environment.engines = engines.set();
+  environment.queryPerRow = parser.isSet(queryPerRowOption);
   interrupts.SetCancellable(KindOf(settings.SourceType).cancellable);
-  TerminalHost host(out, err, password, &interrupts);
   const RunResult result = CreateFiles(settings, RecordFilterSet{}, host, environment);
   if (!result.started) return 1;
   if (result.completed) {

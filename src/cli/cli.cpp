@@ -1,0 +1,29 @@
+#include "cli.h"
+
+#include "cli_common.h"
+#include "commands.h"
+
+namespace fenwright::cli {
+
+QString HelpText() {
+  return QStringLiteral("Usage: fenwright-cli COMMAND [options]\n\n") + ExportHelp() + QLatin1Char('\n') + SurveysHelp() +
+         QStringLiteral(
+             "\n"
+             "Windows paths (C:\\DMAPW\\DMAPW.EXE) resolve through the Wine prefix. Exit status:\n"
+             "0 done; 1 the command ended on an error or reported errors on the way; 2 the\n"
+             "command line or the settings were not usable.\n");
+}
+
+int RunCli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
+  if (arguments.isEmpty() || arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
+    Print(arguments.isEmpty() ? err : out, HelpText());
+    return arguments.isEmpty() ? 2 : 0;
+  }
+  const QString command = arguments.first();
+  if (command == QLatin1String("export")) return RunExport(arguments.mid(1), out, err);
+  if (command == QLatin1String("surveys")) return RunSurveys(arguments.mid(1), out, err);
+  Print(err, QStringLiteral("Unknown command \"%1\"; see fenwright-cli --help").arg(command));
+  return 2;
+}
+
+}  // namespace fenwright::cli

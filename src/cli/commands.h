@@ -1,0 +1,15 @@
+#pragma once
+// The commands of fenwright-cli; each takes its arguments after the command's name.
+#include <QString>
+#include <QStringList>
+#include <cstdio>
+
+namespace fenwright::cli {
+
+int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err);
+QString ExportHelp();
+
+int RunSurveys(const QStringList& arguments, std::FILE* out, std::FILE* err);
+QString SurveysHelp();
+
+}  // namespace fenwright::cli

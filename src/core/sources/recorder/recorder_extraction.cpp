@@ -1,0 +1,251 @@
+#include "sources/recorder/recorder_extraction.h"
+
+#include "base/dates.h"
+#include "base/paths.h"
+#include "base/run_error.h"
+#include "base/values.h"
+#include "sources/access_database.h"
+#include "sources/record_filter.h"
+#include "sources/recorder/query_reader.h"
+#include "sources/recorder/stream_reader.h"
+#include "sources/source_kinds.h"
+
+#include <cmath>
+
+namespace fenwright {
+namespace {
+
+// A value that must hold something to be turned into text.
+QString RequiredText(const QVariant& value) {
+  if (IsNull(value)) throw RunError(RunError::kInvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+  return ValueText(value);
+}
+
+// ReadDate of a field value in display form: a date value as its "dd/mm/yyyy" text is
+// read, anything else as its text.
+DisplayDate DisplayOfValue(DateReader& dates, const QVariant& value) {
+  if (IsNull(value)) throw RunError(RunError::kInvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+  if (value.typeId() == QMetaType::QDateTime) return dates.Display(value.toDateTime().date());
+  if (value.typeId() == QMetaType::QDate) return dates.Display(value.toDate());
+  return dates.Display(ValueText(value));
+}
+
+}  // namespace
+
+std::optional<QString> DictionaryFolderMissing(const ExportSettings& settings) {
+  if (HasFolder(settings.DataPath)) return std::nullopt;
+  return QStringLiteral("Cannot Locate Species Dictionary");
+}
+
+QString DictionaryPath(const QString& dataPath) { return FolderPart(dataPath) + QStringLiteral("NBNDICT.MDB"); }
+
+// The values of the record being built, kept from one record to the next as the
+// recording program keeps them.
+struct RecorderExtraction::Record {
+  Occurrence occurrence;
+  QString sampleTypeKey;
+  QString stageQualifier;
+  QString taxonListItemKey;
+  QString determiner;
+  RecordKeys keys;
+};
+
+RecorderExtraction::RecorderExtraction(const ExtractionSetup& setup)
+    : setup_(setup),
+      settings_(setup.settings),
+      dates_(setup.dates),
+      reporter_(setup.prompts, setup.clock),
+      password_(setup.settings.DefaultAccessPassword),
+      recorder6_(setup.settings.SourceType == SourceCode::Recorder6),
+      recordTests_(recorder6_ && setup.filters.FiltersApplied) {}
+
+RecorderExtraction::~RecorderExtraction() = default;
+
+std::unique_ptr<Extraction> MakeRecorderExtraction(const ExtractionSetup& setup) {
+  return std::make_unique<RecorderExtraction>(setup);
+}
+
+Extraction::Place RecorderExtraction::LastPlace() const {
+  if (!reader_ || !recorder6_) return {};
+  return {reader_->lastField, reader_->lastQuery};
+}
+
+void RecorderExtraction::Run(ExtractionRun& run) {
+  const ExportSettings& s = settings_;
+  const bool r2000 = s.SourceType == SourceCode::Recorder2000;
+  if (recorder6_) {
+    throw RunError(RunError::kPathFileAccess, QStringLiteral("Recorder 6 is not connected"));
+  }
+  DatabaseEngine& jet = setup_.engines.Engine(EngineKind::Jet);
+  Attempt(run, [&] { database_ = OpenAccessDatabase(jet, NativePath(s.DataPath), password_, run); });
+  if (!database_) throw JumpToWrapUp{};
+  lookups_ = std::make_unique<RecorderLookups>(*database_, reporter_);
+  if (r2000) names_ = std::make_unique<OldNames>(*database_, reporter_);
+  else names_ = std::make_unique<DictionaryNames>(jet, NativePath(DictionaryPath(s.DataPath)), reporter_);
+
+  RecorderQueryOptions options;
+  options.recorder6 = recorder6_;
+  options.qualifierText = r2000;
+  options.surveys = s.Surveys.AllSurveysSelected() ? QStringList{} : s.Surveys.SelectedNames();
+  options.recordStatus = recorder6_ ? setup_.filters.RecordStatus : -2;
+  options.locationKeys = recordTests_ && (!setup_.filters.SiteKeys.isEmpty() || !setup_.filters.ViceCountyKeys.isEmpty());
+  options.recorderKeys = recordTests_ && !setup_.filters.IndividualKeys.isEmpty();
+
+  // The streams, unless the reference reading is asked for or the database lacks what
+  // the streams read (the reference then meets the same gap and names its place).
+  if (!setup_.queryPerRow) {
+    StreamReader streams(*database_, options);
+    try {
+      reader_ = &streams;
+      ReadSamples(run, streams);
+      reader_ = nullptr;
+      return;
+    } catch (const StreamsUnavailable&) {
+      reader_ = nullptr;
+    }
+  }
+  QueryReader queries(*database_, options);
+  reader_ = &queries;
+  try {
+    ReadSamples(run, queries);
+  } catch (...) {
+    reader_ = nullptr;
+    throw;
+  }
+  reader_ = nullptr;
+}
+
+void RecorderExtraction::ReadSamples(ExtractionRun& run, RecorderReader& reader) {
+  const ExportSettings& s = settings_;
+  qint64 count = 0;
+  // Streams that cannot be opened are given up before anything is read: the caller then
+  // reads query by query.
+  bool unavailable = false;
+  const bool begun = Attempt(run, [&] {
+    try {
+      count = reader.Begin();
+    } catch (const StreamsUnavailable&) {
+      unavailable = true;
+    }
+  });
+  if (unavailable) throw StreamsUnavailable("the streams cannot be read");
+  if (!begun || count == 0) return;
+  run.Progress(count, 0);
+
+  const bool surveyTest = !recorder6_ && !s.Surveys.AllSurveysSelected();
+  const QStringList surveys = s.Surveys.SelectedNames();
+  Record record;
+  RecorderSampleRow sample;
+  qint64 done = 0;
+  int failedInARow = 0;
+  while (true) {
+    bool more = true;
+    if (!Attempt(run, [&] { more = reader.NextSample(sample); })) {
+      if (++failedInARow > 1) break;  // the sample query itself no longer answers
+    } else {
+      failedInARow = 0;
+    }
+    if (!more) break;
+
+    bool take = true;
+    if (surveyTest) {
+      QString event;
+      take = Attempt(run, [&] { event = RequiredText(sample.surveyEventKey); }) && lookups_->GoodSample(event, surveys);
+    }
+    if (take) {
+      Attempt(run, [&] { record.sampleTypeKey = RequiredText(sample.sampleTypeKey); });
+      record.occurrence.GridRef = grid_.CheckGridRef(StripChar(ValueText(Dbl(sample.spatialRef)), QLatin1Char(' ')));
+      QList<RecorderOccurrenceRow> occurrences;
+      Attempt(run, [&] { occurrences = reader.Occurrences(sample); });
+      for (const RecorderOccurrenceRow& occurrence : occurrences) ProcessOccurrence(run, reader, sample, occurrence, record);
+    }
+    run.Progress(count, ++done);
+    if (s.First500Only && run.RecordCount() >= 501) break;
+    if (recorder6_ && !run.KeepRunning()) break;
+  }
+}
+
+void RecorderExtraction::ProcessOccurrence(ExtractionRun& run, RecorderReader& reader, const RecorderSampleRow& sample,
+                                           const RecorderOccurrenceRow& occurrence, Record& r) {
+  Attempt(run, [&] {
+    const DisplayDate entry = DisplayOfValue(dates_, occurrence.entryDate);
+    r.occurrence.RecordDate = entry;
+    r.occurrence.ItemDate = entry;
+  });
+  QList<RecorderDataValues> rows;
+  Attempt(run, [&] { rows = reader.DataRows(occurrence); });
+  if (rows.isEmpty()) {
+    if (!ReadDetermination(run, reader, sample, occurrence, r)) return;
+    r.occurrence.CountOne = QStringLiteral("1");
+    r.stageQualifier.clear();
+    Hand(run, r);
+    return;
+  }
+  for (const RecorderDataValues& row : rows) {
+    r.occurrence.CountOne = row.data;
+    Attempt(run, [&] { r.stageQualifier = RequiredText(row.qualifier); });
+    ReadDetermination(run, reader, sample, occurrence, r);
+    Hand(run, r);
+  }
+}
+
+bool RecorderExtraction::ReadDetermination(ExtractionRun& run, RecorderReader& reader, const RecorderSampleRow& sample,
+                                           const RecorderOccurrenceRow& occurrence, Record& r) {
+  std::optional<RecorderDeterminationRow> determination;
+  Attempt(run, [&] { determination = reader.Determination(occurrence); });
+  if (recordTests_) {
+    const RecordFilterSet& f = setup_.filters;
+    r.keys = {};
+    if (!f.IndividualKeys.isEmpty()) Attempt(run, [&] { r.keys.recorder = reader.RecorderNameKey(sample); });
+    if (!f.SiteKeys.isEmpty() || !f.ViceCountyKeys.isEmpty()) r.keys.location = ValueText(Dbl(sample.locationKey));
+    if (!f.ViceCountyKeys.isEmpty()) Attempt(run, [&] { r.keys.adminArea = reader.AdminAreaKey(r.keys.location); });
+  }
+  if (!determination) {
+    r.taxonListItemKey.clear();
+    r.determiner.clear();
+    return false;
+  }
+  // The vague start date; a value that reads as no date but is a number is a day number
+  // counted from 30/12/1899.
+  Attempt(run, [&] {
+    const QVariant& start = determination->vagueDateStart;
+    DisplayDate date = DisplayOfValue(dates_, start);
+    if (date.isEmpty() && IsNumericValue(start)) {
+      const double days = std::floor(LeadingNumberOfValue(start));
+      if (std::fabs(days) < 3'000'000) date = dates_.Display(QDate(1899, 12, 30).addDays(static_cast<qint64>(days)));
+    }
+    r.occurrence.RecordDate = date;
+    if (!date.isEmpty()) r.occurrence.ItemDate = date;
+  });
+  Attempt(run, [&] { r.taxonListItemKey = RequiredText(determination->taxonListItemKey); });
+  r.determiner = ValueText(Dbl(determination->determiner));
+  return true;
+}
+
+QString RecorderExtraction::SpeciesName(const QString& key) {
+  if (key.isEmpty()) return QString();
+  if (!recorder6_) return names_->Name(key);
+  if (key != lastNameKey_) {
+    lastName_ = names_->Name(key);
+    lastNameKey_ = key;
+  }
+  return lastName_;
+}
+
+// The name, the record tests of Recorder 6, the values the symbol rule reads, and the
+// record builder.
+void RecorderExtraction::Hand(ExtractionRun& run, Record& r) {
+  Occurrence& o = r.occurrence;
+  o.TaxonListItemKey = r.taxonListItemKey;
+  o.SpeciesName = SpeciesName(r.taxonListItemKey);
+  if (recordTests_ &&
+      !PassesRecordTests(setup_.filters, dates_.ReadDate(o.RecordDate.text, DateMode::Comparison), r.keys))
+    return;
+  const ExportSettings& s = settings_;
+  if (s.SymbolSource == SymbolRule::SampleMethod) o.SampleMethod = lookups_->SampleMethod(r.sampleTypeKey);
+  if (s.SymbolSource == SymbolRule::Stage)
+    o.Stage = s.SourceType == SourceCode::Recorder2000 ? r.stageQualifier : lookups_->SampleStage(r.stageQualifier);
+  run.AddRecord(o);
+}
+
+}  // namespace fenwright

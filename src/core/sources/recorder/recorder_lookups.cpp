@@ -1,0 +1,96 @@
+#include "sources/recorder/recorder_lookups.h"
+
+#include "base/run_error.h"
+#include "base/values.h"
+
+namespace fenwright {
+
+bool ReportedStep(ErrorReporter& reporter, const QString& label, const std::function<void()>& step) {
+  while (true) {
+    try {
+      step();
+      return true;
+    } catch (const DatabaseError& e) {
+      if (!reporter.ReportError(label, e.number(), e.description())) return false;
+    } catch (const RunError& e) {
+      if (!reporter.ReportError(label, e.number(), e.description())) return false;
+    }
+  }
+}
+
+QString RecorderLookups::ShortName(QHash<QString, QString>& cache, const QString& label, const QString& sql,
+                                   const QString& key) {
+  if (const auto found = cache.constFind(key); found != cache.constEnd()) return *found;
+  QString name;
+  ReportedStep(reporter_, label, [&] {
+    auto rows = db_.Query(sql, {key});
+    if (!rows->AtEnd()) name = ValueText(Dbl(rows->Field(QStringLiteral("SHORT_NAME"))));
+  });
+  cache.insert(key, name);
+  return name;
+}
+
+QString RecorderLookups::SampleMethod(const QString& key) {
+  return ShortName(methods_, QStringLiteral("MainForm:ReadSampleMethod"),
+                   QStringLiteral("Select SHORT_NAME From SAMPLE_TYPE Where SAMPLE_TYPE_KEY = ?"), key);
+}
+
+QString RecorderLookups::SampleStage(const QString& key) {
+  return ShortName(stages_, QStringLiteral("MainForm:ReadSampleStage"),
+                   QStringLiteral("Select SHORT_NAME From MEASUREMENT_QUALIFIER Where MEASUREMENT_QUALIFIER_KEY = ?"), key);
+}
+
+bool RecorderLookups::GoodSample(const QString& surveyEventKey, const QStringList& surveys) {
+  auto found = surveyOfEvent_.constFind(surveyEventKey);
+  if (found == surveyOfEvent_.constEnd()) {
+    QString survey;  // the empty text matches no selected name: a Null key or no row
+    ReportedStep(reporter_, QStringLiteral("MainForm:ReadGoodSample"), [&] {
+      auto rows = db_.Query(QStringLiteral("Select ITEM_NAME From SURVEY Inner Join SURVEY_EVENT On SURVEY.SURVEY_KEY = "
+                                           "SURVEY_EVENT.SURVEY_KEY Where SURVEY_EVENT_KEY = ?"),
+                            {surveyEventKey});
+      if (!rows->AtEnd()) survey = ValueText(Dbl(rows->Field(QStringLiteral("ITEM_NAME"))));
+    });
+    found = surveyOfEvent_.insert(surveyEventKey, survey);
+  }
+  return !found->isEmpty() && surveys.contains(*found);
+}
+
+QString DictionaryNames::Query() {
+  return QStringLiteral(
+      "Select ITEM_NAME from taxon_list_item inner join taxon on taxon_list_item.taxon_version_key = taxon.taxon_key"
+      " where taxon_list_item_key = ?");
+}
+
+QString DictionaryNames::Name(const QString& key) {
+  if (const auto found = names_.constFind(key); found != names_.constEnd()) return *found;
+  if (failed_) return QString();
+  const QString label = QStringLiteral("MainForm:ReadSpeciesName");
+  if (!dictionary_ && !ReportedStep(reporter_, label, [&] { dictionary_ = engine_.Open(path_, QString()); })) {
+    failed_ = true;  // said once; every name of the run is then empty
+    return QString();
+  }
+  QString name;
+  ReportedStep(reporter_, label, [&] {
+    auto rows = dictionary_->Query(Query(), {key});
+    if (!rows->AtEnd()) name = ValueText(Dbl(rows->Field(QStringLiteral("ITEM_NAME"))));
+  });
+  names_.insert(key, name);
+  return name;
+}
+
+QString OldNames::Name(const QString& key) {
+  if (const auto found = names_.constFind(key); found != names_.constEnd()) return *found;
+  QString name;
+  ReportedStep(reporter_, QStringLiteral("MainForm:ReadOldName"), [&] {
+    auto items = db_.Query(QStringLiteral("Select TAXON_VERSION_KEY From TAXON_LIST_ITEM Where TAXON_LIST_ITEM_KEY = ?"), {key});
+    if (items->AtEnd()) return;
+    const QString taxon = ValueText(Dbl(items->Field(QStringLiteral("TAXON_VERSION_KEY"))));
+    if (taxon.isEmpty()) return;
+    auto taxa = db_.Query(QStringLiteral("Select ITEM_NAME From TAXON Where TAXON_KEY = ?"), {taxon});
+    if (!taxa->AtEnd()) name = ValueText(Dbl(taxa->Field(QStringLiteral("ITEM_NAME"))));
+  });
+  names_.insert(key, name);
+  return name;
+}
+
+}  // namespace fenwright

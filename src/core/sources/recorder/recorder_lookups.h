@@ -1,0 +1,81 @@
+#pragma once
+// The names behind Recorder's keys: the species name of a taxon list item, the short
+// names of sample types and measurement qualifiers, and whether a survey event belongs
+// to a chosen survey. Each is looked up with the recording program's own query the
+// first time a key is met and kept for the run, which gives the per-call answers without
+// a query per record. A failure goes to the error report under the lookup's own label
+// and gives the empty text.
+#include "app/report_error.h"
+#include "engines/database.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+namespace fenwright {
+
+// Runs a lookup step under the error report: true when it succeeded; false when it
+// failed and the report said to go on (a Retry runs it again).
+bool ReportedStep(ErrorReporter& reporter, const QString& label, const std::function<void()>& step);
+
+class RecorderLookups {
+ public:
+  RecorderLookups(Database& database, ErrorReporter& reporter) : db_(database), reporter_(reporter) {}
+
+  // ReadSampleMethod: SAMPLE_TYPE.SHORT_NAME of the key.
+  QString SampleMethod(const QString& sampleTypeKey);
+  // ReadSampleStage: MEASUREMENT_QUALIFIER.SHORT_NAME of the key.
+  QString SampleStage(const QString& qualifierKey);
+  // ReadGoodSample: whether the survey event's survey is one of the names (compared
+  // exactly, letter case included).
+  bool GoodSample(const QString& surveyEventKey, const QStringList& surveys);
+
+ private:
+  QString ShortName(QHash<QString, QString>& cache, const QString& label, const QString& sql, const QString& key);
+
+  Database& db_;
+  ErrorReporter& reporter_;
+  QHash<QString, QString> methods_, stages_, surveyOfEvent_;
+};
+
+// The species name of a taxon list item key, as each Recorder version keeps it.
+class SpeciesNames {
+ public:
+  virtual ~SpeciesNames() = default;
+  virtual QString Name(const QString& taxonListItemKey) = 0;
+};
+
+// Recorder 2002: the dictionary NBNDICT.MDB, opened once at the first name (without a
+// password). A dictionary that cannot be opened is reported once; its names are empty.
+class DictionaryNames : public SpeciesNames {
+ public:
+  DictionaryNames(DatabaseEngine& engine, QString dictionaryPath, ErrorReporter& reporter)
+      : engine_(engine), path_(std::move(dictionaryPath)), reporter_(reporter) {}
+  QString Name(const QString& key) override;
+
+  static QString Query();
+
+ private:
+  DatabaseEngine& engine_;
+  QString path_;
+  ErrorReporter& reporter_;
+  std::unique_ptr<Database> dictionary_;
+  bool failed_ = false;
+  QHash<QString, QString> names_;
+};
+
+// Recorder 2000: TAXON_LIST_ITEM and TAXON in the data file itself (ReadOldName).
+class OldNames : public SpeciesNames {
+ public:
+  OldNames(Database& database, ErrorReporter& reporter) : db_(database), reporter_(reporter) {}
+  QString Name(const QString& key) override;
+
+ private:
+  Database& db_;
+  ErrorReporter& reporter_;
+  QHash<QString, QString> names_;
+};
+
+}  // namespace fenwright

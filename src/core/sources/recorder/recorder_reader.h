@@ -1,0 +1,74 @@
+#pragma once
+// What the Recorder loop reads: samples, each sample's taxon occurrences, each
+// occurrence's measurement data rows and its determination, and for the record filters a
+// sample's recorder and a location's administrative area. Two readers give the same
+// answers: one runs the recording program's own query per sample, occurrence and row
+// (QueryReader, the reference), the other reads each table in one ordered stream and
+// merges them (StreamReader, for speed over a network).
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <optional>
+
+namespace fenwright {
+
+// Field values as the database gives them (an invalid QVariant is Null).
+struct RecorderSampleRow {
+  QVariant key;             // SAMPLE_KEY
+  QVariant sampleTypeKey;   // SAMPLE_TYPE_KEY
+  QVariant spatialRef;      // SPATIAL_REF, or SAMPLESPATIALREF of the survey query
+  QVariant surveyEventKey;  // SURVEY_EVENT_KEY (Access survey filter)
+  QVariant locationKey;     // LOCATION_KEY (Recorder 6 site and vice-county filters)
+};
+
+struct RecorderOccurrenceRow {
+  QVariant key;        // TAXON_OCCURRENCE_KEY
+  QVariant entryDate;  // ENTRY_DATE
+};
+
+struct RecorderDataValues {
+  QVariant data;       // DATA
+  QVariant qualifier;  // MEASUREMENT_QUALIFIER_KEY, or QUALIFIER for Recorder 2000
+};
+
+struct RecorderDeterminationRow {
+  QVariant vagueDateStart;    // VAGUE_DATE_START
+  QVariant taxonListItemKey;  // TAXON_LIST_ITEM_KEY
+  QVariant determiner;        // DETERMINER
+};
+
+// What a reader needs to know of the run.
+struct RecorderQueryOptions {
+  bool recorder6 = false;            // the survey filter in the sample query; VERIFIED
+  bool qualifierText = false;        // Recorder 2000: QUALIFIER instead of MEASUREMENT_QUALIFIER_KEY
+  QStringList surveys;               // the selected survey names; empty: every survey
+  int recordStatus = -2;             // -2 every record, else the VERIFIED value to match
+  bool locationKeys = false;         // LOCATION_KEY is read (site or vice-county filter)
+  bool recorderKeys = false;         // the samples' recorders are looked up (recorder filter)
+};
+
+class RecorderReader {
+ public:
+  virtual ~RecorderReader() = default;
+
+  // Runs the sample query; returns the number of samples.
+  virtual qint64 Begin() = 0;
+  // The next sample; false after the last.
+  virtual bool NextSample(RecorderSampleRow& sample) = 0;
+  // The occurrences of the sample just read, in the order read.
+  virtual QList<RecorderOccurrenceRow> Occurrences(const RecorderSampleRow& sample) = 0;
+  virtual QList<RecorderDataValues> DataRows(const RecorderOccurrenceRow& occurrence) = 0;
+  // The first determination of an occurrence, if it has one.
+  virtual std::optional<RecorderDeterminationRow> Determination(const RecorderOccurrenceRow& occurrence) = 0;
+  // NAME_KEY of the sample's first recorder (SAMPLE_RECORDER, then SURVEY_EVENT_RECORDER);
+  // empty when a row is missing.
+  virtual QString RecorderNameKey(const RecorderSampleRow& sample) = 0;
+  // ADMIN_AREA_KEY of the location's first administrative area; empty when none.
+  virtual QString AdminAreaKey(const QString& locationKey) = 0;
+
+  // The last field asked for and the last query run (Recorder 6's structure message).
+  QString lastField;
+  QString lastQuery;
+};
+
+}  // namespace fenwright

@@ -1,0 +1,224 @@
+#include "sources/recorder/stream_reader.h"
+
+#include "base/values.h"
+
+namespace fenwright {
+
+// One ordered query read a row ahead: the row is kept until the merge takes it.
+class StreamReader::Stream {
+ public:
+  Stream(Database& db, const QString& sql, const QVariantList& values, const QStringList& fields)
+      : rows_(db.Query(sql, values)), fields_(fields) {
+    Load();
+  }
+  bool AtEnd() const { return atEnd_; }
+  const QVariant& Value(int i) const { return row_[i]; }
+  QString Key(int i) const { return ValueText(row_[i]); }
+  void Next() {
+    rows_->MoveNext();
+    Load();
+  }
+  qint64 Count() { return rows_->RowCount(); }
+
+ private:
+  void Load() {
+    atEnd_ = rows_->AtEnd();
+    if (atEnd_) return;
+    row_.resize(fields_.size());
+    for (qsizetype i = 0; i < fields_.size(); ++i) row_[i] = rows_->Field(fields_[i]);
+  }
+  std::unique_ptr<Recordset> rows_;
+  QStringList fields_;
+  QVariantList row_;
+  bool atEnd_ = true;
+};
+
+StreamReader::StreamReader(Database& database, RecorderQueryOptions options)
+    : db_(database), options_(std::move(options)) {}
+
+StreamReader::~StreamReader() = default;
+
+QVariantList StreamReader::Values() const {
+  QVariantList values;
+  if (options_.recorder6) {
+    for (const QString& s : options_.surveys) values << s;
+    if (options_.recordStatus != -2) values << options_.recordStatus;
+  }
+  return values;
+}
+
+// A table joined to SAMPLE (through the tables between, given as joinToSample) and, for
+// Recorder 6 with surveys chosen, to SURVEY_EVENT and SURVEY.
+QString StreamReader::Joined(const QString& table, const QString& joinToSample) const {
+  QString from = table + joinToSample;
+  if (options_.recorder6 && !options_.surveys.isEmpty())
+    from = QLatin1Char('(') + from + QStringLiteral(
+                                          ") Inner Join (SURVEY Inner Join SURVEY_EVENT On SURVEY.SURVEY_KEY = "
+                                          "SURVEY_EVENT.SURVEY_KEY) On SAMPLE.SURVEY_EVENT_KEY = SURVEY_EVENT.SURVEY_EVENT_KEY");
+  return from;
+}
+
+QString StreamReader::Where(const QString& first) const {
+  QStringList conditions;
+  if (!first.isEmpty()) conditions << first;
+  if (options_.recorder6 && !options_.surveys.isEmpty()) {
+    QStringList marks(options_.surveys.size(), QStringLiteral("?"));
+    conditions << QStringLiteral("SURVEY.ITEM_NAME In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
+  }
+  if (options_.recorder6 && options_.recordStatus != -2) conditions << QStringLiteral("TAXON_OCCURRENCE.VERIFIED = ?");
+  return conditions.isEmpty() ? QString() : QStringLiteral(" Where ") + conditions.join(QStringLiteral(" And "));
+}
+
+namespace {
+const QString kOccurrenceToSample = QStringLiteral(" Inner Join SAMPLE On SAMPLE.SAMPLE_KEY = TAXON_OCCURRENCE.SAMPLE_KEY");
+}  // namespace
+
+QString StreamReader::SampleStreamQuery() const {
+  QString sql = QStringLiteral("Select SAMPLE.SAMPLE_KEY, SAMPLE.SAMPLE_TYPE_KEY, SAMPLE.SPATIAL_REF");
+  if (!options_.recorder6) sql += QStringLiteral(", SAMPLE.SURVEY_EVENT_KEY");
+  if (options_.locationKeys) sql += QStringLiteral(", SAMPLE.LOCATION_KEY");
+  // The verified filter belongs to the occurrences: the samples are all read.
+  RecorderQueryOptions samplesOnly = options_;
+  samplesOnly.recordStatus = -2;
+  StreamReader plain(db_, samplesOnly);
+  return sql + QStringLiteral(" From ") + plain.Joined(QStringLiteral("SAMPLE"), QString()) + plain.Where() +
+         QStringLiteral(" Order By SAMPLE.SAMPLE_KEY");
+}
+
+QString StreamReader::OccurrenceStreamQuery() const {
+  return QStringLiteral(
+             "Select SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY, TAXON_OCCURRENCE.ENTRY_DATE From ") +
+         Joined(QStringLiteral("(TAXON_OCCURRENCE"), kOccurrenceToSample + QLatin1Char(')')) + Where() +
+         QStringLiteral(" Order By SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY");
+}
+
+QString StreamReader::DataStreamQuery() const {
+  const QString qualifier = options_.qualifierText ? QStringLiteral("QUALIFIER") : QStringLiteral("MEASUREMENT_QUALIFIER_KEY");
+  return QStringLiteral("Select SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY, TAXON_OCCURRENCE_DATA.DATA, "
+                        "TAXON_OCCURRENCE_DATA.") +
+         qualifier + QStringLiteral(" From ") +
+         Joined(QStringLiteral("((TAXON_OCCURRENCE_DATA Inner Join TAXON_OCCURRENCE On "
+                               "TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY = TAXON_OCCURRENCE_DATA.TAXON_OCCURRENCE_KEY)"),
+                kOccurrenceToSample + QLatin1Char(')')) +
+         Where() + QStringLiteral(" Order By SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY");
+}
+
+QString StreamReader::DeterminationStreamQuery() const {
+  return QStringLiteral("Select SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY, "
+                        "TAXON_DETERMINATION.VAGUE_DATE_START, TAXON_DETERMINATION.TAXON_LIST_ITEM_KEY, "
+                        "TAXON_DETERMINATION.DETERMINER From ") +
+         Joined(QStringLiteral("((TAXON_DETERMINATION Inner Join TAXON_OCCURRENCE On "
+                               "TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY = TAXON_DETERMINATION.TAXON_OCCURRENCE_KEY)"),
+                kOccurrenceToSample + QLatin1Char(')')) +
+         Where() +
+         QStringLiteral(" Order By SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY, "
+                        "TAXON_DETERMINATION.TAXON_DETERMINATION_KEY");
+}
+
+QString StreamReader::RecorderStreamQuery() const {
+  RecorderQueryOptions samplesOnly = options_;
+  samplesOnly.recordStatus = -2;
+  StreamReader plain(db_, samplesOnly);
+  return QStringLiteral("Select SAMPLE.SAMPLE_KEY, SAMPLE_RECORDER.SE_RECORDER_KEY, SURVEY_EVENT_RECORDER.NAME_KEY From ") +
+         plain.Joined(QStringLiteral("((SAMPLE_RECORDER Left Join SURVEY_EVENT_RECORDER On "
+                                     "SURVEY_EVENT_RECORDER.SE_RECORDER_KEY = SAMPLE_RECORDER.SE_RECORDER_KEY)"),
+                      QStringLiteral(" Inner Join SAMPLE On SAMPLE.SAMPLE_KEY = SAMPLE_RECORDER.SAMPLE_KEY)")) +
+         plain.Where() + QStringLiteral(" Order By SAMPLE.SAMPLE_KEY, SAMPLE_RECORDER.SE_RECORDER_KEY");
+}
+
+qint64 StreamReader::Begin() {
+  QVariantList surveys;
+  if (options_.recorder6)
+    for (const QString& s : options_.surveys) surveys << s;
+  const QVariantList all = Values();
+  try {
+    QStringList sampleFields{QStringLiteral("SAMPLE_KEY"), QStringLiteral("SAMPLE_TYPE_KEY"), QStringLiteral("SPATIAL_REF")};
+    if (!options_.recorder6) sampleFields << QStringLiteral("SURVEY_EVENT_KEY");
+    if (options_.locationKeys) sampleFields << QStringLiteral("LOCATION_KEY");
+    samples_ = std::make_unique<Stream>(db_, SampleStreamQuery(), surveys, sampleFields);
+    occurrences_ = std::make_unique<Stream>(
+        db_, OccurrenceStreamQuery(), all,
+        QStringList{QStringLiteral("SAMPLE_KEY"), QStringLiteral("TAXON_OCCURRENCE_KEY"), QStringLiteral("ENTRY_DATE")});
+    data_ = std::make_unique<Stream>(
+        db_, DataStreamQuery(), all,
+        QStringList{QStringLiteral("SAMPLE_KEY"), QStringLiteral("TAXON_OCCURRENCE_KEY"), QStringLiteral("DATA"),
+                    options_.qualifierText ? QStringLiteral("QUALIFIER") : QStringLiteral("MEASUREMENT_QUALIFIER_KEY")});
+    determinations_ = std::make_unique<Stream>(
+        db_, DeterminationStreamQuery(), all,
+        QStringList{QStringLiteral("SAMPLE_KEY"), QStringLiteral("TAXON_OCCURRENCE_KEY"),
+                    QStringLiteral("VAGUE_DATE_START"), QStringLiteral("TAXON_LIST_ITEM_KEY"),
+                    QStringLiteral("DETERMINER")});
+    if (options_.recorderKeys)
+      recorders_ = std::make_unique<Stream>(
+          db_, RecorderStreamQuery(), surveys,
+          QStringList{QStringLiteral("SAMPLE_KEY"), QStringLiteral("SE_RECORDER_KEY"), QStringLiteral("NAME_KEY")});
+    return samples_->AtEnd() ? 0 : samples_->Count();
+  } catch (const DatabaseError& e) {
+    // A table or field missing, or a query this server does not take: the reference
+    // reading takes over. The database itself failing is said as it is.
+    if (e.kind() == DbErrorKind::TableMissing || e.kind() == DbErrorKind::FieldMissing ||
+        e.kind() == DbErrorKind::ObjectOpen || e.kind() == DbErrorKind::Other)
+      throw StreamsUnavailable(e.what());
+    throw;
+  }
+}
+
+bool StreamReader::NextSample(RecorderSampleRow& s) {
+  if (!samples_ || samples_->AtEnd()) return false;
+  s.key = samples_->Value(0);
+  s.sampleTypeKey = samples_->Value(1);
+  s.spatialRef = samples_->Value(2);
+  int next = 3;
+  s.surveyEventKey = options_.recorder6 ? QVariant() : samples_->Value(next++);
+  s.locationKey = options_.locationKeys ? samples_->Value(next++) : QVariant();
+  sampleKey_ = ValueText(s.key);
+  samples_->Next();
+
+  // Everything of the sample, gathered from the streams (also when the loop passes the
+  // sample over, so that the streams stay in step).
+  sampleOccurrences_.clear();
+  dataRows_.clear();
+  determinationRows_.clear();
+  recorderName_.clear();
+  for (; !occurrences_->AtEnd() && occurrences_->Key(0) == sampleKey_; occurrences_->Next())
+    sampleOccurrences_.append({occurrences_->Value(1), occurrences_->Value(2)});
+  for (; !data_->AtEnd() && data_->Key(0) == sampleKey_; data_->Next())
+    dataRows_[data_->Key(1)].append({data_->Value(2), data_->Value(3)});
+  for (; !determinations_->AtEnd() && determinations_->Key(0) == sampleKey_; determinations_->Next()) {
+    const QString occurrence = determinations_->Key(1);
+    if (!determinationRows_.contains(occurrence))  // the first, by key
+      determinationRows_.insert(occurrence, {determinations_->Value(2), determinations_->Value(3), determinations_->Value(4)});
+  }
+  if (recorders_) {
+    bool first = true;
+    for (; !recorders_->AtEnd() && recorders_->Key(0) == sampleKey_; recorders_->Next()) {
+      if (first) recorderName_ = ValueText(Dbl(recorders_->Value(2)));
+      first = false;
+    }
+  }
+  return true;
+}
+
+QList<RecorderOccurrenceRow> StreamReader::Occurrences(const RecorderSampleRow&) { return sampleOccurrences_; }
+
+QList<RecorderDataValues> StreamReader::DataRows(const RecorderOccurrenceRow& occurrence) {
+  return dataRows_.value(ValueText(occurrence.key));
+}
+
+std::optional<RecorderDeterminationRow> StreamReader::Determination(const RecorderOccurrenceRow& occurrence) {
+  const auto found = determinationRows_.constFind(ValueText(occurrence.key));
+  if (found == determinationRows_.constEnd()) return std::nullopt;
+  return *found;
+}
+
+QString StreamReader::RecorderNameKey(const RecorderSampleRow&) { return recorderName_; }
+
+QString StreamReader::AdminAreaKey(const QString& locationKey) {
+  if (const auto found = adminAreas_.constFind(locationKey); found != adminAreas_.constEnd()) return *found;
+  auto areas = db_.Query(QStringLiteral("Select * From LOCATION_ADMIN_AREAS Where LOCATION_KEY = ?"), {locationKey});
+  const QString area = areas->AtEnd() ? QString() : ValueText(Dbl(areas->Field(QStringLiteral("ADMIN_AREA_KEY"))));
+  adminAreas_.insert(locationKey, area);
+  return area;
+}
+
+}  // namespace fenwright
