@@ -18,33 +18,29 @@ export_tables() {  # the command that exports the given data tables and the dict
        "for t in TAXON_LIST_ITEM TAXON; do mdb-export '$folder/NBNDICT.MDB' \$t > '$WORK/'\$t.csv; done"
 }
 
-# Settings files are CR LF text: the demo settings with source type 1, then with every
-# second survey selected instead of "All Surveys".
+# The demo settings with source type 1; the filtered run selects every second survey.
 sed 's/^Data Sour:=:5/Data Sour:=:1/' examples/demo/Fenwright-demo.ini > "$WORK/recorder2002.ini"
-grep -v '^Survey   :=:' "$WORK/recorder2002.ini" > "$WORK/surveys.ini"
-mdb-export -H -Q -d $'\t' "$folder/NBNDATA.MDB" SURVEY | cut -f2 | awk 'NR % 2 == 0' |
-  while IFS= read -r name; do printf 'Survey   :=:%s\r\n' "$name"; done >> "$WORK/surveys.ini"
-echo "  survey filter: $(grep -c '^Survey' "$WORK/surveys.ini") of $(mdb-export -H "$folder/NBNDATA.MDB" SURVEY | wc -l) surveys"
+surveys=()
+while IFS= read -r name; do surveys+=(--survey "$name"); done < <(
+  "$BUILD/bin/fenwright-cli" surveys --settings "$WORK/recorder2002.ini" --data "$folder/NBNDATA.MDB" | awk 'NR % 2 == 0')
+echo "  survey filter: $(( ${#surveys[@]} / 2 )) of $(mdb-export -H "$folder/NBNDATA.MDB" SURVEY | wc -l) surveys"
 
+mkdir -p "$WORK/dmap"
 ours_all=("$BUILD/bin/fenwright-cli" export --settings "$WORK/recorder2002.ini" --data "$folder/NBNDATA.MDB"
           --dmap "$WORK/dmap/DMAPW.EXE" --program-folder "$WORK/program")
-ours_surveys=("${ours_all[@]}")
-ours_surveys[3]="$WORK/surveys.ini"
-
-# Whether this build reads Recorder 2002 at all, tried on a small database.
-"$BUILD/bin/fenwright-make-mdb" recorder2002 "$WORK/probe" 20
-refusal=$("$BUILD/bin/fenwright-cli" export --settings "$WORK/recorder2002.ini" --data "$WORK/probe/NBNDATA.MDB" \
-            --dmap "$WORK/dmap/DMAPW.EXE" --program-folder "$WORK/program" 2>&1 >/dev/null || true)
-rm -rf "$WORK/probe"
 sync
-if [[ $refusal == *"Is Not Available"* ]]; then
-  echo "  fenwright-cli does not read Recorder 2002 in this build (\"${refusal%%$'\n'*}\"): anchors only"
-  measure "mdb-export 6 tables" sh -c "$(export_tables $tables)"
-  measure "mdb-export 8 tables" sh -c "$(export_tables $tables SURVEY SURVEY_EVENT)"
-else
-  echo " all surveys"
-  compare "mdb-export 6 tables" mdb-export sh -c "$(export_tables $tables)" -- "${ours_all[@]}"
-  echo " every second survey"
-  compare "mdb-export 8 tables" mdb-export sh -c "$(export_tables $tables SURVEY SURVEY_EVENT)" -- "${ours_surveys[@]}"
+echo " all surveys"
+compare "mdb-export 6 tables" mdb-export sh -c "$(export_tables $tables)" -- "${ours_all[@]}"
+echo " every second survey"
+compare "mdb-export 8 tables" mdb-export sh -c "$(export_tables $tables SURVEY SURVEY_EVENT)" -- "${ours_all[@]}" "${surveys[@]}"
+if [ -n "${QUERY_PER_ROW_OCCURRENCES:-}" ]; then
+  # The reading query by query, as the recording program does, on a smaller database.
+  "$BUILD/bin/fenwright-make-mdb" recorder2002 "$WORK/small" "$QUERY_PER_ROW_OCCURRENCES" >/dev/null
+  small=("$BUILD/bin/fenwright-cli" export --settings "$WORK/recorder2002.ini" --data "$WORK/small/NBNDATA.MDB"
+         --dmap "$WORK/dmap/DMAPW.EXE" --program-folder "$WORK/program")
+  echo " $QUERY_PER_ROW_OCCURRENCES occurrences, streams and query per row"
+  measure "streams" "${small[@]}"
+  measure "query per row" "${small[@]}" --query-per-row
+  rm -rf "$WORK/small"
 fi
 rm -rf "$folder" "$WORK"/*.csv "$WORK"/*.ini "$WORK/dmap" "$WORK/program"

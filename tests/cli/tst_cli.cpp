@@ -2,6 +2,7 @@
 #include "app/settings_file.h"
 #include "support/marlpit_fixture.h"
 #include "support/mdbtools_check.h"
+#include "support/recorder_fixture.h"
 #include "support/test_files.h"
 #include "support/text_exports.h"
 
@@ -28,6 +29,28 @@ CliRun RunCli(const QStringList& arguments) {
   if (!p.waitForFinished(120000)) return {};
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
           QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+// A Recorder database of three samples in three surveys: several species, data rows
+// with qualifiers, sample types, an occurrence without a determination.
+bool WriteSmallRecorder(RecorderVersion version, const QString& folder) {
+  QDir().mkpath(folder);
+  RecorderDatabase db(version);
+  const QString bufo = db.AddTaxon("Bufo bufo");
+  const QString rana = db.AddTaxon("Rana temporaria");
+  const QString bombus = db.AddTaxon("Bombus (Pyrobombus) pratorum");
+  const QStringList surveys{"Garden Survey", "Bird's Nest Survey", "Pond Survey"};
+  QList<QString> events;
+  for (const QString& s : surveys) events << db.AddSurveyEvent(db.AddSurvey(s));
+  const QString trap = db.AddSampleType("Pitfall Trap");
+  const QString field = db.AddSampleType("Field Observation");
+  RecorderSample& garden = db.AddSample(events[0], "TQ 38 80", field);
+  garden.AddOccurrence(QDate(1998, 5, 12)).Determine(bufo, QDate(1998, 5, 1)).AddData("3", db.Qualifier("Ad")).AddData("12", db.Qualifier("Larva"));
+  garden.AddOccurrence(QDate(2003, 6, 1)).Determine(bombus, QDate(2003, 5, 30));
+  garden.AddOccurrence(QDate(2004, 1, 1)).AddData("1", db.Qualifier("Ad"));
+  db.AddSample(events[1], "SU1234", trap).AddOccurrence(QDate(2010, 4, 4)).Determine(rana, 40000).AddData("C", db.Qualifier("Ov"));
+  db.AddSample(events[2], "tq3480", trap).AddOccurrence(QDate(1990, 1, 1)).Determine(bufo, QDate(1989, 3, 3));
+  return db.Write(folder).isEmpty();
 }
 
 // A folder with a settings file, a data file and a DMAP folder.
@@ -158,6 +181,52 @@ class TestCli : public QObject {
     const CliRun r = RunCli(arguments);
     QCOMPARE(r.exitCode, 0);
     QVERIFY2(r.outLines().last().contains(", 501 Species Records."), qPrintable(r.out));
+  }
+
+  // A small Recorder database of each version, exported with a rule that goes through
+  // the lookups.
+  void recorderGoldenOutputs_data() {
+    QTest::addColumn<int>("version");
+    QTest::addColumn<int>("symbolSource");
+    QTest::addColumn<QString>("golden");
+    QTest::newRow("Recorder 2002, stage") << int(RecorderVersion::Recorder2002) << int(SymbolRule::Stage) << "recorder2002_stage";
+    QTest::newRow("Recorder 2000, sample method") << int(RecorderVersion::Recorder2000) << int(SymbolRule::SampleMethod) << "recorder2000_method";
+  }
+  void recorderGoldenOutputs() {
+    QFETCH(int, version);
+    QFETCH(int, symbolSource);
+    QFETCH(QString, golden);
+    Project p{version == 0 ? SourceCode::Recorder2002 : SourceCode::Recorder2000, SymbolRule(symbolSource)};
+    QVERIFY(WriteSmallRecorder(RecorderVersion(version), p.Path("db")));
+    QStringList arguments = p.Arguments();
+    arguments[arguments.indexOf("--data") + 1] = p.Path("db/NBNDATA.MDB");
+    const CliRun r = RunCli(arguments);
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    for (const QString suffix : {".NAM", ".DIS", ".MPK"})
+      QCOMPARE(test::CompareWithGolden(p.Dmap(suffix), "cli/" + golden + suffix), QString());
+  }
+
+  // The surveys a database holds, and an export of chosen ones (a name with an
+  // apostrophe among them: names are bound, never pasted into a query).
+  void surveysAndSurveyOption() {
+    Project p{SourceCode::Recorder2002, SymbolRule::YearRange};
+    QVERIFY(WriteSmallRecorder(RecorderVersion::Recorder2002, p.Path("db")));
+    QStringList arguments = p.Arguments();
+    arguments[arguments.indexOf("--data") + 1] = p.Path("db/NBNDATA.MDB");
+    QStringList listing = arguments.mid(0, 5);  // export --settings FILE --data PATH
+    listing[0] = "surveys";
+    const CliRun surveys = RunCli(listing);
+    QCOMPARE(surveys.exitCode, 0);
+    QCOMPARE(surveys.outLines(), (QStringList{"Garden Survey", "Bird's Nest Survey", "Pond Survey"}));
+    const CliRun one = RunCli(arguments + QStringList{"--survey", "Bird's Nest Survey"});
+    QVERIFY2(one.exitCode == 0, qPrintable(one.err));
+    QCOMPARE(p.Dmap(".NAM"), QByteArray("  1  Rana temporaria\r\n"));
+    const CliRun two = RunCli(arguments + QStringList{"--survey", "Garden Survey", "--survey", "Bird's Nest Survey"});
+    QCOMPARE(two.exitCode, 0);
+    QCOMPARE(p.Dmap(".NAM").count("\r\n"), 4);  // Bufo, Bombus and a nameless record in the garden, Rana
+    const CliRun unknown = RunCli(arguments + QStringList{"--survey", "garden survey"});
+    QCOMPARE(unknown.exitCode, 2);
+    QVERIFY2(unknown.err.contains("the source has no survey named \"garden survey\""), qPrintable(unknown.err));
   }
 
   void protectedDatabase_data() {
