@@ -21,6 +21,13 @@ class Prompts {
   virtual std::optional<QString> AskPassword(const QString& prompt, const QString& title, const QString& current) = 0;
   // The database structure question (Yes, No, Cancel; No is the default).
   virtual StructureAnswer AskStructure(const QString& title, const QString& text) = 0;
+  // A one-line input box with a default text; no value when cancelled.
+  virtual std::optional<QString> AskText(const QString& prompt, const QString& title, const QString& current) {
+    (void)prompt;
+    (void)title;
+    (void)current;
+    return std::nullopt;
+  }
 };
 
 }  // namespace fenwright
