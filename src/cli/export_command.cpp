@@ -7,6 +7,7 @@
 #include "export/map_outputs.h"
 #include "base/clock.h"
 #include "sources/recorder/survey_names.h"
+#include "filter_options.h"
 #include "export/run.h"
 #include "base/paths.h"
 #include "sources/source_kinds.h"
@@ -76,6 +77,23 @@ QString ExportHelp() {
       "  --password-file FILE   the password of a protected Access database: the\n"
       "                         file's first line. Without it an interactive terminal\n"
       "                         is asked at a hidden prompt; otherwise the run ends.\n"
+      "Recorder 6 (the data path is the connection text: \"Provider=SQLOLEDB.1;Data Source =\n"
+      "SERVER;Initial Catalog=NBNDATA;User ID=sa\", an ODBC text, or \"?\" for the server\n"
+      "Recorder 6 names in the Wine prefix's registry; the password from --password-file):\n"
+      "  --no-timeout           wait for the server as long as it takes to connect\n"
+      "  the filter window's values; any of them applies the filters, the others at\n"
+      "  their defaults (from 01/01/1850 to today, every site, recorder, vice county\n"
+      "  and status, boxes clear):\n"
+      "  --filter-from DATE     records from this date (any form a date box reads)\n"
+      "  --filter-to DATE       records up to this date\n"
+      "  --site-keys KEYS       only these sites: \"[LOCATION_KEY][LOCATION_KEY]...\"\n"
+      "  --recorder-keys KEYS   only these recorders: \"[NAME_KEY]...\"\n"
+      "  --vice-county-keys KEYS  only these vice counties: \"[ADMIN_AREA_KEY]...\"\n"
+      "  --status STATUS        all, unverified, failed or verified\n"
+      "  --preferred-order      species in the preferred taxon order\n"
+      "  --tidy-names           subgeneric names left out of the names file\n"
+      "  --select-species NAME  export only these species (repeatable): the species\n"
+      "                         picker's answer\n"
       "  --query-per-row        read a Recorder database with one query per sample,\n"
       "                         occurrence and row, as the recording program does (slow;\n"
       "                         for comparing with the usual reading)\n"
@@ -123,7 +141,11 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   const QCommandLineOption webMapOption(QStringLiteral("web-map"), {}, QStringLiteral("FILE"));
   const QCommandLineOption surveyOption(QStringLiteral("survey"), {}, QStringLiteral("NAME"));
   const QCommandLineOption queryPerRowOption(QStringLiteral("query-per-row"));
-  parser.addOptions({dmapOption, first500Option, kmlOption, htmlOption, webMapOption, surveyOption, queryPerRowOption});
+  const QCommandLineOption noTimeoutOption(QStringLiteral("no-timeout"));
+  const FilterOptions filterOptions;
+  parser.addOptions({dmapOption, first500Option, kmlOption, htmlOption, webMapOption, surveyOption, queryPerRowOption,
+                     noTimeoutOption});
+  filterOptions.AddTo(parser);
   if (!ParseOptions(parser, arguments, err)) return 2;
   if (int(parser.isSet(kmlOption)) + int(parser.isSet(htmlOption)) + int(parser.isSet(webMapOption)) > 1) {
     Print(err, QStringLiteral("Choose one of --kml, --html and --web-map"));
@@ -184,14 +206,35 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
     for (const auto& m : validation.messages) Print(err, m.title + QStringLiteral(": ") + m.text);
     return 2;
   }
+  QString filterProblem;
+  const RecordFilterSet filters = ReadFilterOptions(parser, filterOptions, SystemClock(), &filterProblem);
+  if (!filterProblem.isEmpty()) {
+    Print(err, filterProblem + QStringLiteral("; see fenwright-cli --help"));
+    return 2;
+  }
+  if (filters.FiltersApplied && !KindOf(settings.SourceType).offers.dataFilters) {
+    Print(err, QStringLiteral("The filter options apply to Recorder 6 only"));
+    return 2;
+  }
+  host.SetSpeciesChoice(parser.values(filterOptions.selectSpecies));
+
+  // Recorder 6: the connection the run reads, opened before it starts.
+  std::unique_ptr<Database> sqlServer;
+  bool preferredNames = false;
+  if (settings.SourceType == SourceCode::Recorder6) {
+    sqlServer = ConnectRecorder6(settings.DataPath, parser.isSet(noTimeoutOption) || settings.NoTimeout, password, err);
+    if (!sqlServer) return 1;
+  }
 
   RunEnvironment environment;
+  environment.recorder6 = sqlServer.get();
+  environment.preferredNameSwitch = &preferredNames;
   environment.programFolder =
       parser.isSet(source.programFolder) ? parser.value(source.programFolder) : ProgramStartFolders().ProgramFolder;
   environment.engines = engines.set();
   environment.queryPerRow = parser.isSet(queryPerRowOption);
   interrupts.SetCancellable(KindOf(settings.SourceType).cancellable);
-  const RunResult result = CreateFiles(settings, RecordFilterSet{}, host, environment);
+  const RunResult result = CreateFiles(settings, filters, host, environment);
   if (!result.started) return 1;
   if (result.completed) {
     for (const QString& file : result.outputFiles) Print(err, QStringLiteral("Wrote ") + file);

@@ -1,5 +1,7 @@
 #include "terminal_host.h"
 
+#include "export/species_selection.h"
+
 #include <cstring>
 #include <string>
 #ifdef Q_OS_UNIX
@@ -39,6 +41,15 @@ void TerminalHost::Status(const QString& text) { PrintLine(out_, text); }
 void TerminalHost::RecordWritten(qint64 recordCount, bool) { PrintLine(out_, RecordStatusText(recordCount, false)); }
 
 void TerminalHost::Finished(const QString& message) { PrintLine(out_, message); }
+
+QString TerminalHost::SelectSpecies(const QString& workFilePath, bool stripPrefix) {
+  const QStringList names = SpeciesInWorkFile(workFilePath, stripPrefix);
+  QList<bool> selected;
+  for (const QString& name : names) selected << speciesChoice_.contains(name);
+  for (const QString& wanted : speciesChoice_)
+    if (!names.contains(wanted)) PrintLine(err_, QStringLiteral("Warning: no record of the species \"%1\"").arg(wanted));
+  return SpeciesSelection(names, selected);
+}
 
 void TerminalHost::Warning(const QString& text) { PrintLine(err_, QStringLiteral("Warning: ") + text); }
 

@@ -6,6 +6,7 @@
 #include "signal_watch.h"
 
 #include <QString>
+#include <QStringList>
 #include <cstdio>
 #include <optional>
 
@@ -25,6 +26,9 @@ class TerminalHost : public RunHost {
   void Progress(qint64, qint64) override {}
   void Finished(const QString& message) override;
   bool KeepRunning() override { return !interrupts_ || interrupts_->KeepRunning(); }
+  // The species picker's answer: the species named on the command line.
+  void SetSpeciesChoice(const QStringList& names) { speciesChoice_ = names; }
+  QString SelectSpecies(const QString& workFilePath, bool stripPrefix) override;
   void Warning(const QString& text) override;
   std::optional<QString> AskPassword(const QString& prompt, const QString& title, const QString& current) override;
   StructureAnswer AskStructure(const QString& title, const QString& text) override;
@@ -34,6 +38,7 @@ class TerminalHost : public RunHost {
  private:
   void PrintLine(std::FILE* stream, const QString& text);
   const SignalWatch* interrupts_;
+  QStringList speciesChoice_;
 
   std::FILE* out_;
   std::FILE* err_;

@@ -13,7 +13,10 @@ class ScriptedHost : public RunHost {
  public:
   void Status(const QString& text) override { statuses << text; }
   int UpdatesPerSecond() const override { return 0; }
-  void RecordWritten(qint64 recordCount, bool) override { lastRecordCount = recordCount; }
+  void RecordWritten(qint64 recordCount, bool cancellable) override {
+    lastRecordCount = recordCount;
+    recordsCancellable = cancellable;
+  }
   void Progress(qint64 maximum, qint64 value) override {
     progressMaximum = maximum;
     progressValue = value;
@@ -49,6 +52,7 @@ class ScriptedHost : public RunHost {
   QList<bool> enables;
   QList<bool> progressVisible;
   qint64 lastRecordCount = 0;
+  bool recordsCancellable = false;  // "Click Progress Bar To Cancel" was offered
   qint64 progressMaximum = 0;
   qint64 progressValue = 0;
   qint64 progressUpdates = 0;

@@ -24,6 +24,9 @@ struct RunEnvironment {
   EngineSet engines;              // the engines the sources are read through
   const InputFiles* inputs = nullptr;  // where files are read from; the disk when null
   bool queryPerRow = false;       // Recorder sources read query by query (the reference)
+  // Recorder 6: the program's SQL Server connection and its preferred-name switch.
+  Database* recorder6 = nullptr;
+  bool* preferredNameSwitch = nullptr;
   SortOptions sortOptions;
   UserOptions userOptions;
 };

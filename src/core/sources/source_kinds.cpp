@@ -9,7 +9,7 @@ namespace fenwright {
 const std::array<SourceKind, 6>& SourceKinds() {
   static const std::array<SourceKind, 6> kKinds = {{
       {SourceCode::Recorder6, QStringLiteral("Recorder 6"), EngineKind::Odbc,
-       {.surveyList = true, .dataFilters = true}, true, nullptr},
+       {.surveyList = true, .dataFilters = true}, true, &MakeRecorderExtraction},
       {SourceCode::Recorder2002, QStringLiteral("Recorder 2002"), EngineKind::Jet, {.surveyList = true}, false,
        &MakeRecorderExtraction, &DictionaryFolderMissing},
       {SourceCode::Recorder2000, QStringLiteral("Recorder 2000"), EngineKind::Jet, {.surveyList = true}, false,

@@ -33,6 +33,10 @@ struct ExtractionSetup {
   // program reads, instead of a few streams (the reference the streams are tested
   // against).
   bool queryPerRow = false;
+  // Recorder 6: the program's open SQL Server connection (null when there is none) and
+  // its preferred-name switch, which outlives the run.
+  Database* recorder6 = nullptr;
+  bool* preferredNameSwitch = nullptr;
 };
 
 // What the main window offers while the source is chosen.

@@ -73,15 +73,30 @@ Extraction::Place RecorderExtraction::LastPlace() const {
 void RecorderExtraction::Run(ExtractionRun& run) {
   const ExportSettings& s = settings_;
   const bool r2000 = s.SourceType == SourceCode::Recorder2000;
+  Database* db = nullptr;
   if (recorder6_) {
-    throw RunError(RunError::kPathFileAccess, QStringLiteral("Recorder 6 is not connected"));
+    // The program's connection, as it stands: a run does not open another.
+    Attempt(run, [&] {
+      if (!setup_.recorder6)
+        throw DatabaseError(DbErrorKind::ConnectionClosed,
+                            QStringLiteral("Recorder 6 is not connected: choose its SQL Server with the \"...\" beside "
+                                           "Path To Data"),
+                            3709);
+      db = setup_.recorder6;
+    });
+    if (!db) throw JumpToWrapUp{};
+    lookups_ = std::make_unique<RecorderLookups>(*db, reporter_);
+    names_ = std::make_unique<Recorder6Names>(*db, setup_.preferredNameSwitch ? *setup_.preferredNameSwitch : ownSwitch_,
+                                              s.UsePreferredNames, setup_.filters.PreferredOrder, reporter_);
+  } else {
+    DatabaseEngine& jet = setup_.engines.Engine(EngineKind::Jet);
+    Attempt(run, [&] { database_ = OpenAccessDatabase(jet, NativePath(s.DataPath), password_, run); });
+    if (!database_) throw JumpToWrapUp{};
+    db = database_.get();
+    lookups_ = std::make_unique<RecorderLookups>(*db, reporter_);
+    if (r2000) names_ = std::make_unique<OldNames>(*db, reporter_);
+    else names_ = std::make_unique<DictionaryNames>(jet, NativePath(DictionaryPath(s.DataPath)), reporter_);
   }
-  DatabaseEngine& jet = setup_.engines.Engine(EngineKind::Jet);
-  Attempt(run, [&] { database_ = OpenAccessDatabase(jet, NativePath(s.DataPath), password_, run); });
-  if (!database_) throw JumpToWrapUp{};
-  lookups_ = std::make_unique<RecorderLookups>(*database_, reporter_);
-  if (r2000) names_ = std::make_unique<OldNames>(*database_, reporter_);
-  else names_ = std::make_unique<DictionaryNames>(jet, NativePath(DictionaryPath(s.DataPath)), reporter_);
 
   RecorderQueryOptions options;
   options.recorder6 = recorder6_;
@@ -94,7 +109,7 @@ void RecorderExtraction::Run(ExtractionRun& run) {
   // The streams, unless the reference reading is asked for or the database lacks what
   // the streams read (the reference then meets the same gap and names its place).
   if (!setup_.queryPerRow) {
-    StreamReader streams(*database_, options);
+    StreamReader streams(*db, options);
     try {
       reader_ = &streams;
       ReadSamples(run, streams);
@@ -104,7 +119,7 @@ void RecorderExtraction::Run(ExtractionRun& run) {
       reader_ = nullptr;
     }
   }
-  QueryReader queries(*database_, options);
+  QueryReader queries(*db, options);
   reader_ = &queries;
   try {
     ReadSamples(run, queries);

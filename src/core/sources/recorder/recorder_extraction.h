@@ -48,6 +48,7 @@ class RecorderExtraction : public Extraction {
   bool recorder6_;
   bool recordTests_;  // the date, site, recorder and vice-county tests are made
   QString lastNameKey_, lastName_;  // Recorder 6 looks a name up only when the key changes
+  bool ownSwitch_ = false;          // the preferred-name switch when the program keeps none
 };
 
 std::unique_ptr<Extraction> MakeRecorderExtraction(const ExtractionSetup& setup);

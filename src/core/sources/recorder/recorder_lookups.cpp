@@ -93,4 +93,46 @@ QString OldNames::Name(const QString& key) {
   return name;
 }
 
+QString Recorder6Names::PreferredName(const QString& key) {
+  if (const auto found = preferred_.constFind(key); found != preferred_.constEnd()) return *found;
+  QString name;
+  ReportedStep(reporter_, QStringLiteral("MainForm:ReadSpeciesName"), [&] {
+    auto first = db_.Query(QStringLiteral("Select RECOMMENDED_TAXON_LIST_ITEM_KEY,PREFERRED_NAME From INDEX_TAXON_NAME "
+                                          "where taxon_list_item_key = ?"),
+                           {key});
+    if (first->AtEnd()) return;
+    name = ValueText(Dbl(first->Field(QStringLiteral("PREFERRED_NAME"))));
+    const QString recommended = ValueText(Dbl(first->Field(QStringLiteral("RECOMMENDED_TAXON_LIST_ITEM_KEY"))));
+    if (recommended.isEmpty()) return;
+    auto second = db_.Query(
+        QStringLiteral("Select ACTUAL_NAME,SORT_ORDER From INDEX_TAXON_NAME where taxon_list_item_key = ?"), {recommended});
+    if (second->AtEnd()) return;
+    name = ValueText(Dbl(second->Field(QStringLiteral("ACTUAL_NAME"))));
+    if (preferredOrder_)
+      name = QLatin1Char('{') + ValueText(Dbl(second->Field(QStringLiteral("SORT_ORDER")))) + QLatin1Char('}') + name;
+  });
+  preferred_.insert(key, name);
+  return name;
+}
+
+QString Recorder6Names::Name(const QString& key) {
+  if (usePreferred_) switch_ = true;
+  if (switch_) return PreferredName(key);
+  if (const auto found = listed_.constFind(key); found != listed_.constEnd()) return *found;
+  QString name;
+  bool switched = false;
+  ReportedStep(reporter_, QStringLiteral("MainForm:ReadSpeciesName"), [&] {
+    auto rows = db_.Query(DictionaryNames::Query(), {key});
+    if (!rows->AtEnd()) name = ValueText(Dbl(rows->Field(QStringLiteral("ITEM_NAME"))));
+    if (!name.isEmpty()) return;
+    auto preferred = db_.Query(
+        QStringLiteral("Select PREFERRED_NAME from INDEX_TAXON_NAME where taxon_list_item_key = ?"), {key});
+    if (preferred->AtEnd()) return;
+    name = ValueText(Dbl(preferred->Field(QStringLiteral("PREFERRED_NAME"))));
+    switched = switch_ = true;
+  });
+  if (!switched) listed_.insert(key, name);
+  return name;
+}
+
 }  // namespace fenwright

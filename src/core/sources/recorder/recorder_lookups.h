@@ -78,4 +78,29 @@ class OldNames : public SpeciesNames {
   QHash<QString, QString> names_;
 };
 
+// Recorder 6: names from TAXON_LIST_ITEM and TAXON, or preferred names from
+// INDEX_TAXON_NAME once the preferred-name switch is on (it comes on with "Use
+// &Preferred Names For R6", or at the first key found only in INDEX_TAXON_NAME, and
+// stays on as long as the program runs). A name is looked up once per key while the
+// switch keeps its state; the name found as the switch came on is not kept, as the
+// recording program looks that key up afresh unless it comes again at once.
+class Recorder6Names : public SpeciesNames {
+ public:
+  Recorder6Names(Database& connection, bool& preferredSwitch, bool usePreferredNames, bool preferredOrder,
+                 ErrorReporter& reporter)
+      : db_(connection), switch_(preferredSwitch), usePreferred_(usePreferredNames), preferredOrder_(preferredOrder),
+        reporter_(reporter) {}
+  QString Name(const QString& key) override;
+
+ private:
+  QString PreferredName(const QString& key);
+
+  Database& db_;
+  bool& switch_;
+  bool usePreferred_;
+  bool preferredOrder_;
+  ErrorReporter& reporter_;
+  QHash<QString, QString> listed_, preferred_;
+};
+
 }  // namespace fenwright

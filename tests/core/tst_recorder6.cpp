@@ -1,0 +1,288 @@
+// Recorder 6 on a real database server (PostgreSQL through psqlODBC standing in for SQL
+// Server): the extraction with its record filters, the name lookups with the
+// preferred-name switch, cancelling, the structure message, and the streamed reading
+// giving the same DMAP files as the recording program's query-per-row reading.
+#include "engines/odbc/odbc_engine.h"
+#include "export/run.h"
+#include "sources/recorder/query_reader.h"
+#include "support/fixed_clock.h"
+#include "support/recorder6_fixture.h"
+#include "support/scripted_host.h"
+#include "support/test_files.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fenwright;
+using namespace fenwright::test;
+
+namespace {
+
+struct Run6 {
+  RunResult result;
+  QByteArray names, distribution;
+  ScriptedHost host;
+};
+
+// Exports a loaded case: the run's settings and filters as given, through the streams
+// or query by query.
+std::unique_ptr<Run6> Export(const QString& connection, ExportSettings settings, const RecordFilterSet& filters,
+                             bool queryPerRow, bool* preferredSwitch = nullptr, qint64 keepRunningFor = -1) {
+  auto out = std::make_unique<Run6>();
+  QTemporaryDir dir;
+  settings.SourceType = SourceCode::Recorder6;
+  settings.DataPath = connection;
+  settings.DmapPath = dir.filePath("DMAPW.EXE");
+  OdbcEngine engine(10);
+  auto db = engine.Open(connection, QString());
+  FixedClock clock(QDateTime(QDate(2026, 3, 4), QTime(10, 0)));
+  RunEnvironment env;
+  env.programFolder = dir.filePath("program");
+  env.clock = &clock;
+  env.queryPerRow = queryPerRow;
+  env.recorder6 = db.get();
+  bool ownSwitch = false;
+  env.preferredNameSwitch = preferredSwitch ? preferredSwitch : &ownSwitch;
+  if (keepRunningFor >= 0) out->host.keepRunningFor = keepRunningFor;
+  out->result = CreateFiles(settings, filters, out->host, env);
+  out->names = test::ReadBytes(dir.filePath("R2K.NAM"));
+  out->distribution = test::ReadBytes(dir.filePath("R2K.DIS"));
+  return out;
+}
+
+QStringList Names(const QByteArray& namesFile) {
+  QStringList names;
+  for (const QByteArray& line : namesFile.split('\n'))
+    if (line.trimmed().size()) names << QString::fromLatin1(line.trimmed()).section(QStringLiteral("  "), 1);
+  return names;
+}
+
+}  // namespace
+
+class TestRecorder6 : public QObject {
+  Q_OBJECT
+ private slots:
+  void initTestCase() {
+    QString error;
+    if (TestServerConnection(&error).isEmpty()) QFAIL(qPrintable("the test server is not running: " + error));
+  }
+
+  // Samples, occurrences, data rows and determinations, the record filters and the
+  // lookups, through both readings: the same records.
+  void filters_data() {
+    QTest::addColumn<QString>("what");
+    QTest::newRow("everything") << "all";
+    QTest::newRow("two surveys (joined sample query)") << "surveys";
+    QTest::newRow("verified only") << "verified";
+    QTest::newRow("dates") << "dates";
+    QTest::newRow("sites") << "sites";
+    QTest::newRow("recorders") << "recorders";
+    QTest::newRow("vice counties") << "vicecounties";
+    QTest::newRow("first 500") << "first500";
+    QTest::newRow("preferred names in order") << "preferred";
+  }
+  void filters() {
+    QFETCH(QString, what);
+    Recorder6Case c;
+    QRandomGenerator random(7);
+    QStringList taxa;
+    for (int i = 0; i < 40; ++i) {
+      Recorder6Taxon t;
+      t.name = QStringLiteral("Species %1 %2").arg(QChar('A' + i % 26)).arg(i);
+      t.preferredName = i % 5 == 0 ? t.name + " agg." : QString();
+      t.sortOrder = QStringLiteral("%1").arg(900 - i, 5, 10, QLatin1Char('0'));
+      taxa << c.AddTaxon(t);
+    }
+    const QStringList surveys{c.AddSurvey("Garden Survey"), c.AddSurvey("Bird's Nest"), c.AddSurvey("Pond Survey")};
+    const QString person1 = c.AddIndividual("Ann", "Smith"), person2 = c.AddIndividual("Bob", "Jones");
+    const QString vc1 = c.AddViceCounty("Cambridgeshire"), vc2 = c.AddViceCounty("Norfolk");
+    QStringList sites;
+    for (int i = 0; i < 6; ++i) {
+      sites << c.AddSite(QStringLiteral("Site %1").arg(i), i == 0 ? QVariant() : QVariant(QStringLiteral("YH%1").arg(i)));
+      if (i % 3) c.PlaceInViceCounty(sites.last(), i % 2 ? vc1 : vc2);
+    }
+    const QString adult = c.AddQualifier("Adult"), larva = c.AddQualifier("Larva");
+    for (int s = 0; s < 150; ++s) {
+      Recorder6Sample sample;
+      sample.spatialRef = QStringLiteral("TQ %1 %2").arg(random.bounded(100)).arg(random.bounded(100));
+      sample.survey = surveys[s % 3];
+      sample.site = s % 7 == 0 ? QString() : sites[s % 6];  // some samples have no site
+      const QString key = c.AddSample(sample);
+      if (s % 4) c.AddRecorder(key, s % 2 ? person1 : person2);
+      for (int o = 0, n = random.bounded(1, 9); o < n; ++o) {
+        Recorder6Occurrence occurrence;
+        occurrence.verified = random.bounded(3);
+        occurrence.entryDate = QDateTime(QDate(1990 + random.bounded(20), 1, 1).addDays(random.bounded(365)), QTime(0, 0), Qt::UTC);
+        const QString occ = c.AddOccurrence(key, occurrence);
+        if (random.bounded(10)) c.AddDetermination(occ, taxa[random.bounded(taxa.size())], 32000 + random.bounded(7000));
+        for (int d = 0, m = random.bounded(4); d < m; ++d)
+          c.AddData(occ, QString::number(random.bounded(1, 30)), d % 2 ? adult : larva);
+      }
+    }
+    QString error;
+    const QString connection = c.Load(&error);
+    QVERIFY2(!connection.isEmpty(), qPrintable(error));
+
+    ExportSettings settings;
+    settings.SymbolSource = SymbolRule::NumericAbundance;
+    RecordFilterSet filters;
+    if (what == "surveys") {
+      settings.Surveys.SetNames({"Garden Survey", "Bird's Nest", "Pond Survey"});
+      settings.Surveys.Select(0, false);
+      settings.Surveys.Select(1);
+      settings.Surveys.Select(2);
+    } else if (what == "first500") {
+      settings.First500Only = true;
+    } else if (what != "all") {
+      filters.FiltersApplied = true;
+      filters.FromDate = "18500101";
+      filters.ToDate = "20261231";
+      if (what == "verified") filters.RecordStatus = 2;
+      if (what == "dates") filters.FromDate = "19950101", filters.ToDate = "19981231";
+      if (what == "sites") filters.SiteKeys = "[" + sites[1] + "][" + sites[2] + "]";
+      if (what == "recorders") filters.IndividualKeys = "[" + person1 + "]";
+      if (what == "vicecounties") filters.ViceCountyKeys = "[" + vc1 + "]";
+      if (what == "preferred") {
+        settings.UsePreferredNames = true;
+        filters.PreferredOrder = true;
+      }
+    }
+    const auto streams = Export(connection, settings, filters, false);
+    const auto queries = Export(connection, settings, filters, true);
+    QVERIFY2(streams->result.completed && streams->result.errorsReported == 0, qPrintable(streams->host.messages.join('\n')));
+    QVERIFY2(queries->result.completed && queries->result.errorsReported == 0, qPrintable(queries->host.messages.join('\n')));
+    QVERIFY(streams->result.recordCount > 0);
+    QCOMPARE(streams->result.recordCount, queries->result.recordCount);
+    QVERIFY(streams->names == queries->names);
+    QVERIFY(streams->distribution == queries->distribution);
+    const auto all = Export(connection, ExportSettings{}, RecordFilterSet{}, false);
+    if (what == "first500") QVERIFY(streams->result.recordCount > 500 && streams->result.recordCount < all->result.recordCount);
+    else if (what != "all" && what != "preferred") QVERIFY(streams->result.recordCount < all->result.recordCount);
+  }
+
+  // The dates a record passes: the range is inclusive, a year-only date sorts in June.
+  void dateRange() {
+    Recorder6Case c;
+    Recorder6Taxon t;
+    t.name = "Bufo bufo";
+    const QString bufo = c.AddTaxon(t);
+    const QString sample = c.AddSample();
+    for (const QDate& d : {QDate(1998, 12, 31), QDate(1999, 1, 1), QDate(1997, 12, 31)})
+      c.AddDetermination(c.AddOccurrence(sample), bufo, int(QDate(1899, 12, 30).daysTo(d)));
+    const QString connection = c.Load();
+    RecordFilterSet filters;
+    filters.FiltersApplied = true;
+    filters.FromDate = "19980101";
+    filters.ToDate = "19981231";
+    const auto got = Export(connection, ExportSettings{}, filters, false);
+    QCOMPARE(got->result.recordCount, 1);
+  }
+
+  // An empty location key passes the site filter: a sample without a site is kept.
+  void sampleWithoutSitePassesTheSiteFilter() {
+    Recorder6Case c;
+    Recorder6Taxon t;
+    t.name = "Bufo bufo";
+    const QString bufo = c.AddTaxon(t);
+    const QString site = c.AddSite("Fen");
+    const QString other = c.AddSite("Wood");
+    Recorder6Sample atFen, atWood, nowhere;
+    atFen.site = site;
+    atWood.site = other;
+    for (const Recorder6Sample& s : {atFen, atWood, nowhere}) c.AddDetermination(c.AddOccurrence(c.AddSample(s)), bufo);
+    const QString connection = c.Load();
+    RecordFilterSet filters;
+    filters.FiltersApplied = true;
+    filters.FromDate = "18500101";
+    filters.ToDate = "20261231";
+    filters.SiteKeys = "[" + site + "]";
+    QCOMPARE(Export(connection, ExportSettings{}, filters, false)->result.recordCount, 2);
+  }
+
+  // The preferred-name switch: off, a listed name is the list's name; a key found only
+  // in INDEX_TAXON_NAME gives its preferred name and turns the switch on for good, so
+  // later names are the recommended entries' names, in later runs too.
+  void preferredNameSwitch() {
+    Recorder6Case c;
+    Recorder6Taxon listed{"Rana temporaria", "Rana temporaria L.", {}, "00200"};
+    Recorder6Taxon recommended{"Bufo bufo", {}, {}, "00120"};
+    const QString bufoKey = c.AddTaxon(recommended);
+    Recorder6Taxon synonym{"Bufo vulgaris", "Bufo bufo (preferred)", bufoKey, "00999"};
+    synonym.listed = false;  // only in INDEX_TAXON_NAME
+    Recorder6Taxon orphan{"Lost name", "Lost name (preferred)", "NBNSYS9999999999", "00001"};
+    orphan.listed = false;   // its recommended key has no row
+    const QString rana = c.AddTaxon(listed), vulgaris = c.AddTaxon(synonym), lost = c.AddTaxon(orphan);
+    for (const QString& key : {rana, vulgaris, rana, lost})
+      c.AddDetermination(c.AddOccurrence(c.AddSample()), key);
+    const QString connection = c.Load();
+    bool preferred = false;
+    const auto first = Export(connection, ExportSettings{}, RecordFilterSet{}, true, &preferred);
+    // Rana listed; Bufo vulgaris's preferred name (the switch comes on); then Rana's
+    // recommended entry (itself); the lost name keeps its preferred name.
+    QCOMPARE(Names(first->names), (QStringList{"Bufo bufo (preferred)", "Lost name (preferred)", "Rana temporaria"}));
+    QVERIFY(preferred);
+    // The switch stays on: the next run gives preferred names from the start.
+    const auto second = Export(connection, ExportSettings{}, RecordFilterSet{}, false, &preferred);
+    QCOMPARE(Names(second->names), (QStringList{"Bufo bufo", "Lost name (preferred)", "Rana temporaria"}));
+    // With preferred names and the preferred order, the sort prefix orders the species
+    // and the names file leaves it out.
+    ExportSettings settings;
+    settings.UsePreferredNames = true;
+    RecordFilterSet order;
+    order.FiltersApplied = true;
+    order.FromDate = "18500101";
+    order.ToDate = "20261231";
+    order.PreferredOrder = true;
+    bool fresh = false;
+    const auto ordered = Export(connection, settings, order, false, &fresh);
+    QCOMPARE(Names(ordered->names), (QStringList{"Lost name (preferred)", "Bufo bufo", "Rana temporaria"}));
+  }
+
+  // Cancelling (a click on the progress bar) stops after the sample in hand.
+  void cancelAfterSamples() {
+    Recorder6Case c;
+    Recorder6Taxon t;
+    t.name = "Bufo bufo";
+    const QString bufo = c.AddTaxon(t);
+    for (int s = 0; s < 10; ++s) {
+      const QString sample = c.AddSample();
+      for (int o = 0; o < 3; ++o) c.AddDetermination(c.AddOccurrence(sample), bufo);
+    }
+    const QString connection = c.Load();
+    const auto got = Export(connection, ExportSettings{}, RecordFilterSet{}, false, nullptr, 4);
+    QVERIFY(got->result.completed);
+    QCOMPARE(got->result.recordCount, 5 * 3);  // checked after each sample: true four times, then false
+    QCOMPARE(got->host.lastRecordCount, 15);
+    QVERIFY(got->host.recordsCancellable);  // the status offers "Click Progress Bar To Cancel"
+  }
+
+  // A database without a field the loop reads: the structure question names the field
+  // and the query as the recording program would.
+  void structureQuestionNamesThePlace() {
+    Recorder6Case c;
+    Recorder6Taxon t;
+    t.name = "Bufo bufo";
+    const QString bufo = c.AddTaxon(t);
+    const QString sample = c.AddSample();
+    c.AddDetermination(c.AddOccurrence(sample), bufo);
+    const QString connection = c.Load();
+    {
+      OdbcEngine engine(10);
+      auto db = engine.Open(connection, QString());
+      db->Query("ALTER TABLE taxon_occurrence DROP COLUMN entry_date");
+    }
+    const auto got = Export(connection, ExportSettings{}, RecordFilterSet{}, false);
+    QCOMPARE(got->host.questions.size(), 1);
+    QVERIFY2(got->host.questions.first().startsWith(
+                 "Recorder 6: The Database Structure Is Not Quite What The Program Expected - Have You Selected The "
+                 "Correct Data Source (Last Field = ENTRY_DATE, Last Query = Select * From TAXON_OCCURRENCE Where "
+                 "SAMPLE_KEY = '" + sample + "'"),
+             qPrintable(got->host.questions.first()));
+    QVERIFY(!got->result.completed);  // answered No
+  }
+};
+
+QTEST_GUILESS_MAIN(TestRecorder6)
+#include "tst_recorder6.moc"
