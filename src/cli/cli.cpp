@@ -6,7 +6,7 @@
 namespace fenwright::cli {
 
 QString HelpText() {
-  return QStringLiteral("Usage: fenwright-cli COMMAND [options]\n\n") + ExportHelp() + QLatin1Char('\n') + SurveysHelp() +
+  return QStringLiteral("Usage: fenwright-cli COMMAND [options]\n\n") + ExportHelp() + QLatin1Char('\n') + SurveysHelp() + QLatin1Char('\n') + ListsHelp() +
          QStringLiteral(
              "\n"
              "Windows paths (C:\\DMAPW\\DMAPW.EXE) resolve through the Wine prefix. Exit status:\n"
@@ -22,6 +22,7 @@ int RunCli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   const QString command = arguments.first();
   if (command == QLatin1String("export")) return RunExport(arguments.mid(1), out, err);
   if (command == QLatin1String("surveys")) return RunSurveys(arguments.mid(1), out, err);
+  if (command == QLatin1String("lists")) return RunLists(arguments.mid(1), out, err);
   Print(err, QStringLiteral("Unknown command \"%1\"; see fenwright-cli --help").arg(command));
   return 2;
 }

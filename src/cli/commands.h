@@ -9,6 +9,9 @@ namespace fenwright::cli {
 int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err);
 QString ExportHelp();
 
+int RunLists(const QStringList& arguments, std::FILE* out, std::FILE* err);
+QString ListsHelp();
+
 int RunSurveys(const QStringList& arguments, std::FILE* out, std::FILE* err);
 QString SurveysHelp();
 

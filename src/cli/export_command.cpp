@@ -182,12 +182,19 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
     settings.WebMapOutput = true;
     settings.WebMapPath = GetLiveName(parser.value(webMapOption));
   }
+  // Recorder 6: the connection the run reads, opened before it starts.
+  std::unique_ptr<Database> sqlServer;
+  bool preferredNames = false;
+  if (settings.SourceType == SourceCode::Recorder6) {
+    sqlServer = ConnectRecorder6(settings.DataPath, parser.isSet(noTimeoutOption) || settings.NoTimeout, password, err);
+    if (!sqlServer) return 1;
+  }
   if (parser.isSet(surveyOption)) {
     if (!KindOf(settings.SourceType).offers.surveyList) {
       Print(err, QStringLiteral("--survey: %1 sources have no surveys").arg(SourceName(settings.SourceType)));
       return 2;
     }
-    const auto names = ReadSurveyNames(settings, engines.set(), host, SystemClock(), accessPassword);
+    const auto names = ReadSurveyNames(settings, engines.set(), host, SystemClock(), accessPassword, sqlServer.get());
     if (!names) return 1;
     settings.Surveys.SetNames(*names);
     settings.Surveys.Select(0, false);
@@ -217,14 +224,6 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
     return 2;
   }
   host.SetSpeciesChoice(parser.values(filterOptions.selectSpecies));
-
-  // Recorder 6: the connection the run reads, opened before it starts.
-  std::unique_ptr<Database> sqlServer;
-  bool preferredNames = false;
-  if (settings.SourceType == SourceCode::Recorder6) {
-    sqlServer = ConnectRecorder6(settings.DataPath, parser.isSet(noTimeoutOption) || settings.NoTimeout, password, err);
-    if (!sqlServer) return 1;
-  }
 
   RunEnvironment environment;
   environment.recorder6 = sqlServer.get();

@@ -1,5 +1,6 @@
 #include "cli_common.h"
 #include "commands.h"
+#include "filter_options.h"
 #include "terminal_host.h"
 
 #include "base/clock.h"
@@ -34,8 +35,13 @@ int RunSurveys(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   }
   TerminalHost prompts(out, err, password);
   Engines engines;
+  std::unique_ptr<Database> sqlServer;
+  if (settings.SourceType == SourceCode::Recorder6) {
+    sqlServer = ConnectRecorder6(settings.DataPath, settings.NoTimeout, password, err);
+    if (!sqlServer) return 1;
+  }
   QString accessPassword = password.value_or(settings.DefaultAccessPassword);
-  const auto names = ReadSurveyNames(settings, engines.set(), prompts, SystemClock(), accessPassword);
+  const auto names = ReadSurveyNames(settings, engines.set(), prompts, SystemClock(), accessPassword, sqlServer.get());
   if (!names) return 1;
   for (const QString& name : *names) Print(out, name);
   return 0;

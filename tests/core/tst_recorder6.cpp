@@ -5,6 +5,7 @@
 #include "engines/odbc/odbc_engine.h"
 #include "export/run.h"
 #include "sources/recorder/query_reader.h"
+#include "sources/value_lists.h"
 #include "support/fixed_clock.h"
 #include "support/recorder6_fixture.h"
 #include "support/scripted_host.h"
@@ -256,6 +257,32 @@ class TestRecorder6 : public QObject {
     QCOMPARE(got->result.recordCount, 5 * 3);  // checked after each sample: true four times, then false
     QCOMPARE(got->host.lastRecordCount, 15);
     QVERIFY(got->host.recordsCancellable);  // the status offers "Click Progress Bar To Cancel"
+  }
+
+  // The filter window's lists: a site per name with its file code (a Null code shows
+  // "{}"), a recorder's name trimmed, the vice counties only; each ending in its key.
+  void filterLists() {
+    Recorder6Case c;
+    const QString fen = c.AddSite("Fen Reserve", "yh");
+    c.AddSiteName(fen, "Wicken Fen");
+    const QString wood = c.AddSite("Wood", QVariant());
+    const QString ann = c.AddIndividual("Ann", "Smith");
+    const QString single = c.AddIndividual("", "Moth Group");
+    const QString vc = c.AddViceCounty("Cambridgeshire");
+    const QString connection = c.Load();
+    OdbcEngine engine(10);
+    auto db = engine.Open(connection, QString());
+    ScriptedHost prompts;
+    FixedClock clock;
+    QStringList sites = ReadFilterList(*db, FilterList::Sites, prompts, clock);
+    sites.sort();
+    QCOMPARE(sites, (QStringList{"Fen Reserve {YH} [" + fen + "]", "Wicken Fen {YH} [" + fen + "]", "Wood {} [" + wood + "]"}));
+    QStringList people = ReadFilterList(*db, FilterList::Individuals, prompts, clock);
+    QVERIFY(people.contains("Ann Smith [" + ann + "]"));
+    QVERIFY(people.contains("Moth Group [" + single + "]"));
+    QCOMPARE(ReadFilterList(*db, FilterList::ViceCounties, prompts, clock), QStringList{"Cambridgeshire [" + vc + "]"});
+    QVERIFY(prompts.messages.isEmpty());
+    QCOMPARE(SelectVia(sites, "yh"), (QList<bool>{true, true, false}));
   }
 
   // A database without a field the loop reads: the structure question names the field

@@ -65,6 +65,12 @@ class Database {
   virtual ~Database() = default;
   // Runs a query; "?" marks stand for the bound values, in order.
   virtual std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& values = {}) = 0;
+  // A long query read from start to end while other queries run beside it. An engine
+  // that answers a query opened inside another's loop whole, in one round trip (a
+  // lookup), reads this one in blocks instead.
+  virtual std::unique_ptr<Recordset> Stream(const QString& sql, const QVariantList& values = {}) {
+    return Query(sql, values);
+  }
   virtual void Close() = 0;
 };
 

@@ -26,7 +26,10 @@ class OdbcDatabase : public Database {
   ~OdbcDatabase() override { session_->Close(); }
 
   std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& values) override {
-    return std::make_unique<odbc::OdbcRecordset>(session_, sql, values);
+    return std::make_unique<odbc::OdbcRecordset>(session_, sql, values, false);
+  }
+  std::unique_ptr<Recordset> Stream(const QString& sql, const QVariantList& values) override {
+    return std::make_unique<odbc::OdbcRecordset>(session_, sql, values, true);
   }
   void Close() override { session_->Close(); }
 

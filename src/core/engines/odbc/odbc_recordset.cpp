@@ -144,8 +144,8 @@ void Store(Parameter& p, const T& value) {
 
 }  // namespace
 
-OdbcRecordset::OdbcRecordset(std::shared_ptr<Session> session, QString sql, QVariantList values)
-    : session_(std::move(session)), sql_(std::move(sql)), values_(std::move(values)) {
+OdbcRecordset::OdbcRecordset(std::shared_ptr<Session> session, QString sql, QVariantList values, bool stream)
+    : session_(std::move(session)), sql_(std::move(sql)), values_(std::move(values)), stream_(stream) {
   Execute();
 }
 
@@ -157,9 +157,10 @@ void OdbcRecordset::Execute() {
   statement_ = c.Take(sql_, *session_);
   BindParameters();
   if (c.psql) {
-    // The outermost query streams through a server cursor; a query opened while another
-    // is being read is a lookup and comes back whole, in one round trip.
-    const bool stream = session_->openCursors == 0;
+    // The outermost query, and any asked to stream, read through a server cursor; a query
+    // opened while another is being read is a lookup and comes back whole, in one round
+    // trip.
+    const bool stream = stream_ || session_->openCursors == 0;
     if (stream != c.streaming) {
       SQLSetConnectAttrW(c.handle, kPgUseDeclareFetch, reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(stream)), 0);
       c.streaming = stream;
@@ -383,7 +384,7 @@ qint64 OdbcRecordset::RowCount() const {
   const QString counting = OdbcCountQuery(sql_);
   if (!counting.isEmpty()) {
     try {
-      OdbcRecordset counted(session_, counting, values_);
+      OdbcRecordset counted(session_, counting, values_, false);
       if (!counted.AtEnd() && !counted.statement_->columns.empty()) {
         const QVariant n = counted.ValueAt(0);
         count_ = n.toLongLong();
@@ -394,7 +395,7 @@ qint64 OdbcRecordset::RowCount() const {
       // Some queries cannot be counted that way: their rows are counted below.
     }
   }
-  OdbcRecordset all(session_, sql_, values_);
+  OdbcRecordset all(session_, sql_, values_, true);
   qint64 n = 0;
   for (; !all.AtEnd(); all.MoveNext()) ++n;
   count_ = n;

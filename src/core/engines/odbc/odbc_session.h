@@ -122,7 +122,8 @@ class Session {
 
 class OdbcRecordset : public Recordset {
  public:
-  OdbcRecordset(std::shared_ptr<Session> session, QString sql, QVariantList values);
+  // stream: read through a server cursor in blocks even while other queries are open.
+  OdbcRecordset(std::shared_ptr<Session> session, QString sql, QVariantList values, bool stream);
   ~OdbcRecordset() override;
 
   bool AtEnd() const override { return atEnd_; }
@@ -151,6 +152,7 @@ class OdbcRecordset : public Recordset {
   std::shared_ptr<Session> session_;
   QString sql_;
   QVariantList values_;
+  bool stream_ = false;
   Connection* connection_ = nullptr;
   std::unique_ptr<Statement> statement_;
   std::shared_ptr<const ColumnNames> names_;  // kept when the statement goes back to its connection

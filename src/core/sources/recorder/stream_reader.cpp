@@ -8,7 +8,7 @@ namespace fenwright {
 class StreamReader::Stream {
  public:
   Stream(Database& db, const QString& sql, const QVariantList& values, const QStringList& fields)
-      : rows_(db.Query(sql, values)), fields_(fields) {
+      : rows_(db.Stream(sql, values)), fields_(fields) {
     Load();
   }
   bool AtEnd() const { return atEnd_; }

@@ -1,0 +1,73 @@
+#include "cli_common.h"
+#include "commands.h"
+#include "filter_options.h"
+#include "terminal_host.h"
+
+#include "base/clock.h"
+#include "sources/source_kinds.h"
+#include "sources/value_lists.h"
+
+namespace fenwright::cli {
+
+QString ListsHelp() {
+  return QStringLiteral(
+      "fenwright-cli lists --settings FILE [--data PATH] [--password-file FILE] LIST\n"
+      "\n"
+      "Prints the values a data source holds, one a line, as the window's \"?\" buttons\n"
+      "and the filter window list them. LIST is one of\n"
+      "  abundance, methods, stages   the values for the three symbol tables (the\n"
+      "                               settings choose Marlpit's count and user fields)\n"
+      "  sites, individuals, vice-counties   the filter window's lists (Recorder 6),\n"
+      "                               each item ending in its key in brackets\n");
+}
+
+int RunLists(const QStringList& arguments, std::FILE* out, std::FILE* err) {
+  QCommandLineParser parser;
+  const SourceOptions source;
+  source.AddTo(parser);
+  parser.addPositionalArgument(QStringLiteral("list"), QString());
+  if (!parser.parse(QStringList{QStringLiteral("fenwright-cli")} + arguments) ||
+      parser.positionalArguments().size() != 1) {
+    QString why = parser.errorText().isEmpty() ? QStringLiteral("lists needs one LIST") : parser.errorText();
+    while (why.endsWith(QLatin1Char('.'))) why.chop(1);
+    Print(err, why + QStringLiteral("; see fenwright-cli --help"));
+    return 2;
+  }
+  const QString list = parser.positionalArguments().first();
+  static const QStringList kGroups{QStringLiteral("abundance"), QStringLiteral("methods"), QStringLiteral("stages")};
+  static const QStringList kFilters{QStringLiteral("sites"), QStringLiteral("individuals"), QStringLiteral("vice-counties")};
+  if (!kGroups.contains(list) && !kFilters.contains(list)) {
+    Print(err, QStringLiteral("Unknown list \"%1\"; see fenwright-cli --help").arg(list));
+    return 2;
+  }
+  bool passwordFailed = false;
+  const std::optional<QString> password = PasswordFromFile(parser, source, err, &passwordFailed);
+  if (passwordFailed) return 2;
+  auto document = LoadSettings(parser, source, QStringLiteral("lists"), err);
+  if (!document) return 2;
+  const ExportSettings& settings = document->settings;
+  if (kFilters.contains(list) && !KindOf(settings.SourceType).offers.dataFilters) {
+    Print(err, QStringLiteral("lists %1: the filter lists belong to Recorder 6").arg(list));
+    return 2;
+  }
+  TerminalHost prompts(out, err, password);
+  Engines engines;
+  std::unique_ptr<Database> sqlServer;
+  if (settings.SourceType == SourceCode::Recorder6) {
+    sqlServer = ConnectRecorder6(settings.DataPath, settings.NoTimeout, password, err);
+    if (!sqlServer) return 1;
+  }
+  QStringList values;
+  if (kFilters.contains(list)) {
+    values = ReadFilterList(*sqlServer, FilterList(kFilters.indexOf(list)), prompts, SystemClock());
+  } else {
+    QString accessPassword = password.value_or(settings.DefaultAccessPassword);
+    const ListSource from{engines.set(), sqlServer.get(), &accessPassword};
+    const auto read = ReadExamples(settings, ValueGroup(6 + kGroups.indexOf(list)), from, prompts, SystemClock());
+    if (read) values = *read;
+  }
+  for (const QString& value : values) Print(out, value);
+  return 0;
+}
+
+}  // namespace fenwright::cli
