@@ -2,6 +2,7 @@
 
 #include "engines/odbc/odbc_engine.h"
 
+#include <string>
 #include <QStringList>
 #include <algorithm>
 
@@ -150,6 +151,14 @@ std::unique_ptr<Connection> Session::Connect(bool first) {
     SQLSetConnectAttrW(c->handle, kPgBoolsAsChar, reinterpret_cast<SQLPOINTER>(0), 0);
     SQLSetConnectAttrW(c->handle, kPgFetch, reinterpret_cast<SQLPOINTER>(kPgCursorRows), 0);
     SQLSetConnectAttrW(c->handle, kPgUseDeclareFetch, reinterpret_cast<SQLPOINTER>(0), 0);
+    // A streamed query is read to its end: the server plans its cursor for all the rows
+    // (its default plans for the first tenth, with slow nested loops over a large join).
+    SQLHSTMT statement = SQL_NULL_HSTMT;
+    if (SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_STMT, c->handle, &statement))) {
+      static const std::u16string kSet = u"SET cursor_tuple_fraction = 1";
+      SQLExecDirectW(statement, reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(kSet.c_str())), SQL_NTS);
+      SQLFreeHandle(SQL_HANDLE_STMT, statement);
+    }
   }
   return c;
 }

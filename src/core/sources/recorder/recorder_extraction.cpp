@@ -47,6 +47,7 @@ struct RecorderExtraction::Record {
   QString stageQualifier;
   QString taxonListItemKey;
   QString determiner;
+  RecorderNameFacts nameFacts;
   RecordKeys keys;
 };
 
@@ -218,6 +219,7 @@ bool RecorderExtraction::ReadDetermination(ExtractionRun& run, RecorderReader& r
   if (!determination) {
     r.taxonListItemKey.clear();
     r.determiner.clear();
+    r.nameFacts = {};
     return false;
   }
   // The vague start date; a value that reads as no date but is a number is a day number
@@ -234,14 +236,15 @@ bool RecorderExtraction::ReadDetermination(ExtractionRun& run, RecorderReader& r
   });
   Attempt(run, [&] { r.taxonListItemKey = RequiredText(determination->taxonListItemKey); });
   r.determiner = ValueText(Dbl(determination->determiner));
+  r.nameFacts = determination->names;
   return true;
 }
 
-QString RecorderExtraction::SpeciesName(const QString& key) {
+QString RecorderExtraction::SpeciesName(const QString& key, const RecorderNameFacts& facts) {
   if (key.isEmpty()) return QString();
-  if (!recorder6_) return names_->Name(key);
+  if (!recorder6_) return names_->Name(key, facts);
   if (key != lastNameKey_) {
-    lastName_ = names_->Name(key);
+    lastName_ = names_->Name(key, facts);
     lastNameKey_ = key;
   }
   return lastName_;
@@ -252,7 +255,7 @@ QString RecorderExtraction::SpeciesName(const QString& key) {
 void RecorderExtraction::Hand(ExtractionRun& run, Record& r) {
   Occurrence& o = r.occurrence;
   o.TaxonListItemKey = r.taxonListItemKey;
-  o.SpeciesName = SpeciesName(r.taxonListItemKey);
+  o.SpeciesName = SpeciesName(r.taxonListItemKey, r.nameFacts);
   if (recordTests_ &&
       !PassesRecordTests(setup_.filters, dates_.ReadDate(o.RecordDate.text, DateMode::Comparison), r.keys))
     return;

@@ -33,7 +33,7 @@ class RecorderExtraction : public Extraction {
   bool ReadDetermination(ExtractionRun& run, RecorderReader& reader, const RecorderSampleRow& sample,
                          const RecorderOccurrenceRow& occurrence, Record& record);
   void Hand(ExtractionRun& run, Record& record);
-  QString SpeciesName(const QString& taxonListItemKey);
+  QString SpeciesName(const QString& taxonListItemKey, const RecorderNameFacts& facts);
 
   const ExtractionSetup& setup_;
   const ExportSettings& settings_;

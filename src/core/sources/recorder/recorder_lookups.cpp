@@ -93,9 +93,20 @@ QString OldNames::Name(const QString& key) {
   return name;
 }
 
-QString Recorder6Names::PreferredName(const QString& key) {
+QString Recorder6Names::PreferredName(const QString& key, const RecorderNameFacts* facts) {
   if (const auto found = preferred_.constFind(key); found != preferred_.constEnd()) return *found;
   QString name;
+  if (facts) {
+    if (facts->indexed) {
+      name = ValueText(Dbl(facts->preferredName));
+      if (!ValueText(Dbl(facts->recommendedKey)).isEmpty() && facts->recommendedIndexed) {
+        name = ValueText(Dbl(facts->actualName));
+        if (preferredOrder_) name = QLatin1Char('{') + ValueText(Dbl(facts->sortOrder)) + QLatin1Char('}') + name;
+      }
+    }
+    preferred_.insert(key, name);
+    return name;
+  }
   ReportedStep(reporter_, QStringLiteral("MainForm:ReadSpeciesName"), [&] {
     auto first = db_.Query(QStringLiteral("Select RECOMMENDED_TAXON_LIST_ITEM_KEY,PREFERRED_NAME From INDEX_TAXON_NAME "
                                           "where taxon_list_item_key = ?"),
@@ -115,9 +126,23 @@ QString Recorder6Names::PreferredName(const QString& key) {
   return name;
 }
 
+QString Recorder6Names::Name(const QString& key, const RecorderNameFacts& facts) {
+  if (!facts.read) return Name(key);
+  if (usePreferred_) switch_ = true;
+  if (switch_) return PreferredName(key, &facts);
+  if (const auto found = listed_.constFind(key); found != listed_.constEnd()) return *found;
+  QString name = ValueText(Dbl(facts.listedName));
+  if (name.isEmpty() && facts.indexed) {
+    switch_ = true;  // the name found as the switch comes on is not kept
+    return ValueText(Dbl(facts.preferredName));
+  }
+  listed_.insert(key, name);
+  return name;
+}
+
 QString Recorder6Names::Name(const QString& key) {
   if (usePreferred_) switch_ = true;
-  if (switch_) return PreferredName(key);
+  if (switch_) return PreferredName(key, nullptr);
   if (const auto found = listed_.constFind(key); found != listed_.constEnd()) return *found;
   QString name;
   bool switched = false;

@@ -7,6 +7,7 @@
 // and gives the empty text.
 #include "app/report_error.h"
 #include "engines/database.h"
+#include "sources/recorder/recorder_reader.h"
 
 #include <QHash>
 #include <QString>
@@ -45,6 +46,12 @@ class SpeciesNames {
  public:
   virtual ~SpeciesNames() = default;
   virtual QString Name(const QString& taxonListItemKey) = 0;
+  // The same, from what a reader already read of the dictionary (facts.read); without
+  // them the names are looked up.
+  virtual QString Name(const QString& taxonListItemKey, const RecorderNameFacts& facts) {
+    (void)facts;
+    return Name(taxonListItemKey);
+  }
 };
 
 // Recorder 2002: the dictionary NBNDICT.MDB, opened once at the first name (without a
@@ -91,9 +98,10 @@ class Recorder6Names : public SpeciesNames {
       : db_(connection), switch_(preferredSwitch), usePreferred_(usePreferredNames), preferredOrder_(preferredOrder),
         reporter_(reporter) {}
   QString Name(const QString& key) override;
+  QString Name(const QString& key, const RecorderNameFacts& facts) override;
 
  private:
-  QString PreferredName(const QString& key);
+  QString PreferredName(const QString& key, const RecorderNameFacts* facts);
 
   Database& db_;
   bool& switch_;

@@ -31,10 +31,26 @@ struct RecorderDataValues {
   QVariant qualifier;  // MEASUREMENT_QUALIFIER_KEY, or QUALIFIER for Recorder 2000
 };
 
+// What Recorder 6's name lookups would find for a determination's taxon list item key,
+// read with the determination: its TAXON_LIST_ITEM and TAXON names, its INDEX_TAXON_NAME
+// row and the row of its recommended key. The keys are those tables' primary keys, so
+// each lookup finds at most the one row.
+struct RecorderNameFacts {
+  bool read = false;           // false: the names are to be looked up
+  QVariant listedName;         // TAXON.ITEM_NAME through TAXON_LIST_ITEM (Null: no row)
+  bool indexed = false;        // the key has an INDEX_TAXON_NAME row
+  QVariant preferredName;      // its PREFERRED_NAME
+  QVariant recommendedKey;     // its RECOMMENDED_TAXON_LIST_ITEM_KEY
+  bool recommendedIndexed = false;  // the recommended key has an INDEX_TAXON_NAME row
+  QVariant actualName;         // that row's ACTUAL_NAME
+  QVariant sortOrder;          // that row's SORT_ORDER
+};
+
 struct RecorderDeterminationRow {
   QVariant vagueDateStart;    // VAGUE_DATE_START
   QVariant taxonListItemKey;  // TAXON_LIST_ITEM_KEY
   QVariant determiner;        // DETERMINER
+  RecorderNameFacts names;
 };
 
 // What a reader needs to know of the run.

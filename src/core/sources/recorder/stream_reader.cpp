@@ -104,13 +104,30 @@ QString StreamReader::DataStreamQuery() const {
 }
 
 QString StreamReader::DeterminationStreamQuery() const {
-  return QStringLiteral("Select SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY, "
-                        "TAXON_DETERMINATION.VAGUE_DATE_START, TAXON_DETERMINATION.TAXON_LIST_ITEM_KEY, "
-                        "TAXON_DETERMINATION.DETERMINER From ") +
-         Joined(QStringLiteral("((TAXON_DETERMINATION Inner Join TAXON_OCCURRENCE On "
-                               "TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY = TAXON_DETERMINATION.TAXON_OCCURRENCE_KEY)"),
-                kOccurrenceToSample + QLatin1Char(')')) +
-         Where() +
+  QString select = QStringLiteral(
+      "Select SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY, TAXON_DETERMINATION.VAGUE_DATE_START, "
+      "TAXON_DETERMINATION.TAXON_LIST_ITEM_KEY, TAXON_DETERMINATION.DETERMINER");
+  QString from = QStringLiteral(
+      "((TAXON_DETERMINATION Inner Join TAXON_OCCURRENCE On TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY = "
+      "TAXON_DETERMINATION.TAXON_OCCURRENCE_KEY)");
+  QString join = kOccurrenceToSample + QLatin1Char(')');
+  if (options_.recorder6) {
+    // The names the lookups would find, joined on the dictionary's primary keys.
+    select += QStringLiteral(
+        ", TAXON.ITEM_NAME As LISTED_NAME, TAXON_LIST_ITEM.TAXON_LIST_ITEM_KEY As LISTED_KEY, "
+        "NAME_INDEX.TAXON_LIST_ITEM_KEY As INDEXED_KEY, NAME_INDEX.PREFERRED_NAME As INDEXED_PREFERRED_NAME, "
+        "NAME_INDEX.RECOMMENDED_TAXON_LIST_ITEM_KEY As INDEXED_RECOMMENDED_KEY, "
+        "RECOMMENDED_INDEX.TAXON_LIST_ITEM_KEY As RECOMMENDED_KEY, RECOMMENDED_INDEX.ACTUAL_NAME As RECOMMENDED_NAME, "
+        "RECOMMENDED_INDEX.SORT_ORDER As RECOMMENDED_SORT_ORDER");
+    from = QStringLiteral("((((") + from;
+    join += QStringLiteral(
+        " Left Join TAXON_LIST_ITEM On TAXON_LIST_ITEM.TAXON_LIST_ITEM_KEY = TAXON_DETERMINATION.TAXON_LIST_ITEM_KEY)"
+        " Left Join TAXON On TAXON.TAXON_KEY = TAXON_LIST_ITEM.TAXON_VERSION_KEY)"
+        " Left Join INDEX_TAXON_NAME NAME_INDEX On NAME_INDEX.TAXON_LIST_ITEM_KEY = TAXON_DETERMINATION.TAXON_LIST_ITEM_KEY)"
+        " Left Join INDEX_TAXON_NAME RECOMMENDED_INDEX On RECOMMENDED_INDEX.TAXON_LIST_ITEM_KEY = "
+        "NAME_INDEX.RECOMMENDED_TAXON_LIST_ITEM_KEY)");
+  }
+  return select + QStringLiteral(" From ") + Joined(from, join) + Where() +
          QStringLiteral(" Order By SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY, "
                         "TAXON_DETERMINATION.TAXON_DETERMINATION_KEY");
 }
@@ -143,11 +160,15 @@ qint64 StreamReader::Begin() {
         db_, DataStreamQuery(), all,
         QStringList{QStringLiteral("SAMPLE_KEY"), QStringLiteral("TAXON_OCCURRENCE_KEY"), QStringLiteral("DATA"),
                     options_.qualifierText ? QStringLiteral("QUALIFIER") : QStringLiteral("MEASUREMENT_QUALIFIER_KEY")});
-    determinations_ = std::make_unique<Stream>(
-        db_, DeterminationStreamQuery(), all,
-        QStringList{QStringLiteral("SAMPLE_KEY"), QStringLiteral("TAXON_OCCURRENCE_KEY"),
-                    QStringLiteral("VAGUE_DATE_START"), QStringLiteral("TAXON_LIST_ITEM_KEY"),
-                    QStringLiteral("DETERMINER")});
+    QStringList determinationFields{QStringLiteral("SAMPLE_KEY"), QStringLiteral("TAXON_OCCURRENCE_KEY"),
+                                    QStringLiteral("VAGUE_DATE_START"), QStringLiteral("TAXON_LIST_ITEM_KEY"),
+                                    QStringLiteral("DETERMINER")};
+    if (options_.recorder6)
+      determinationFields << QStringLiteral("LISTED_NAME") << QStringLiteral("LISTED_KEY") << QStringLiteral("INDEXED_KEY")
+                          << QStringLiteral("INDEXED_PREFERRED_NAME") << QStringLiteral("INDEXED_RECOMMENDED_KEY")
+                          << QStringLiteral("RECOMMENDED_KEY") << QStringLiteral("RECOMMENDED_NAME")
+                          << QStringLiteral("RECOMMENDED_SORT_ORDER");
+    determinations_ = std::make_unique<Stream>(db_, DeterminationStreamQuery(), all, determinationFields);
     if (options_.recorderKeys)
       recorders_ = std::make_unique<Stream>(
           db_, RecorderStreamQuery(), surveys,
@@ -186,8 +207,20 @@ bool StreamReader::NextSample(RecorderSampleRow& s) {
     dataRows_[data_->Key(1)].append({data_->Value(2), data_->Value(3)});
   for (; !determinations_->AtEnd() && determinations_->Key(0) == sampleKey_; determinations_->Next()) {
     const QString occurrence = determinations_->Key(1);
-    if (!determinationRows_.contains(occurrence))  // the first, by key
-      determinationRows_.insert(occurrence, {determinations_->Value(2), determinations_->Value(3), determinations_->Value(4)});
+    if (determinationRows_.contains(occurrence)) continue;  // the first, by key
+    RecorderDeterminationRow row{determinations_->Value(2), determinations_->Value(3), determinations_->Value(4), {}};
+    if (options_.recorder6) {
+      RecorderNameFacts& n = row.names;
+      n.read = true;
+      n.listedName = determinations_->Value(5);
+      n.indexed = !IsNull(determinations_->Value(7));
+      n.preferredName = determinations_->Value(8);
+      n.recommendedKey = determinations_->Value(9);
+      n.recommendedIndexed = !IsNull(determinations_->Value(10));
+      n.actualName = determinations_->Value(11);
+      n.sortOrder = determinations_->Value(12);
+    }
+    determinationRows_.insert(occurrence, row);
   }
   if (recorders_) {
     bool first = true;
