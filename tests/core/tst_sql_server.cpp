@@ -242,26 +242,28 @@ class TestSqlServer : public QObject {
 
   void registryTexts_data() {
     QTest::addColumn<QByteArray>("input");
+    QTest::addColumn<char>("closing");
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("read");  // -1: no closing mark
-    QTest::newRow("plain, stops at the mark") << QByteArray("abc\"=rest") << "abc" << 4;
-    QTest::newRow("escaped mark and backslash") << QByteArray("a\\\"b\\\\c\"x") << "a\"b\\c" << 8;
-    QTest::newRow("key name with an escaped ]") << QByteArray("Key\\]One] 17") << "Key]One" << 9;
-    QTest::newRow("hex: up to four digits") << QByteArray("\\x41\\x00e9x\\x263a2\"") << QStringLiteral("Aéx☺2") << 19;
-    QTest::newRow("\\x without digits is x") << QByteArray("\\xq\"") << "xq" << 4;
-    QTest::newRow("octal: up to three digits") << QByteArray("\\101\\0\\0101\"") << QStringLiteral("A") + QChar(0) +
-                                                                                      QChar(8) + QStringLiteral("1")
-                                             << 12;
-    QTest::newRow("C escapes") << QByteArray("\\a\\b\\e\\f\\n\\r\\t\\v\"") << QStringLiteral("\a\b\x1b\f\n\r\t\v") << 17;
-    QTest::newRow("no closing mark") << QByteArray("abc") << "" << -1;
-    QTest::newRow("escaped closing mark only") << QByteArray("abc\\\"") << "" << -1;
+    QTest::newRow("plain, stops at the mark") << QByteArray("abc\"=rest") << '"' << "abc" << 4;
+    QTest::newRow("escaped mark and backslash") << QByteArray("a\\\"b\\\\c\"x") << '"' << "a\"b\\c" << 8;
+    QTest::newRow("key name with an escaped ]") << QByteArray("Key\\]One] 17") << ']' << "Key]One" << 9;
+    QTest::newRow("hex: up to four digits") << QByteArray("\\x41\\x00e9x\\x263a2\"") << '"' << QStringLiteral("Aéx☺2")
+                                            << 19;
+    QTest::newRow("\\x without digits is x") << QByteArray("\\xq\"") << '"' << "xq" << 4;
+    QTest::newRow("octal: up to three digits")
+        << QByteArray("\\101\\0\\0101\"") << '"' << QStringLiteral("A") + QChar(0) + QChar(8) + QStringLiteral("1") << 12;
+    QTest::newRow("C escapes") << QByteArray("\\a\\b\\e\\f\\n\\r\\t\\v\"") << '"'
+                               << QStringLiteral("\a\b\x1b\f\n\r\t\v") << 17;
+    QTest::newRow("no closing mark") << QByteArray("abc") << '"' << "" << -1;
+    QTest::newRow("escaped closing mark only") << QByteArray("abc\\\"") << '"' << "" << -1;
   }
 
   void registryTexts() {
     QFETCH(QByteArray, input);
+    QFETCH(char, closing);
     QFETCH(QString, text);
     QFETCH(int, read);
-    const char closing = QTest::currentDataTag() == QByteArray("key name with an escaped ]") ? ']' : '"';
     const auto parsed = ParseRegistryText(input, closing);
     if (read < 0) {
       QVERIFY(!parsed);
