@@ -245,6 +245,44 @@ class TestOdbcEngine : public QObject {
     QCOMPARE(OdbcErrorKind(state, connecting), kind);
   }
 
+  // A refused login (a wrong or missing password) among the failures to connect, as the
+  // drivers word them.
+  void loginRefused_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("description");
+    QTest::addColumn<bool>("refused");
+    const int connect = int(DbErrorKind::ConnectFailed);
+    QTest::newRow("SQL Server through FreeTDS")
+        << connect
+        << "Cannot connect to the SQL Server database \"NBNData\" on \"host\": [FreeTDS][SQL Server]Login failed for "
+           "user 'sa'. (SQLSTATE 28000)"
+        << true;
+    QTest::newRow("PostgreSQL, wrong password")
+        << connect
+        << "Cannot connect to the database \"Driver=x;Uid=r\": connection to server at \"127.0.0.1\", port 5432 failed: "
+           "FATAL: password authentication failed for user \"r\" (SQLSTATE 08001)"
+        << true;
+    QTest::newRow("PostgreSQL, no password")
+        << connect
+        << "Cannot connect to the database \"Driver=x;Uid=r\": connection to server at \"127.0.0.1\", port 5432 failed: "
+           "fe_sendauth: no password supplied (SQLSTATE 08001)"
+        << true;
+    QTest::newRow("server not reached")
+        << connect
+        << "Cannot connect to the SQL Server database \"NBNData\" on \"127.0.0.1,1\": [FreeTDS][SQL Server]Unable to "
+           "connect: Adaptive Server is unavailable or does not exist (SQLSTATE 08S01)"
+        << false;
+    QTest::newRow("not while connecting") << int(DbErrorKind::Other) << "Login failed for user 'sa'. (SQLSTATE 28000)"
+                                          << false;
+  }
+
+  void loginRefused() {
+    QFETCH(int, kind);
+    QFETCH(QString, description);
+    QFETCH(bool, refused);
+    QCOMPARE(IsLoginRefused(DatabaseError(DbErrorKind(kind), description)), refused);
+  }
+
   // --- The engine against PostgreSQL ------------------------------------------------
 
   void typesAndNulls_data() {

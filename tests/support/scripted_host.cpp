@@ -12,6 +12,12 @@ StructureAnswer ScriptedHost::AskStructure(const QString& title, const QString& 
   return structureAnswers.isEmpty() ? StructureAnswer::No : structureAnswers.takeFirst();
 }
 
+std::optional<QString> ScriptedHost::AskText(const QString& prompt, const QString& title, const QString& current) {
+  questions << title + ": " + prompt + " [" + current + "]";
+  if (texts.isEmpty()) return std::nullopt;
+  return texts.takeFirst();
+}
+
 bool ScriptedHost::AskRetry(const QString& text) {
   questions << text;
   return retryAnswers.isEmpty() ? false : retryAnswers.takeFirst();

@@ -28,6 +28,7 @@ class ScriptedHost : public RunHost {
   void Warning(const QString& text) override { warnings << text; }
   std::optional<QString> AskPassword(const QString& prompt, const QString& title, const QString& current) override;
   StructureAnswer AskStructure(const QString& title, const QString& text) override;
+  std::optional<QString> AskText(const QString& prompt, const QString& title, const QString& current) override;
   bool AskRetry(const QString& text) override;
   void ShowMessage(const QString& text, const QString& title) override { messages << title + ": " + text; }
   QString SelectSpecies(const QString& workFilePath, bool stripPrefix) override {
@@ -35,8 +36,10 @@ class ScriptedHost : public RunHost {
     return speciesSelection;
   }
 
-  // Answers, used in order; when they run out: an empty password, No, Cancel.
+  // Answers, used in order; when they run out: an empty password, No, Cancel, and a
+  // cancelled input box.
   QStringList passwords;
+  QStringList texts;
   QList<StructureAnswer> structureAnswers;
   QList<bool> retryAnswers;
   QString speciesSelection;

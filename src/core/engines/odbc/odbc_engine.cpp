@@ -18,6 +18,15 @@ DbErrorKind OdbcErrorKind(const QString& sqlState, bool connecting) {
   return DbErrorKind::Other;
 }
 
+bool IsLoginRefused(const DatabaseError& error) {
+  if (error.kind() != DbErrorKind::ConnectFailed) return false;
+  const QString& d = error.description();
+  // The session's message ends with the principal diagnostic's state.
+  return d.contains(QLatin1String("(SQLSTATE 28")) || d.contains(QLatin1String("Login failed for user")) ||
+         d.contains(QLatin1String("password authentication failed")) ||
+         d.contains(QLatin1String("no password supplied"));
+}
+
 namespace {
 
 class OdbcDatabase : public Database {

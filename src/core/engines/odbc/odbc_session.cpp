@@ -2,9 +2,9 @@
 
 #include "engines/odbc/odbc_engine.h"
 
-#include <string>
 #include <QStringList>
 #include <algorithm>
+#include <string>
 
 namespace fenwright::odbc {
 namespace {

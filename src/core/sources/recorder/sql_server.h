@@ -12,6 +12,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -48,7 +49,8 @@ class SqlServerConnection {
   std::optional<QString> ReadSqlServer(bool askUser, bool noTimeout, Prompts& prompts, const Clock& clock);
 
   // Opens a given connection text as ReadSqlServer does after its question (the command
-  // line's way in). password, when not empty, stands in for a password the text lacks.
+  // line's way in). password, when not empty, stands in for a password the text lacks
+  // (or takes the place of its own).
   std::optional<QString> Connect(const QString& text, bool noTimeout, Prompts& prompts, const Clock& clock,
                                  const QString& password = {});
 
@@ -56,6 +58,14 @@ class SqlServerConnection {
   Database* database() const;
   // The connection text in use, without its password.
   QString connectionText() const;
+  // The tip TryAuto last gave (database + " On " + server) for the data-path browse
+  // button; empty until "?" was used.
+  QString autoTip() const;
+
+  // The engine that opens the connection, made for a login timeout in seconds (100, or
+  // 0 for no limit): the ODBC engine unless a test puts another in its place.
+  using EngineMaker = std::function<std::unique_ptr<DatabaseEngine>(int loginTimeoutSeconds)>;
+  void SetEngineMaker(EngineMaker maker);
 
   // The preferred-name switch: once on, species names are preferred names until the
   // program ends.
