@@ -1,0 +1,25 @@
+#pragma once
+// The program's pictures, drawn here: its icon (the same design as fenwright.svg) and a
+// chart of DMAP's plotting symbols with their codes.
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+
+class QPainter;
+class QRectF;
+
+namespace fenwright::gui {
+
+QPixmap ProgramPicture(int size);
+QIcon ProgramIcon();
+
+// One DMAP symbol centred in a cell: circles, squares and diamonds in black, grey and
+// white and six sizes, the marks and quantities as their characters. "-" draws nothing.
+void DrawDmapSymbol(QPainter& painter, char code, const QRectF& cell);
+
+// Every code of the symbol list drawn in its family, each over its code character.
+QImage SymbolChart();
+// The codes the chart shows, row after row.
+QString SymbolChartCodes();
+
+}  // namespace fenwright::gui
