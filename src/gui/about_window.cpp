@@ -42,11 +42,12 @@ AboutWindow::AboutWindow(Use use, QWidget* parent) : QDialog(parent) {
     auto* label = new QLabel(this);
     label->setObjectName(name);
     label->setPixmap(pixmap);
-    label->setFixedSize(pixmap.size());
+    label->setFixedSize(pixmap.deviceIndependentSize().toSize());
     return label;
   };
-  grid->addWidget(picture(QStringLiteral("AboutImage0"), ProgramPicture(64)), 0, 0, 4, 1, Qt::AlignTop);
-  QPixmap symbols(64, 64);
+  grid->addWidget(picture(QStringLiteral("AboutImage0"), ProgramPicture(64, devicePixelRatioF())), 0, 0, 4, 1, Qt::AlignTop);
+  QPixmap symbols(QSize(64, 64) * devicePixelRatioF());
+  symbols.setDevicePixelRatio(devicePixelRatioF());
   symbols.fill(Qt::transparent);
   {
     QPainter p(&symbols);

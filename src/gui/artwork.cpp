@@ -34,8 +34,9 @@ int SizeStep(char code, const char* sequence) {
 
 }  // namespace
 
-QPixmap ProgramPicture(int size) {
-  QPixmap pixmap(size, size);
+QPixmap ProgramPicture(int size, qreal pixelRatio) {
+  QPixmap pixmap(QSize(size, size) * pixelRatio);
+  pixmap.setDevicePixelRatio(pixelRatio);
   pixmap.fill(Qt::transparent);
   QPainter p(&pixmap);
   p.setRenderHint(QPainter::Antialiasing);
@@ -134,7 +135,7 @@ QString SymbolChartCodes() {
   return codes;
 }
 
-QImage SymbolChart() {
+QImage SymbolChart(qreal pixelRatio) {
   const int cell = 24;
   const int labelHeight = 14;
   const int captionHeight = 16;
@@ -143,7 +144,8 @@ QImage SymbolChart() {
   const int rowHeight = captionHeight + cell + labelHeight + 6;
   const int width = margin * 2 + columns * cell;
   const int height = margin * 2 + int(std::size(kFamilies)) * rowHeight;
-  QImage image(width, height, QImage::Format_ARGB32_Premultiplied);
+  QImage image(QSize(width, height) * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(pixelRatio);
   image.fill(kPaper);
   QPainter p(&image);
   p.setRenderHint(QPainter::TextAntialiasing);
@@ -171,7 +173,7 @@ QImage SymbolChart() {
   }
   p.setPen(QColor(0xb9, 0xc7, 0xb0));
   p.setBrush(Qt::NoBrush);
-  p.drawRect(image.rect().adjusted(0, 0, -1, -1));
+  p.drawRect(QRectF(0.5, 0.5, width - 1, height - 1));
   return image;
 }
 

@@ -10,7 +10,8 @@ class QRectF;
 
 namespace fenwright::gui {
 
-QPixmap ProgramPicture(int size);
+// size in device-independent pixels, drawn for a screen of that pixel ratio.
+QPixmap ProgramPicture(int size, qreal pixelRatio = 1.0);
 QIcon ProgramIcon();
 
 // One DMAP symbol centred in a cell: circles, squares and diamonds in black, grey and
@@ -18,7 +19,7 @@ QIcon ProgramIcon();
 void DrawDmapSymbol(QPainter& painter, char code, const QRectF& cell);
 
 // Every code of the symbol list drawn in its family, each over its code character.
-QImage SymbolChart();
+QImage SymbolChart(qreal pixelRatio = 1.0);
 // The codes the chart shows, row after row.
 QString SymbolChartCodes();
 

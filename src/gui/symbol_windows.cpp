@@ -69,8 +69,9 @@ SymbolKeyWindow::SymbolKeyWindow(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("DMAP Symbol Key"));
   picture_ = new QLabel(this);
   picture_->setObjectName(QStringLiteral("Simage0"));
-  picture_->setPixmap(QPixmap::fromImage(SymbolChart()));
-  picture_->resize(picture_->pixmap().size());
+  const QImage chart = SymbolChart(devicePixelRatioF());
+  picture_->setPixmap(QPixmap::fromImage(chart));
+  picture_->resize(chart.deviceIndependentSize().toSize());
   ok_ = new QPushButton(QStringLiteral("&Ok"), this);
   ok_->setObjectName(QStringLiteral("Action0"));
   ok_->setDefault(true);
