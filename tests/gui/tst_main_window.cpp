@@ -47,10 +47,12 @@ class TestMainWindow : public QObject {
 
  private slots:
   void initTestCase() {
-    // Windows paths resolve through this Wine prefix; its C: drive holds C:\DMAPW only.
+    // Windows paths resolve through this Wine prefix; its C: drive holds C:\DMAPW and
+    // C:\MARLPIT (in other letters than the dialog names it) only.
     QVERIFY(wine_.isValid());
     QDir().mkpath(wine_.filePath("dosdevices"));
     QDir().mkpath(wine_.filePath("drive_c/DMAPW"));
+    QDir().mkpath(wine_.filePath("drive_c/MARLPIT"));
     QVERIFY(QFile::link(wine_.filePath("drive_c"), wine_.filePath("dosdevices/c:")));
     qputenv("WINEPREFIX", wine_.path().toLocal8Bit());
   }
@@ -633,21 +635,24 @@ class TestMainWindow : public QObject {
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("filter");
     QTest::addColumn<QString>("offered");
+    QTest::addColumn<QString>("folder");  // in the Wine prefix; empty: the home folder
     const QString marlpitFilter = "Marlpit Database (MARLPIT.MDB)|MARLPIT.MDB|All Files *.*|*.*";
     const QString recorderFilter = "Recorder 2000/2 NBNDATA.MDB (NBNDATA.MDB)|NBNDATA.MDB|All Files *.*|*.*";
     const QString sql = "provider=sqloledb.1;data source =fen;initial catalog=nbndata;user id=sa";
-    QTest::newRow("Marlpit, connection text") << "Marlpit" << sql << "Marlpit Data" << marlpitFilter << "Marlpit.mdb";
-    QTest::newRow("Marlpit, empty") << "Marlpit" << "" << "Marlpit Data" << marlpitFilter << "Marlpit.mdb";
-    QTest::newRow("Marlpit, a file") << "Marlpit" << "D:\\Sites\\MARLPIT.MDB" << "Marlpit Data" << marlpitFilter
-                                     << "MARLPIT.MDB";
+    QTest::newRow("Marlpit, connection text")
+        << "Marlpit" << sql << "Marlpit Data" << marlpitFilter << "Marlpit.mdb" << "drive_c/MARLPIT";
+    QTest::newRow("Marlpit, empty") << "Marlpit" << "" << "Marlpit Data" << marlpitFilter << "Marlpit.mdb"
+                                    << "drive_c/MARLPIT";
+    QTest::newRow("Marlpit, a file elsewhere") << "Marlpit" << "D:\\Sites\\MARLPIT.MDB" << "Marlpit Data"
+                                               << marlpitFilter << "MARLPIT.MDB" << "drive_c/MARLPIT";
     QTest::newRow("Recorder 2002, connection text")
-        << "Recorder 2002" << sql << "Recorder 2000/2 Data" << recorderFilter << "Nbndata.mdb";
+        << "Recorder 2002" << sql << "Recorder 2000/2 Data" << recorderFilter << "Nbndata.mdb" << "";
     QTest::newRow("Recorder 2000, connection text")
-        << "Recorder 2000" << sql << "Recorder 2000/2 Data" << recorderFilter << "Nbndata.mdb";
+        << "Recorder 2000" << sql << "Recorder 2000/2 Data" << recorderFilter << "Nbndata.mdb" << "";
     QTest::newRow("Levana") << "Levana" << sql << "Levana Export" << "Levana Export (*.txt)|*.txt|All Files *.*|*.*"
-                            << "";
+                            << "" << "";
     QTest::newRow("MapMate") << "MapMate Export" << "" << "MapMate Export"
-                             << "MapMate Export (*.txt)|*.txt|All Files *.*|*.*" << "";
+                             << "MapMate Export (*.txt)|*.txt|All Files *.*|*.*" << "" << "drive_c";
   }
   void dataBrowseOffersTheSourcesFile() {
     QFETCH(QString, source);
@@ -655,6 +660,7 @@ class TestMainWindow : public QObject {
     QFETCH(QString, title);
     QFETCH(QString, filter);
     QFETCH(QString, offered);
+    QFETCH(QString, folder);
     WindowFixture w;
     ClickEntry(w->controls().sourceList, source);
     w->controls().text[mtext::kDataPath]->setText(dataPath);
@@ -666,6 +672,9 @@ class TestMainWindow : public QObject {
     QCOMPARE(asked[0].title, title);
     QCOMPARE(asked[0].filter, filter);
     QCOMPARE(asked[0].fileName, offered);
+    QCOMPARE(QFileInfo(asked[0].folder).canonicalFilePath(),
+             folder.isEmpty() ? QFileInfo(QDir::homePath()).canonicalFilePath()
+                              : QFileInfo(wine_.filePath(folder)).canonicalFilePath());
     QCOMPARE(Text(w, mtext::kDataPath), dataPath);  // cancelled: as it was
 
     const QString chosen = w.Path("data/export.txt");
