@@ -6,7 +6,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QInputDialog>
-#include <QPushButton>
+#include <utility>
 
 namespace fenwright::gui {
 namespace {

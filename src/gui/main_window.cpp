@@ -271,11 +271,9 @@ void MainWindow::SetInstructions() {
 void MainWindow::SetControls(SourceCode sourceType) {
   const SourceOffers& offers = KindOf(sourceType).offers;
   login_.FiltersApplied = false;  // filters belong to the source they were made for
-  const bool marlpit = offers.countTwoAndUserFields;
-  for (QWidget* w : {static_cast<QWidget*>(c_.check[1]), static_cast<QWidget*>(c_.check[2]),
-                     static_cast<QWidget*>(c_.userFieldLabel[0]), static_cast<QWidget*>(c_.userFieldLabel[1]),
-                     static_cast<QWidget*>(c_.sampleUserField), static_cast<QWidget*>(c_.stageUserField)})
-    w->setEnabled(marlpit);
+  const std::initializer_list<QWidget*> marlpitControls = {c_.check[1], c_.check[2], c_.userFieldLabel[0],
+                                                           c_.userFieldLabel[1], c_.sampleUserField, c_.stageUserField};
+  for (QWidget* control : marlpitControls) control->setEnabled(offers.countTwoAndUserFields);
   if (sourceType == SourceCode::Marlpit && c_.surveyList->count() > 0) c_.surveyList->item(0)->setSelected(true);
   c_.surveyList->setEnabled(offers.surveyList);
   c_.action[9]->setEnabled(offers.surveyList);
@@ -294,7 +292,7 @@ void MainWindow::SetFrames(int optionIndex) {
                                {5, c_.combo[0]},
                                {6, c_.combo[6]},
                                {7, c_.combo[12]}};
-  for (CaptionFrame* frame : c_.frame) frame->SetCaptionColour(Qt::black);
+  for (CaptionFrame* frame : c_.frame) frame->SetCaptionColour(QColor());  // the style's own, black on most
   for (const FrameFocus& f : frames) c_.frame[f.frame]->setEnabled(false);
   if (optionIndex < 2 || optionIndex > 6) return;
   const FrameFocus& chosen = frames[optionIndex - 2];
@@ -551,18 +549,18 @@ void MainWindow::ShowSymbolKey() {
   key->open();
 }
 
-void MainWindow::OpenAboutWindow(int use) {
-  auto* about = new AboutWindow(static_cast<AboutWindow::Use>(use), this);
+void MainWindow::OpenAboutWindow(AboutWindow::Use use) {
+  auto* about = new AboutWindow(use, this);
   about->setAttribute(Qt::WA_DeleteOnClose);
   about_ = about;
   about->open();
 }
 
-void MainWindow::ShowAbout() { OpenAboutWindow(int(AboutWindow::Use::About)); }
+void MainWindow::ShowAbout() { OpenAboutWindow(AboutWindow::Use::About); }
 
 void MainWindow::ShowExtraText() {
   if (runner_->active()) return;
-  OpenAboutWindow(int(AboutWindow::Use::Instructions));
+  OpenAboutWindow(AboutWindow::Use::Instructions);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

@@ -86,7 +86,7 @@ class MainWindow : public QMainWindow, private SettingsLoadObserver, private Run
   void ShowSymbolKey();
   void ShowAbout();
   void ShowExtraText();
-  void OpenAboutWindow(int use);
+  void OpenAboutWindow(AboutWindow::Use use);
   void LoadDefaultSettings();
 
   // A settings file chose the source type.

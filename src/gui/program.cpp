@@ -18,7 +18,6 @@ int RunFenwright(QApplication& app) {
   QApplication::setWindowIcon(ProgramIcon());
 
   const SiteLogin login = ProgramStartFolders();
-  LoadUserOptions(login.ProgramFolder);
 
   AboutWindow splash(AboutWindow::Use::Splash);
   splash.show();

@@ -12,6 +12,7 @@ class CaptionFrame : public QGroupBox {
   Q_OBJECT
  public:
   explicit CaptionFrame(const QString& caption, QWidget* parent = nullptr);
+  // An invalid colour gives the style's own caption colour.
   void SetCaptionColour(const QColor& colour);
   QColor captionColour() const { return captionColour_; }
 

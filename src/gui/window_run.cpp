@@ -72,6 +72,7 @@ bool ExportRunner::Start(const ExportSettings& settings, const RecordFilterSet& 
   keepRunning_ = true;
   RunEnvironment environment;
   environment.programFolder = programFolder;
+  environment.userOptions = LoadUserOptions(programFolder);
   environment.engines.Set(EngineKind::Jet, &jet_);
   thread_ = QThread::create([this, settings, filters, environment] {
     WindowRunHost host(context_, display_, keepRunning_);

@@ -259,7 +259,7 @@ class TestMainWindow : public QObject {
     Click(c.option[option == 2 ? 3 : 2]);
     Click(c.option[option]);
     for (int f = 0; f < 8; ++f) {
-      QCOMPARE(c.frame[f]->captionColour(), f == frame ? QColor(Qt::red) : QColor(Qt::black));
+      QCOMPARE(c.frame[f]->captionColour(), f == frame ? QColor(Qt::red) : QColor());
       const bool symbolFrame = f == 2 || f >= 4;
       QCOMPARE(c.frame[f]->isEnabled(), !symbolFrame || f == frame);
     }
