@@ -1,0 +1,611 @@
+#include "main_window.h"
+
+#include "base/clock.h"
+
+#include "about_window.h"
+#include "artwork.h"
+#include "export/dmap_launcher.h"
+#include "export/map_outputs.h"
+#include "sources/source_kinds.h"
+#include "sql_server_link.h"
+#include "symbol_windows.h"
+#include "widgets.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QTimer>
+#include <algorithm>
+#include <limits>
+
+namespace fenwright::gui {
+namespace {
+
+// The open dialog of a data file, by source type.
+struct DataFileDialog {
+  QString defaultName;
+  QString filter;
+  QString title;
+  QString folder;
+};
+
+DataFileDialog DataFileDialogFor(SourceCode sourceType) {
+  switch (sourceType) {
+    case SourceCode::Marlpit:
+      return {QStringLiteral("Marlpit.mdb"), QStringLiteral("Marlpit Database (MARLPIT.MDB)|MARLPIT.MDB|All Files *.*|*.*"),
+              QStringLiteral("Marlpit Data"), QStringLiteral("C:\\Marlpit\\")};
+    case SourceCode::Levana:
+      return {QString(), QStringLiteral("Levana Export (*.txt)|*.txt|All Files *.*|*.*"), QStringLiteral("Levana Export"),
+              QStringLiteral("C:\\Levana\\")};
+    case SourceCode::MapMateExport:
+      return {QString(), QStringLiteral("MapMate Export (*.txt)|*.txt|All Files *.*|*.*"),
+              QStringLiteral("MapMate Export"), QStringLiteral("C:\\")};
+    default:
+      return {QStringLiteral("Nbndata.mdb"),
+              QStringLiteral("Recorder 2000/2 NBNDATA.MDB (NBNDATA.MDB)|NBNDATA.MDB|All Files *.*|*.*"),
+              QStringLiteral("Recorder 2000/2 Data"), QStringLiteral("C:\\Recorder 2002\\Database\\")};
+  }
+}
+
+QString SettingsFilter() { return QStringLiteral("Setup Files|*.INI|All Files *.*|*.*"); }
+
+// The questions of leaving, as the window asks them.
+class CloseQuestions final : public SettingsDocument::CloseQuestions {
+ public:
+  CloseQuestions(QWidget* window, std::function<std::optional<QString>(const QString&)> askPath)
+      : window_(window), askPath_(std::move(askPath)) {}
+  SettingsDocument::CloseAnswer AskSave() override {
+    switch (Dialogs::Message(window_, QMessageBox::Question, QStringLiteral("Help"),
+                             QStringLiteral("Settings Have Changed, Do You Want To Save Them"),
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel)) {
+      case QMessageBox::Yes: return SettingsDocument::CloseAnswer::Yes;
+      case QMessageBox::No: return SettingsDocument::CloseAnswer::No;
+      default: return SettingsDocument::CloseAnswer::Cancel;
+    }
+  }
+  QString AskSavePath(const QString& initialName) override { return askPath_(initialName).value_or(QString()); }
+  void ShowError(const QString& text) override {
+    Dialogs::Message(window_, QMessageBox::Information, QStringLiteral("Help"), text);
+  }
+
+ private:
+  QWidget* window_;
+  std::function<std::optional<QString>(const QString&)> askPath_;
+};
+
+// The six rows of a value table and their controls.
+struct TableControls {
+  ValueSymbolTable ExportSettings::*table;
+  int firstCombo;
+  int firstSymbol;
+};
+const TableControls kTables[] = {
+    {&ExportSettings::AbundanceRanges, 0, mtext::kAbundanceSymbols},
+    {&ExportSettings::SampleMethods, 6, mtext::kSampleSymbols},
+    {&ExportSettings::Stages, 12, mtext::kStageSymbols},
+};
+
+// The text boxes that hold one text setting each.
+struct TextControl {
+  int index;
+  QString ExportSettings::*field;
+};
+const TextControl kTextControls[] = {
+    {mtext::kDmapPath, &ExportSettings::DmapPath},       {mtext::kYear1, &ExportSettings::Year1},
+    {mtext::kYear2, &ExportSettings::Year2},             {mtext::kBeforeSymbol, &ExportSettings::BeforeSymbol},
+    {mtext::kBetweenSymbol, &ExportSettings::BetweenSymbol}, {mtext::kAfterSymbol, &ExportSettings::AfterSymbol},
+    {mtext::kClassCount, &ExportSettings::ClassCount},   {mtext::kClassInterval, &ExportSettings::ClassInterval},
+    {mtext::kDataPath, &ExportSettings::DataPath},       {mtext::kFilePrefix, &ExportSettings::FilePrefix},
+};
+
+void SelectByData(QComboBox* list, int data) {
+  const int index = list->findData(data);
+  if (index >= 0) list->setCurrentIndex(index);
+}
+
+}  // namespace
+
+MainWindow::MainWindow(const SiteLogin& login, QWidget* parent)
+    : QMainWindow(parent),
+      login_(login),
+      prompts_(this),
+      sqlServer_(std::make_unique<AskOnlySqlServerLink>(this)),
+      runner_(std::make_unique<ExportRunner>(static_cast<RunDisplay&>(*this), this)) {
+  BuildMainWindowControls(this, c_);
+  setWindowIcon(ProgramIcon());
+  setFixedSize(kMainWindowWidth, kMainWindowHeight);
+  ConnectControls();
+  SetInstructions();
+  ShowSettings(document_.settings);
+  ShowCaption();
+  Centre();
+  LoadDefaultSettings();
+}
+
+MainWindow::~MainWindow() {
+  // A run still going reports to this window: it ends first.
+  runner_->RequestStop();
+  runner_->WaitUntilFinished();
+}
+
+void MainWindow::SetSqlServerLink(std::unique_ptr<SqlServerLink> link) { sqlServer_ = std::move(link); }
+
+// ---- binding the settings ----------------------------------------------------------
+
+ExportSettings MainWindow::CurrentSettings() const {
+  ExportSettings s = document_.settings;
+  s.SourceType = ChosenSourceType();
+  for (const TextControl& t : kTextControls) s.*(t.field) = c_.text[t.index]->text();
+  for (int option = 2; option <= 6; ++option)
+    if (c_.option[option]->isChecked()) s.SymbolSource = static_cast<SymbolRule>(option - 2);
+  s.TreatMissingAsOne = !c_.option[8]->isChecked();
+  s.NumericUseCountTwo = c_.check[1]->isChecked() ? 1 : 0;
+  s.RangeUseCountTwo = c_.check[2]->isChecked() ? 1 : 0;
+  for (const TableControls& t : kTables) {
+    ValueSymbolTable& table = s.*(t.table);
+    for (int row = 0; row < 6; ++row) {
+      table.rows[row].value = c_.combo[t.firstCombo + row]->currentText();
+      table.rows[row].symbol = c_.text[t.firstSymbol + row]->text();
+    }
+    table.otherSymbol = c_.text[t.firstSymbol + 6]->text();
+  }
+  s.SampleUserField = c_.sampleUserField->currentData().toInt();
+  s.StageUserField = c_.stageUserField->currentData().toInt();
+  s.Surveys.entries.clear();
+  s.Surveys.selected.clear();
+  for (int i = 0; i < c_.surveyList->count(); ++i) {
+    s.Surveys.entries << c_.surveyList->item(i)->text();
+    s.Surveys.selected << c_.surveyList->item(i)->isSelected();
+  }
+  s.RefreshLists = c_.optionItem[0]->isChecked();
+  s.NoTimeout = c_.optionItem[1]->isChecked();
+  s.UsePreferredNames = c_.optionItem[2]->isChecked();
+  s.First500Only = c_.check[0]->isChecked();
+  s.GoogleEarthOutput = c_.check[3]->isChecked();
+  s.VirtualEarthOutput = c_.check[4]->isChecked();
+  s.GoogleEarthPath = googleEarthPath_;
+  s.VirtualEarthPath = virtualEarthPath_;
+  return s;
+}
+
+void MainWindow::ShowSettings(const ExportSettings& s) {
+  for (int row = 0; row < c_.sourceList->count(); ++row)
+    if (c_.sourceList->item(row)->data(Qt::UserRole).toInt() == int(s.SourceType)) c_.sourceList->setCurrentRow(row);
+  for (const TextControl& t : kTextControls) c_.text[t.index]->setText(s.*(t.field));
+  ShowSymbolTexts(s);
+  for (const TableControls& t : kTables) {
+    const ValueSymbolTable& table = s.*(t.table);
+    for (int row = 0; row < 6; ++row) c_.combo[t.firstCombo + row]->setEditText(table.rows[row].value);
+  }
+  const int option = 2 + int(s.SymbolSource);
+  if (option >= 2 && option <= 6) {
+    c_.option[option]->setChecked(true);
+    SetFrames(option);
+  }
+  c_.option[s.TreatMissingAsOne ? 7 : 8]->setChecked(true);
+  c_.check[1]->setChecked(s.NumericUseCountTwo != 0);
+  c_.check[2]->setChecked(s.RangeUseCountTwo != 0);
+  SelectByData(c_.sampleUserField, s.SampleUserField);
+  SelectByData(c_.stageUserField, s.StageUserField);
+
+  QStringList shown;
+  for (int i = 0; i < c_.surveyList->count(); ++i) shown << c_.surveyList->item(i)->text();
+  if (shown != s.Surveys.entries) {
+    c_.surveyList->clear();
+    c_.surveyList->addItems(s.Surveys.entries);
+  }
+  for (int i = 0; i < c_.surveyList->count(); ++i) c_.surveyList->item(i)->setSelected(s.Surveys.selected.value(i));
+
+  c_.optionItem[0]->setChecked(s.RefreshLists);
+  c_.optionItem[1]->setChecked(s.NoTimeout);
+  c_.optionItem[2]->setChecked(s.UsePreferredNames);
+  c_.check[0]->setChecked(s.First500Only);
+  c_.check[3]->setChecked(s.GoogleEarthOutput);
+  c_.check[4]->setChecked(s.VirtualEarthOutput);
+  googleEarthPath_ = s.GoogleEarthPath;
+  virtualEarthPath_ = s.VirtualEarthPath;
+}
+
+void MainWindow::ShowSymbolTexts(const ExportSettings& s) {
+  c_.text[mtext::kYear2]->setText(s.Year2);
+  c_.text[mtext::kBeforeSymbol]->setText(s.BeforeSymbol);
+  c_.text[mtext::kBetweenSymbol]->setText(s.BetweenSymbol);
+  c_.text[mtext::kAfterSymbol]->setText(s.AfterSymbol);
+  for (const TableControls& t : kTables) {
+    const ValueSymbolTable& table = s.*(t.table);
+    for (int row = 0; row < 6; ++row) c_.text[t.firstSymbol + row]->setText(table.rows[row].symbol);
+    c_.text[t.firstSymbol + 6]->setText(table.otherSymbol);
+  }
+}
+
+SourceCode MainWindow::ChosenSourceType() const {
+  const QListWidgetItem* item = c_.sourceList->currentItem();
+  const auto code = item ? SourceCodeOf(item->data(Qt::UserRole).toInt()) : std::nullopt;
+  return code.value_or(document_.settings.SourceType);
+}
+
+void MainWindow::ShowCaption() { setWindowTitle(document_.caption); }
+
+void MainWindow::Centre() {
+  if (const QScreen* screen = this->screen()) {
+    const QRect area = screen->availableGeometry();
+    move(area.left() + (area.width() - width()) / 2, area.top() + (area.height() - height()) / 2);
+  }
+}
+
+// ---- the window's operations --------------------------------------------------------
+
+void MainWindow::SetInstructions() {
+  const QStringList steps = {
+      QStringLiteral("Set Path To Data"),     QStringLiteral("Set Path To DMAP"), QStringLiteral("Select Symbol Source"),
+      QStringLiteral("Set Symbol Values"),    QStringLiteral("Add Data Filters"), QStringLiteral("Create Files"),
+      QStringLiteral("Run DMAP")};
+  QString procedure;
+  for (const QString& step : steps) procedure += QLatin1Char('\n') + step;
+  c_.procedure->setText(procedure + QLatin1Char('\n'));
+
+  c_.sourceList->clear();
+  for (const SourceKind& kind : SourceKinds()) {
+    auto* item = new QListWidgetItem(kind.name, c_.sourceList);
+    item->setData(Qt::UserRole, int(kind.code));
+  }
+  c_.sourceList->setCurrentRow(0);
+  for (QComboBox* list : {c_.sampleUserField, c_.stageUserField}) {
+    list->clear();
+    for (int n = 1; n <= 8; ++n) list->addItem(QStringLiteral("User %1").arg(n), n);
+    list->setCurrentIndex(0);
+  }
+  c_.surveyList->clear();
+  c_.surveyList->addItem(SurveyList::AllSurveys());
+  c_.surveyList->setCurrentRow(0);
+  c_.surveyList->item(0)->setSelected(true);
+}
+
+void MainWindow::SetControls(SourceCode sourceType) {
+  const SourceOffers& offers = KindOf(sourceType).offers;
+  login_.FiltersApplied = false;  // filters belong to the source they were made for
+  const std::initializer_list<QWidget*> marlpitControls = {c_.check[1], c_.check[2], c_.userFieldLabel[0],
+                                                           c_.userFieldLabel[1], c_.sampleUserField, c_.stageUserField};
+  for (QWidget* control : marlpitControls) control->setEnabled(offers.countTwoAndUserFields);
+  if (sourceType == SourceCode::Marlpit && c_.surveyList->count() > 0) c_.surveyList->item(0)->setSelected(true);
+  c_.surveyList->setEnabled(offers.surveyList);
+  c_.action[9]->setEnabled(offers.surveyList);
+  c_.action[10]->setEnabled(offers.surveyList && offers.dataFilters);
+  c_.option[5]->setEnabled(OffersSymbolRule(sourceType, SymbolRule::SampleMethod));
+  c_.option[6]->setEnabled(OffersSymbolRule(sourceType, SymbolRule::Stage));
+}
+
+void MainWindow::SetFrames(int optionIndex) {
+  struct FrameFocus {
+    int frame;
+    QWidget* first;
+  };
+  const FrameFocus frames[] = {{2, c_.text[mtext::kYear1]},
+                               {4, c_.text[mtext::kClassCount]},
+                               {5, c_.combo[0]},
+                               {6, c_.combo[6]},
+                               {7, c_.combo[12]}};
+  for (CaptionFrame* frame : c_.frame) frame->SetCaptionColour(QColor());  // the style's own, black on most
+  for (const FrameFocus& f : frames) c_.frame[f.frame]->setEnabled(false);
+  if (optionIndex < 2 || optionIndex > 6) return;
+  const FrameFocus& chosen = frames[optionIndex - 2];
+  c_.frame[chosen.frame]->setEnabled(true);
+  c_.frame[chosen.frame]->SetCaptionColour(Qt::red);
+  chosen.first->setFocus();
+}
+
+void MainWindow::SetEnables(bool enabled) {
+  // Everything but the Options items and the progress bar, which stops a run.
+  centralWidget()->setEnabled(enabled);
+  for (QMenu* menu : {c_.fileMenu, c_.optionMenu, c_.helpMenu}) menu->menuAction()->setEnabled(enabled);
+  for (QAction* item : c_.fileItem) item->setEnabled(enabled);
+  for (QAction* item : c_.helpItem) item->setEnabled(enabled);
+  c_.instructionsKey->setEnabled(enabled);
+}
+
+void MainWindow::ShowSymbolList(int textIndex) {
+  auto* list = new SymbolListWindow(this);
+  list->setAttribute(Qt::WA_DeleteOnClose);
+  symbolList_ = list;
+  QLineEdit* box = c_.text[textIndex];
+  connect(list, &QDialog::finished, this, [list, box] {
+    const QString code = list->chosenCode();
+    if (!code.isEmpty()) box->setText(code);
+  });
+  list->open();
+}
+
+void MainWindow::GetFileName(bool dmap) {
+  if (dmap) {
+    QLineEdit* field = c_.text[mtext::kDmapPath];
+    const QString preset = field->text();
+    field->clear();
+    const auto chosen = Dialogs::OpenFile(this, QStringLiteral("DMAP Program"),
+                                          QStringLiteral("DMAPW DMAPW.EXE|DMAPW.EXE|All Files *.*|*.*"),
+                                          QStringLiteral("C:\\DMAPW\\"), preset);
+    field->setText(chosen.value_or(preset));  // a cancelled dialog leaves the path as it was
+    return;
+  }
+  QLineEdit* field = c_.text[mtext::kDataPath];
+  const QString before = field->text();
+  // A Recorder 6 connection text is no file name to offer.
+  QString preset = before.contains(QLatin1String("SQLOLEDB"), Qt::CaseInsensitive) ? QString() : before;
+  field->clear();
+  const DataFileDialog dialog = DataFileDialogFor(ChosenSourceType());
+  if (preset.isEmpty()) preset = dialog.defaultName;
+  const auto chosen = Dialogs::OpenFile(this, dialog.title, dialog.filter, dialog.folder, preset);
+  field->setText(chosen.value_or(before));
+}
+
+// ---- events ------------------------------------------------------------------------
+
+void MainWindow::ConnectControls() {
+  connect(c_.action[0], &QPushButton::clicked, this, &MainWindow::RunDmapClicked);
+  connect(c_.action[1], &QPushButton::clicked, this, &MainWindow::CreateFilesClicked);
+  connect(c_.action[2], &QPushButton::clicked, this, &MainWindow::ShowSymbolKey);
+  connect(c_.action[3], &QPushButton::clicked, this, &QWidget::close);
+  connect(c_.action[4], &QPushButton::clicked, this, [this] { GetFileName(true); });
+  connect(c_.action[5], &QPushButton::clicked, this, &MainWindow::BrowseDataPath);
+  for (int i : {6, 7, 8, 9}) connect(c_.action[i], &QPushButton::clicked, this, &MainWindow::QueryTheData);
+  connect(c_.action[10], &QPushButton::clicked, this, &MainWindow::ShowDataFilters);
+
+  connect(c_.sourceList, &QListWidget::currentRowChanged, this, [this](int row) {
+    if (row < 0) return;
+    MarkChanged();
+    SetControls(ChosenSourceType());
+  });
+  connect(c_.surveyList, &QListWidget::itemSelectionChanged, this, &MainWindow::MarkChanged);
+  for (QComboBox* list : {c_.sampleUserField, c_.stageUserField})
+    connect(list, &QComboBox::activated, this, &MainWindow::MarkChanged);
+  for (int option = 2; option <= 8; ++option) {
+    connect(c_.option[option], &QRadioButton::clicked, this, [this, option] {
+      MarkChanged();
+      if (option <= 6) SetFrames(option);
+    });
+  }
+  connect(c_.check[0], &QCheckBox::clicked, this, &MainWindow::MarkChanged);
+  connect(c_.check[3], &QCheckBox::clicked, this, &MainWindow::GoogleEarthClicked);
+  connect(c_.check[4], &QCheckBox::clicked, this, &MainWindow::VirtualEarthClicked);
+  for (QComboBox* combo : c_.combo) {
+    connect(combo, &QComboBox::editTextChanged, this, &MainWindow::MarkChanged);
+    connect(combo, &QComboBox::activated, this, &MainWindow::MarkChanged);
+  }
+  for (QLineEdit* text : c_.text) {
+    connect(text, &QLineEdit::textChanged, this, &MainWindow::MarkChanged);
+    text->installEventFilter(this);
+  }
+  connect(c_.progress, &ClickableProgressBar::clicked, this, [this] { runner_->RequestStop(); });
+
+  connect(c_.fileItem[0], &QAction::triggered, this, &MainWindow::SaveSettings);
+  connect(c_.fileItem[1], &QAction::triggered, this, &MainWindow::SaveSettingsAs);
+  connect(c_.fileItem[2], &QAction::triggered, this, &MainWindow::LoadSettings);
+  connect(c_.fileItem[3], &QAction::triggered, this, &QWidget::close);
+  connect(c_.helpItem[0], &QAction::triggered, this, &MainWindow::ShowAbout);
+  connect(c_.helpItem[1], &QAction::triggered, this, &MainWindow::ShowExtraText);
+  connect(c_.instructionsKey, &QShortcut::activated, this, &MainWindow::ShowExtraText);
+  connect(runner_.get(), &ExportRunner::finished, this, &MainWindow::RunEnded);
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+  auto* box = qobject_cast<QLineEdit*>(watched);
+  const int index = box ? int(std::find(c_.text.begin(), c_.text.end(), box) - c_.text.begin()) : -1;
+  if (index >= 0 && index < int(c_.text.size())) {
+    switch (event->type()) {
+      case QEvent::FocusIn:
+        // The whole text is selected, also after the click that gave the focus.
+        QTimer::singleShot(0, box, &QLineEdit::selectAll);
+        break;
+      case QEvent::FocusOut:
+        if (index == mtext::kYear1 || index == mtext::kYear2) box->setText(NormaliseYearEntry(box->text(), dates_));
+        break;
+      case QEvent::MouseButtonDblClick:
+        if (mtext::IsSymbolBox(index)) {
+          ShowSymbolList(index);
+          return true;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void MainWindow::MarkChanged() { document_.SettingsChanged = true; }
+
+void MainWindow::CreateFilesClicked() {
+  if (runner_->active()) return;
+  ExportSettings settings = CurrentSettings();
+  const ValidationResult validation = Validate(settings);
+  ShowSymbolTexts(settings);  // Year 2 copied from Year 1, empty symbols as "-"
+  for (const ValidationMessage& message : validation.messages)
+    Dialogs::Message(this, QMessageBox::Information, message.title, message.text);
+  if (!validation.ok) return;
+
+  RecordFilterSet filters = filters_;
+  filters.FiltersApplied = login_.FiltersApplied;
+  SetEnables(false);
+  c_.progress->setRange(0, 1);
+  c_.progress->setValue(0);
+  c_.progress->show();
+  centralWidget()->setCursor(Qt::BusyCursor);
+  runner_->Start(settings, filters, login_.ProgramFolder);
+}
+
+void MainWindow::RunDmapClicked() { RunDmap(c_.text[mtext::kDmapPath]->text(), prompts_, SystemClock()); }
+
+void MainWindow::BrowseDataPath() {
+  if (ChosenSourceType() == SourceCode::Recorder6) {
+    QLineEdit* field = c_.text[mtext::kDataPath];
+    if (const auto connection = sqlServer_->ReadSqlServer(true, field->text())) field->setText(*connection);
+    return;
+  }
+  GetFileName(false);
+}
+
+void MainWindow::QueryTheData() {
+  Dialogs::Message(this, QMessageBox::Information, QStringLiteral("Help"),
+                   QStringLiteral("Querying The Data Is Not Available In This Version"));
+}
+
+void MainWindow::ShowDataFilters() {
+  Dialogs::Message(this, QMessageBox::Information, QStringLiteral("Help"),
+                   QStringLiteral("The Data Filters Are Not Available In This Version"));
+}
+
+void MainWindow::GoogleEarthClicked(bool ticked) {
+  if (!ticked) return;
+  c_.check[4]->setChecked(false);
+  const auto chosen = Dialogs::SaveFile(this, QStringLiteral("Google Earth Output"),
+                                        QStringLiteral("Google Files *.kml|*.kml|All Files *.*|*.*"),
+                                        QStringLiteral("C:\\Fenwright\\"), googleEarthPath_);
+  if (!chosen || chosen->isEmpty()) {
+    c_.check[3]->setChecked(false);  // no file, no output
+    return;
+  }
+  googleEarthPath_ = GetGoogleName(*chosen);
+}
+
+void MainWindow::VirtualEarthClicked(bool ticked) {
+  if (!ticked) return;
+  c_.check[3]->setChecked(false);
+  const auto chosen = Dialogs::SaveFile(this, QStringLiteral("Virtual Earth Output"),
+                                        QStringLiteral("Html Files *.htm|*.htm|All Files *.*|*.*"),
+                                        QStringLiteral("C:\\Fenwright\\"), virtualEarthPath_);
+  if (!chosen || chosen->isEmpty()) {
+    c_.check[4]->setChecked(false);
+    return;
+  }
+  virtualEarthPath_ = GetLiveName(*chosen);
+}
+
+std::optional<QString> MainWindow::GetIniName(const QString& initialName, bool save) {
+  if (save)
+    return Dialogs::SaveFile(this, QStringLiteral("Save Settings"), SettingsFilter(), login_.SettingsFolder,
+                             initialName);
+  return Dialogs::OpenFile(this, QStringLiteral("Load Settings"), SettingsFilter(), login_.SettingsFolder,
+                           initialName);
+}
+
+void MainWindow::SaveTo(const QString& path) {
+  if (path.isEmpty()) return;
+  document_.settings = CurrentSettings();
+  const SaveResult result = document_.SaveMySettings(path);
+  if (!result.ok) Dialogs::Message(this, QMessageBox::Information, QStringLiteral("Help"), result.error);
+}
+
+void MainWindow::SaveSettings() {
+  if (document_.SaveGoesToDefaultFile()) {
+    SaveTo(document_.DefaultSettingsFile);
+    return;
+  }
+  SaveTo(GetIniName(document_.CurrentSettingsFile, true).value_or(QString()));
+}
+
+void MainWindow::SaveSettingsAs() { SaveTo(GetIniName(document_.CurrentSettingsFile, true).value_or(QString())); }
+
+void MainWindow::LoadSettings() {
+  const auto path = GetIniName(document_.CurrentSettingsFile, false);
+  if (!path || path->isEmpty()) return;
+  document_.settings = CurrentSettings();
+  if (!document_.LoadMySettings(*path, false, this)) return;
+  ShowSettings(document_.settings);
+  document_.SettingsChanged = false;
+  ShowCaption();
+}
+
+void MainWindow::LoadDefaultSettings() {
+  const QString path = login_.ProgramFolder + DefaultSettingsFileName();
+  document_.settings = CurrentSettings();
+  document_.LoadMySettings(path, true, this);
+  // Without a default file yet, "&Save Settings" writes one.
+  if (document_.CurrentSettingsFile.isEmpty()) document_.CurrentSettingsFile = document_.DefaultSettingsFile;
+  ShowSettings(document_.settings);
+  document_.SettingsChanged = false;
+  ShowCaption();
+}
+
+void MainWindow::SourceTypeApplied(ExportSettings& settings) {
+  SetControls(settings.SourceType);
+  if (settings.SourceType == SourceCode::Recorder6) {
+    if (const auto connection = sqlServer_->ReadSqlServer(false, settings.DataPath)) settings.DataPath = *connection;
+  }
+}
+
+void MainWindow::ShowSymbolKey() {
+  auto* key = new SymbolKeyWindow(this);
+  key->setAttribute(Qt::WA_DeleteOnClose);
+  symbolKey_ = key;
+  key->open();
+}
+
+void MainWindow::OpenAboutWindow(AboutWindow::Use use) {
+  auto* about = new AboutWindow(use, this);
+  about->setAttribute(Qt::WA_DeleteOnClose);
+  about_ = about;
+  about->open();
+}
+
+void MainWindow::ShowAbout() { OpenAboutWindow(AboutWindow::Use::About); }
+
+void MainWindow::ShowExtraText() {
+  if (runner_->active()) return;
+  OpenAboutWindow(AboutWindow::Use::Instructions);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+  if (runner_->active()) {
+    // The run stops first (or ends, for a source that cannot be stopped); then the
+    // window asks about the settings as usual.
+    runner_->RequestStop();
+    closeAfterRun_ = true;
+    SetEnables(false);
+    event->ignore();
+    return;
+  }
+  document_.settings = CurrentSettings();
+  CloseQuestions questions(this, [this](const QString& initial) { return GetIniName(initial, true); });
+  if (document_.QueryAppClose(questions) == SettingsDocument::CloseDecision::EndProgram) event->accept();
+  else event->ignore();
+}
+
+// ---- the run's display --------------------------------------------------------------
+
+void MainWindow::RunStatus(const QString& text) { c_.status->setText(text); }
+
+void MainWindow::RunProgress(qint64 maximum, qint64 value) {
+  // The bar counts in int; a larger count is shown in proportion.
+  constexpr qint64 kLimit = std::numeric_limits<int>::max();
+  if (maximum > kLimit) {
+    value = qint64(double(value) / double(maximum) * 1e6);
+    maximum = 1000000;
+  }
+  c_.progress->setRange(0, int(std::max<qint64>(maximum, 1)));
+  c_.progress->setValue(int(std::clamp<qint64>(value, 0, std::max<qint64>(maximum, 1))));
+}
+
+void MainWindow::RunProgressVisible(bool visible) { c_.progress->setVisible(visible); }
+
+void MainWindow::RunEnables(bool enabled) { SetEnables(enabled && !closeAfterRun_); }
+
+void MainWindow::RunEnded() {
+  centralWidget()->unsetCursor();
+  c_.progress->hide();
+  SetEnables(true);
+  emit runFinished();
+  if (closeAfterRun_) {
+    closeAfterRun_ = false;
+    close();
+  }
+}
+
+}  // namespace fenwright::gui

@@ -1,0 +1,401 @@
+#include "main_window_controls.h"
+
+#include "widgets.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+namespace fenwright::gui {
+namespace {
+
+constexpr int kFrameSpacing = 4;
+constexpr int kSymbolBoxWidth = 28;
+constexpr int kSmallButtonWidth = 26;
+constexpr int kLeftColumnWidth = 246;
+// The frames that hold "Use Count Two In Marlpit".
+constexpr int kWideFrameWidth = 194;
+
+// Builds the controls frame by frame, remembering the order for the tab key.
+class Builder {
+ public:
+  Builder(QMainWindow* window, MainWindowControls& c) : window_(window), c_(c) {}
+
+  void Build();
+
+ private:
+  template <typename W>
+  W* Named(W* widget, const QString& name) {
+    widget->setObjectName(name);
+    if (widget->focusPolicy() != Qt::NoFocus) tabOrder_.append(widget);
+    return widget;
+  }
+  CaptionFrame* Frame(int index, const QString& caption);
+  QLabel* Label(const QString& text, QWidget* parent, bool wrap = false);
+  QLineEdit* Text(int index, QWidget* parent, int fixedWidth = 0);
+  QComboBox* Combo(int index, QWidget* parent);
+  QPushButton* Action(int index, const QString& caption, QWidget* parent, const QString& tip = {});
+  QPushButton* QueryButton(int index, QWidget* parent);
+  QRadioButton* Option(int index, const QString& caption, QWidget* parent);
+  QCheckBox* Check(int index, const QString& caption, QWidget* parent, const QString& tip = {});
+  // A "Use Count Two In Marlpit" box.
+  QCheckBox* CountTwo(int index, QWidget* parent);
+  QComboBox* UserFieldList(int listIndex, QWidget* parent);
+
+  QWidget* OptionsFrame();
+  QWidget* SymbolSourceFrame();
+  QWidget* YearRangesFrame();
+  QWidget* NumericAbundanceFrame();
+  QWidget* ProcedureFrame();
+  // Abundance Ranges, Sample Method, Stage: six rows of value and symbol, then Other.
+  QWidget* ValueTableFrame(int frameIndex, const QString& caption, const QString& rowLabel, int firstCombo,
+                           int firstSymbol, int queryButton, int userFieldList);
+  QLayout* BottomRow(QWidget* parent);
+  void Menus();
+  void StatusBar();
+
+  QMainWindow* window_;
+  MainWindowControls& c_;
+  QList<QWidget*> tabOrder_;
+};
+
+QGridLayout* FrameGrid(QWidget* frame) {
+  auto* grid = new QGridLayout(frame);
+  grid->setContentsMargins(5, 3, 5, 5);
+  grid->setHorizontalSpacing(4);
+  grid->setVerticalSpacing(2);
+  return grid;
+}
+
+CaptionFrame* Builder::Frame(int index, const QString& caption) {
+  auto* frame = new CaptionFrame(caption);
+  frame->setObjectName(QStringLiteral("Mframe%1").arg(index));
+  c_.frame[index] = frame;
+  return frame;
+}
+
+QLabel* Builder::Label(const QString& text, QWidget* parent, bool wrap) {
+  auto* label = new QLabel(text, parent);
+  if (wrap) {
+    // A caption longer than its frame is wide takes two lines.
+    label->setWordWrap(true);
+    label->setMinimumHeight(label->fontMetrics().lineSpacing() * 2 + 2);
+  }
+  return label;
+}
+
+QLineEdit* Builder::Text(int index, QWidget* parent, int fixedWidth) {
+  auto* edit = Named(new QLineEdit(parent), QStringLiteral("Mtext%1").arg(index));
+  if (fixedWidth > 0) edit->setFixedWidth(fixedWidth);
+  c_.text[index] = edit;
+  return edit;
+}
+
+QComboBox* Builder::Combo(int index, QWidget* parent) {
+  auto* combo = Named(new QComboBox(parent), QStringLiteral("Mcombo%1").arg(index));
+  combo->setEditable(true);
+  combo->setInsertPolicy(QComboBox::NoInsert);
+  combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  combo->setMinimumContentsLength(3);
+  combo->setMinimumWidth(60);
+  combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  c_.combo[index] = combo;
+  return combo;
+}
+
+QPushButton* Builder::Action(int index, const QString& caption, QWidget* parent, const QString& tip) {
+  auto* button = Named(new QPushButton(caption, parent), QStringLiteral("Action%1").arg(index));
+  button->setAutoDefault(false);
+  if (!tip.isEmpty()) button->setToolTip(tip);
+  c_.action[index] = button;
+  return button;
+}
+
+QPushButton* Builder::QueryButton(int index, QWidget* parent) {
+  QPushButton* button = Action(index, QStringLiteral("?"), parent, QStringLiteral("Query The Data"));
+  button->setFixedWidth(kSmallButtonWidth);
+  return button;
+}
+
+QRadioButton* Builder::Option(int index, const QString& caption, QWidget* parent) {
+  auto* option = Named(new QRadioButton(caption, parent), QStringLiteral("Moption%1").arg(index));
+  c_.option[index] = option;
+  return option;
+}
+
+QCheckBox* Builder::Check(int index, const QString& caption, QWidget* parent, const QString& tip) {
+  auto* check = Named(new QCheckBox(caption, parent), QStringLiteral("Mcheck%1").arg(index));
+  if (!tip.isEmpty()) check->setToolTip(tip);
+  c_.check[index] = check;
+  return check;
+}
+
+QCheckBox* Builder::CountTwo(int index, QWidget* parent) {
+  return Check(index, QStringLiteral("&Use Count Two In Marlpit"), parent,
+               QStringLiteral("Use Count Two Instead Of Count One"));
+}
+
+QComboBox* Builder::UserFieldList(int listIndex, QWidget* parent) {
+  auto* list = Named(new QComboBox(parent), QStringLiteral("Mlist%1").arg(listIndex));
+  (listIndex == 1 ? c_.sampleUserField : c_.stageUserField) = list;
+  return list;
+}
+
+QWidget* Builder::OptionsFrame() {
+  CaptionFrame* frame = Frame(0, QStringLiteral("Options"));
+  QGridLayout* grid = FrameGrid(frame);
+  c_.sourceList = Named(new QListWidget(frame), QStringLiteral("Mlist0"));
+  c_.sourceList->setFixedWidth(112);
+  c_.sourceList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  grid->addWidget(c_.sourceList, 0, 0, 6, 1);
+
+  auto pathRow = [&](int row, const QString& caption, int textIndex, int browseIndex) {
+    grid->addWidget(Label(caption, frame), row, 1, 1, 2);
+    grid->addWidget(Text(textIndex, frame), row + 1, 1);
+    QPushButton* browse = Action(browseIndex, QStringLiteral("..."), frame);
+    browse->setFixedWidth(kSmallButtonWidth);
+    grid->addWidget(browse, row + 1, 2);
+  };
+  pathRow(0, QStringLiteral("Path To Data"), mtext::kDataPath, 5);
+  pathRow(2, QStringLiteral("Path To DMAPW"), mtext::kDmapPath, 4);
+  grid->addWidget(Label(QStringLiteral("DMAP File Prefix"), frame), 4, 1, 1, 2);
+  grid->addWidget(Text(mtext::kFilePrefix, frame), 5, 1, 1, 2);
+  grid->setColumnStretch(1, 1);
+  return frame;
+}
+
+QWidget* Builder::SymbolSourceFrame() {
+  CaptionFrame* frame = Frame(1, QStringLiteral("Symbol Source"));
+  QGridLayout* grid = FrameGrid(frame);
+  const char* captions[] = {"Year Range", "Numeric Abundance", "Abundance Range", "Sample Method", "Stage"};
+  for (int option = 2; option <= 6; ++option)
+    grid->addWidget(Option(option, QString::fromLatin1(captions[option - 2]), frame), option - 2, 0);
+  grid->setColumnStretch(1, 1);
+  return frame;
+}
+
+QWidget* Builder::YearRangesFrame() {
+  CaptionFrame* frame = Frame(2, QStringLiteral("Year Ranges"));
+  QGridLayout* grid = FrameGrid(frame);
+  const struct {
+    const char* caption;
+    int index;
+    int width;
+  } rows[] = {
+      {"Year 1", mtext::kYear1, 50},
+      {"Year 2", mtext::kYear2, 50},
+      {"Before Year 1", mtext::kBeforeSymbol, kSymbolBoxWidth},
+      {"Year 1 To Year 2 Inclusive", mtext::kBetweenSymbol, kSymbolBoxWidth},
+      {"After Year 2", mtext::kAfterSymbol, kSymbolBoxWidth},
+  };
+  int row = 0;
+  for (const auto& r : rows) {
+    grid->addWidget(Label(QString::fromLatin1(r.caption), frame), row, 0);
+    grid->addWidget(Text(r.index, frame, r.width), row, 1);
+    ++row;
+  }
+  grid->setColumnStretch(2, 1);
+  return frame;
+}
+
+QWidget* Builder::NumericAbundanceFrame() {
+  CaptionFrame* frame = Frame(4, QStringLiteral("Numeric Abundance"));
+  QGridLayout* grid = FrameGrid(frame);
+  grid->addWidget(Label(QStringLiteral("Number Of Classes"), frame), 0, 0);
+  grid->addWidget(Text(mtext::kClassCount, frame, kSymbolBoxWidth), 0, 1);
+  grid->addWidget(Label(QStringLiteral("Class Interval"), frame), 1, 0);
+  grid->addWidget(Text(mtext::kClassInterval, frame, kSymbolBoxWidth), 1, 1);
+  grid->addWidget(Label(QStringLiteral("No Numeric Abundance For Record"), frame, true), 2, 0, 1, 3);
+  auto* missing = new QHBoxLayout;
+  missing->addWidget(Option(7, QStringLiteral("Treat As 1"), frame));
+  missing->addWidget(Option(8, QStringLiteral("Ignore"), frame));
+  missing->addStretch(1);
+  grid->addLayout(missing, 3, 0, 1, 3);
+  grid->addWidget(CountTwo(1, frame), 4, 0, 1, 3);
+  grid->setRowStretch(5, 1);
+  grid->setColumnStretch(2, 1);
+  return frame;
+}
+
+QWidget* Builder::ProcedureFrame() {
+  CaptionFrame* frame = Frame(3, QStringLiteral("Procedure"));
+  QGridLayout* grid = FrameGrid(frame);
+  c_.procedure = new QLabel(frame);
+  c_.procedure->setObjectName(QStringLiteral("Mlabel6"));
+  c_.procedure->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  grid->addWidget(c_.procedure, 0, 0, 3, 1);
+  grid->addWidget(Action(10, QStringLiteral("&Data Filters"), frame,
+                         QStringLiteral("Add Filters for Survey, Site, Vice County, Recorder, Etc")),
+                  0, 1, 1, 2);
+  c_.surveyList = Named(new QListWidget(frame), QStringLiteral("Mlist3"));
+  c_.surveyList->setSelectionMode(QAbstractItemView::MultiSelection);
+  c_.surveyList->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+  grid->addWidget(c_.surveyList, 1, 1, 1, 2);
+  grid->addWidget(QueryButton(9, frame), 2, 2, Qt::AlignRight);
+  grid->setColumnStretch(1, 1);
+  grid->setRowStretch(1, 1);
+  return frame;
+}
+
+QWidget* Builder::ValueTableFrame(int frameIndex, const QString& caption, const QString& rowLabel, int firstCombo,
+                                  int firstSymbol, int queryButton, int userFieldList) {
+  CaptionFrame* frame = Frame(frameIndex, caption);
+  QGridLayout* grid = FrameGrid(frame);
+  for (int row = 0; row < 6; ++row) {
+    grid->addWidget(Label(QStringLiteral("%1 %2").arg(rowLabel).arg(row + 1), frame), row, 0);
+    grid->addWidget(Combo(firstCombo + row, frame), row, 1, 1, 2);
+    grid->addWidget(Text(firstSymbol + row, frame, kSymbolBoxWidth), row, 3);
+  }
+  grid->addWidget(Label(QStringLiteral("Other"), frame), 6, 0);
+  grid->addWidget(Text(firstSymbol + 6, frame, kSymbolBoxWidth), 6, 3);
+  grid->addWidget(QueryButton(queryButton, frame), 6, 2, Qt::AlignRight);
+  if (userFieldList == 0) {
+    grid->addWidget(CountTwo(2, frame), 7, 0, 1, 4);
+  } else {
+    QLabel* label = Label(QStringLiteral("User Defined Field In Marlpit"), frame, true);
+    c_.userFieldLabel[userFieldList - 1] = label;
+    grid->addWidget(label, 7, 0, 1, 4);
+    grid->addWidget(UserFieldList(userFieldList, frame), 8, 0, 1, 3);
+  }
+  grid->setRowStretch(9, 1);
+  grid->setColumnStretch(1, 1);
+  return frame;
+}
+
+QLayout* Builder::BottomRow(QWidget* parent) {
+  auto* row = new QHBoxLayout;
+  row->setSpacing(8);
+  row->addWidget(Action(3, QStringLiteral("&Exit"), parent));
+  row->addWidget(Action(2, QStringLiteral("&Symbol Key"), parent));
+  row->addWidget(Check(0, QStringLiteral("&First 500 Records Only"), parent));
+  auto* outputs = new QVBoxLayout;
+  outputs->setSpacing(0);
+  outputs->addWidget(Check(4, QStringLiteral("Output To &Virtual Earth"), parent));
+  outputs->addWidget(Check(3, QStringLiteral("Output To &Google Earth"), parent));
+  row->addLayout(outputs);
+  row->addStretch(1);
+  row->addWidget(Action(1, QStringLiteral("&Create Files"), parent));
+  row->addWidget(Action(0, QStringLiteral("&Run DMAP"), parent));
+  return row;
+}
+
+void Builder::Menus() {
+  QMenuBar* bar = window_->menuBar();
+  auto item = [](QMenu* menu, const QString& caption, const QString& name) {
+    QAction* action = menu->addAction(caption);
+    action->setObjectName(name);
+    return action;
+  };
+  c_.fileMenu = bar->addMenu(QStringLiteral("&File"));
+  c_.fileMenu->setObjectName(QStringLiteral("FileMenu"));
+  c_.fileItem[0] = item(c_.fileMenu, QStringLiteral("&Save Settings"), QStringLiteral("Fmenu0"));
+  c_.fileItem[1] = item(c_.fileMenu, QStringLiteral("Save Settings &As"), QStringLiteral("Fmenu1"));
+  c_.fileItem[2] = item(c_.fileMenu, QStringLiteral("&Load Settings"), QStringLiteral("Fmenu2"));
+  c_.fileItem[3] = item(c_.fileMenu, QStringLiteral("&Exit"), QStringLiteral("Fmenu3"));
+
+  c_.optionMenu = bar->addMenu(QStringLiteral("&Options"));
+  c_.optionMenu->setObjectName(QStringLiteral("OptionMenu"));
+  c_.optionItem[0] = item(c_.optionMenu, QStringLiteral("&Refresh Lists On Startup And Change Of Data Source"),
+                          QStringLiteral("Omenu0"));
+  c_.optionItem[1] = item(c_.optionMenu, QStringLiteral("&Unlimited Timeout For Sql Server"), QStringLiteral("Omenu1"));
+  c_.optionItem[2] = item(c_.optionMenu, QStringLiteral("Use &Preferred Names For R6"), QStringLiteral("Omenu2"));
+  for (QAction* option : c_.optionItem) option->setCheckable(true);
+
+  c_.helpMenu = bar->addMenu(QStringLiteral("&Help"));
+  c_.helpMenu->setObjectName(QStringLiteral("HelpMenu"));
+  c_.helpItem[0] = item(c_.helpMenu, QStringLiteral("&About This Program"), QStringLiteral("Hmenu0"));
+  c_.helpItem[1] = item(c_.helpMenu, QStringLiteral("&Extra Instructions"), QStringLiteral("Hmenu1"));
+
+  c_.instructionsKey = new QShortcut(QKeySequence(Qt::Key_F1), window_);
+  c_.instructionsKey->setContext(Qt::WindowShortcut);
+}
+
+void Builder::StatusBar() {
+  QStatusBar* bar = window_->statusBar();
+  bar->setSizeGripEnabled(false);
+  c_.status = new QLabel(bar);
+  c_.status->setObjectName(QStringLiteral("Mstatus"));
+  bar->addWidget(c_.status, 1);
+  c_.progress = new ClickableProgressBar(bar);
+  c_.progress->setObjectName(QStringLiteral("Eprogress"));
+  c_.progress->setFixedWidth(220);
+  c_.progress->setTextVisible(false);
+  c_.progress->setCursor(Qt::PointingHandCursor);
+  c_.progress->hide();
+  bar->addPermanentWidget(c_.progress);
+}
+
+void Builder::Build() {
+  Menus();
+  auto* central = new QWidget(window_);
+  central->setObjectName(QStringLiteral("MainForm"));
+  auto* layout = new QVBoxLayout(central);
+  layout->setContentsMargins(4, 4, 4, 2);
+  layout->setSpacing(kFrameSpacing);
+
+  auto* frames = new QHBoxLayout;
+  frames->setSpacing(kFrameSpacing);
+  auto* left = new QVBoxLayout;
+  left->setSpacing(kFrameSpacing);
+  auto* right = new QVBoxLayout;
+  right->setSpacing(kFrameSpacing);
+  auto* rightTop = new QHBoxLayout;
+  rightTop->setSpacing(kFrameSpacing);
+  auto* rightBottom = new QHBoxLayout;
+  rightBottom->setSpacing(kFrameSpacing);
+
+  QWidget* options = OptionsFrame();
+  QWidget* symbolSource = SymbolSourceFrame();
+  QWidget* years = YearRangesFrame();
+  QWidget* numeric = NumericAbundanceFrame();
+  QWidget* procedure = ProcedureFrame();
+  QWidget* abundance = ValueTableFrame(5, QStringLiteral("Abundance Ranges"), QStringLiteral("Abn"), 0,
+                                       mtext::kAbundanceSymbols, 6, 0);
+  QWidget* sample = ValueTableFrame(6, QStringLiteral("Sample Method"), QStringLiteral("Smp"), 6,
+                                    mtext::kSampleSymbols, 7, 1);
+  QWidget* stage = ValueTableFrame(7, QStringLiteral("Stage"), QStringLiteral("Stg"), 12, mtext::kStageSymbols, 8, 2);
+  for (QWidget* frame : {options, symbolSource, years, numeric, procedure, abundance, sample, stage})
+    frame->setParent(central);
+
+  left->addWidget(options);
+  left->addWidget(symbolSource);
+  left->addWidget(years, 1);
+  rightTop->addWidget(numeric, 0);
+  rightTop->addWidget(procedure, 1);
+  rightBottom->addWidget(abundance, 0);
+  rightBottom->addWidget(sample, 1);
+  rightBottom->addWidget(stage, 1);
+  numeric->setFixedWidth(kWideFrameWidth);
+  abundance->setFixedWidth(kWideFrameWidth);
+  right->addLayout(rightTop, 0);
+  right->addLayout(rightBottom, 1);
+  frames->addLayout(left, 0);
+  frames->addLayout(right, 1);
+  for (QWidget* frame : {options, symbolSource, years}) frame->setFixedWidth(kLeftColumnWidth);
+  layout->addLayout(frames, 1);
+  layout->addLayout(BottomRow(central));
+  window_->setCentralWidget(central);
+  StatusBar();
+
+  for (qsizetype i = 1; i < tabOrder_.size(); ++i) QWidget::setTabOrder(tabOrder_[i - 1], tabOrder_[i]);
+}
+
+}  // namespace
+
+void BuildMainWindowControls(QMainWindow* window, MainWindowControls& controls) {
+  Builder(window, controls).Build();
+}
+
+}  // namespace fenwright::gui

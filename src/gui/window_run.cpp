@@ -1,0 +1,109 @@
+#include "window_run.h"
+
+#include "app/report_error.h"
+
+#include <QEventLoop>
+#include <QMetaObject>
+#include <QThread>
+#include <exception>
+
+namespace fenwright::gui {
+
+WindowRunHost::WindowRunHost(QObject* context, RunDisplay& display, const std::atomic<bool>& keepRunning)
+    : context_(context), display_(display), keepRunning_(keepRunning) {}
+
+template <typename F>
+void WindowRunHost::Post(F call) {
+  QMetaObject::invokeMethod(context_, std::move(call), Qt::QueuedConnection);
+}
+
+template <typename F>
+auto WindowRunHost::Ask(F question) -> decltype(question()) {
+  using Answer = decltype(question());
+  if (QThread::currentThread() == context_->thread()) return question();
+  Answer answer{};
+  QMetaObject::invokeMethod(context_, [&] { answer = question(); }, Qt::BlockingQueuedConnection);
+  return answer;
+}
+
+void WindowRunHost::Status(const QString& text) {
+  Post([&display = display_, text] { display.RunStatus(text); });
+}
+
+void WindowRunHost::Progress(qint64 maximum, qint64 value) {
+  Post([&display = display_, maximum, value] { display.RunProgress(maximum, value); });
+}
+
+void WindowRunHost::ProgressVisible(bool visible) {
+  Post([&display = display_, visible] { display.RunProgressVisible(visible); });
+}
+
+void WindowRunHost::SetEnables(bool enabled) {
+  Post([&display = display_, enabled] { display.RunEnables(enabled); });
+}
+
+void WindowRunHost::ShowMessage(const QString& text, const QString& title) {
+  Ask([&] {
+    display_.RunPrompts().ShowMessage(text, title);
+    return true;
+  });
+}
+
+bool WindowRunHost::AskRetry(const QString& text) {
+  return Ask([&] { return display_.RunPrompts().AskRetry(text); });
+}
+
+std::optional<QString> WindowRunHost::AskPassword(const QString& prompt, const QString& title,
+                                                  const QString& current) {
+  return Ask([&] { return display_.RunPrompts().AskPassword(prompt, title, current); });
+}
+
+StructureAnswer WindowRunHost::AskStructure(const QString& title, const QString& text) {
+  return Ask([&] { return display_.RunPrompts().AskStructure(title, text); });
+}
+
+ExportRunner::ExportRunner(RunDisplay& display, QObject* context) : display_(display), context_(context) {}
+
+ExportRunner::~ExportRunner() { WaitUntilFinished(); }
+
+bool ExportRunner::Start(const ExportSettings& settings, const RecordFilterSet& filters,
+                         const QString& programFolder) {
+  if (thread_) return false;
+  keepRunning_ = true;
+  RunEnvironment environment;
+  environment.programFolder = programFolder;
+  environment.userOptions = LoadUserOptions(programFolder);
+  environment.engines.Set(EngineKind::Jet, &jet_);
+  thread_ = QThread::create([this, settings, filters, environment] {
+    WindowRunHost host(context_, display_, keepRunning_);
+    try {
+      result_ = CreateFiles(settings, filters, host, environment);
+    } catch (const std::exception& error) {
+      // Nothing may escape the thread; the window comes back either way.
+      host.ShowMessage(UnexpectedErrorText(QStringLiteral("MainForm:CreateFiles"), 0, QString::fromLocal8Bit(error.what())),
+                       QStringLiteral("Help"));
+    }
+  });
+  thread_->setObjectName(QStringLiteral("export run"));
+  connect(thread_, &QThread::finished, this, &ExportRunner::ThreadFinished, Qt::QueuedConnection);
+  result_ = RunResult{};
+  thread_->start();
+  return true;
+}
+
+void ExportRunner::ThreadFinished() {
+  if (!thread_) return;
+  thread_->wait();
+  delete thread_;
+  thread_ = nullptr;
+  emit finished();
+}
+
+void ExportRunner::WaitUntilFinished() {
+  if (!thread_) return;
+  QEventLoop loop;
+  connect(this, &ExportRunner::finished, &loop, &QEventLoop::quit);
+  if (thread_) loop.exec();
+}
+
+}  // namespace fenwright::gui

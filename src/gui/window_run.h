@@ -1,0 +1,88 @@
+#pragma once
+// The export run behind the main window: CreateFiles on a thread of its own, so that the
+// window repaints and the progress bar takes a click while it runs. What the run shows
+// goes to the window's thread as queued calls; what it asks is asked there while the
+// run waits for the answer.
+#include "app/prompts.h"
+#include "engines/jet/jet_engine.h"
+#include "export/run.h"
+
+#include <QObject>
+#include <atomic>
+
+class QThread;
+
+namespace fenwright::gui {
+
+// The window's side of a run; every call arrives on the window's thread.
+class RunDisplay {
+ public:
+  virtual ~RunDisplay() = default;
+  virtual void RunStatus(const QString& text) = 0;
+  virtual void RunProgress(qint64 maximum, qint64 value) = 0;
+  virtual void RunProgressVisible(bool visible) = 0;
+  virtual void RunEnables(bool enabled) = 0;
+  virtual Prompts& RunPrompts() = 0;
+};
+
+// The run's host, living on the run's thread.
+class WindowRunHost : public RunHost {
+ public:
+  // context: an object of the window's thread that the calls are queued to.
+  WindowRunHost(QObject* context, RunDisplay& display, const std::atomic<bool>& keepRunning);
+
+  void Status(const QString& text) override;
+  void Progress(qint64 maximum, qint64 value) override;
+  void ProgressVisible(bool visible) override;
+  bool KeepRunning() override { return keepRunning_.load(); }
+  void SetEnables(bool enabled) override;
+
+  void ShowMessage(const QString& text, const QString& title) override;
+  bool AskRetry(const QString& text) override;
+  std::optional<QString> AskPassword(const QString& prompt, const QString& title, const QString& current) override;
+  StructureAnswer AskStructure(const QString& title, const QString& text) override;
+
+ private:
+  template <typename F>
+  void Post(F call);
+  template <typename F>
+  auto Ask(F question) -> decltype(question());
+
+  QObject* context_;
+  RunDisplay& display_;
+  const std::atomic<bool>& keepRunning_;
+};
+
+class ExportRunner : public QObject {
+  Q_OBJECT
+ public:
+  ExportRunner(RunDisplay& display, QObject* context);
+  ~ExportRunner() override;
+
+  // Starts a run unless one is running; false when one is.
+  bool Start(const ExportSettings& settings, const RecordFilterSet& filters, const QString& programFolder);
+  bool active() const { return thread_ != nullptr; }
+
+  // Cleared by a click on the progress bar; a loop that can be cancelled stops.
+  bool keepRunning() const { return keepRunning_.load(); }
+  void RequestStop() { keepRunning_ = false; }
+
+  // Lets the window's events run (the run's questions among them) until the run ends.
+  void WaitUntilFinished();
+  const RunResult& lastResult() const { return result_; }
+
+ signals:
+  void finished();
+
+ private:
+  void ThreadFinished();
+
+  RunDisplay& display_;
+  QObject* context_;
+  JetEngine jet_;
+  std::atomic<bool> keepRunning_{true};
+  QThread* thread_ = nullptr;
+  RunResult result_;
+};
+
+}  // namespace fenwright::gui

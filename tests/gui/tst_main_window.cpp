@@ -1,0 +1,796 @@
+// The main window driven as the user drives it: clicks, keys and answered dialogs.
+#include "app/settings_file.h"
+#include "sources/source_kinds.h"
+#include "support/test_files.h"
+#include "widgets.h"
+#include "window_checks.h"
+#include "window_driver.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QShortcut>
+#include <QtTest>
+
+using namespace fenwright;
+using namespace fenwright::gui;
+using namespace fenwright::test;
+
+namespace {
+
+const QString kSqlPrompt = QStringLiteral("Enter SQL server details (Enter ? for Automatic)");
+
+// Whether the window offers the control: its own state, whatever its frame's.
+bool Offered(const QWidget* control) { return control->isEnabledTo(control->parentWidget()); }
+
+QString Text(WindowFixture& w, int index) { return w->controls().text[index]->text(); }
+
+// A settings file as the window writes it, with a change or two.
+QByteArray SettingsWith(const std::function<void(ExportSettings&)>& change) {
+  ExportSettings s;
+  change(s);
+  return SettingsFileBytes(s);
+}
+
+}  // namespace
+
+class TestMainWindow : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    // Windows paths resolve through this Wine prefix; its C: drive holds C:\DMAPW and
+    // C:\MARLPIT (in other letters than the dialog names it) only.
+    QVERIFY(wine_.isValid());
+    QDir().mkpath(wine_.filePath("dosdevices"));
+    QDir().mkpath(wine_.filePath("drive_c/DMAPW"));
+    QDir().mkpath(wine_.filePath("drive_c/MARLPIT"));
+    QVERIFY(QFile::link(wine_.filePath("drive_c"), wine_.filePath("dosdevices/c:")));
+    qputenv("WINEPREFIX", wine_.path().toLocal8Bit());
+  }
+
+  void startsWithInitialSettingsAndDefaultCaption() {
+    WindowFixture w;
+    QCOMPARE(w->windowTitle(), QStringLiteral("Rididuz ARAV Irudod Using Default Settings"));
+    QCOMPARE(w->size(), QSize(793, 567));
+    QCOMPARE(w->controls().sourceList->currentItem()->text(), QStringLiteral("Recorder 6"));
+    QCOMPARE(Text(w, mtext::kDataPath), QStringLiteral("C:\\Recorder 2002\\Database\\NBNDATA.MDB"));
+    QCOMPARE(Text(w, mtext::kYear1), QStringLiteral("2000"));
+    QVERIFY(w->controls().option[2]->isChecked());
+    QCOMPARE(w->controls().frame[2]->captionColour(), QColor(Qt::red));
+    QVERIFY(!w->controls().frame[4]->isEnabled());
+    QVERIFY(w->controls().surveyList->item(0)->isSelected());
+    QCOMPARE(w->controls().procedure->text(),
+             QStringLiteral("\nSet Path To Data\nSet Path To DMAP\nSelect Symbol Source\nSet Symbol Values\n"
+                            "Add Data Filters\nCreate Files\nRun DMAP\n"));
+    QVERIFY(!w->document().SettingsChanged);
+    QVERIFY(AskedDialogs().isEmpty());
+  }
+
+  void readsTheDefaultSettingsFile() {
+    WindowFixture w(SettingsWith([](ExportSettings& s) {
+      s.SourceType = SourceCode::Levana;
+      s.FilePrefix = "Moths";
+      s.SymbolSource = SymbolRule::Stage;
+    }));
+    QCOMPARE(w->controls().sourceList->currentItem()->text(), QStringLiteral("Levana"));
+    QCOMPARE(Text(w, mtext::kFilePrefix), QStringLiteral("Moths"));
+    QVERIFY(w->controls().option[6]->isChecked());
+    QVERIFY(!w->controls().option[6]->isEnabled());  // Levana has no stages; the file's choice stays
+    QCOMPARE(w->windowTitle(), QStringLiteral("Rididuz ARAV Irudod Using Default Settings"));
+    QVERIFY(!w->document().SettingsChanged);
+  }
+
+  // Captions, tips and mnemonics of the controls.
+  void controlCaptions_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("tip");
+    const QString query = "Query The Data";
+    const QString countTwoTip = "Use Count Two Instead Of Count One";
+    QTest::newRow("Run DMAP") << "Action0" << "&Run DMAP" << "";
+    QTest::newRow("Create Files") << "Action1" << "&Create Files" << "";
+    QTest::newRow("Symbol Key") << "Action2" << "&Symbol Key" << "";
+    QTest::newRow("Exit") << "Action3" << "&Exit" << "";
+    QTest::newRow("DMAP browse") << "Action4" << "..." << "";
+    QTest::newRow("data browse") << "Action5" << "..." << "";
+    QTest::newRow("abundance query") << "Action6" << "?" << query;
+    QTest::newRow("sample query") << "Action7" << "?" << query;
+    QTest::newRow("stage query") << "Action8" << "?" << query;
+    QTest::newRow("survey query") << "Action9" << "?" << query;
+    QTest::newRow("Data Filters") << "Action10" << "&Data Filters"
+                                  << "Add Filters for Survey, Site, Vice County, Recorder, Etc";
+    QTest::newRow("First 500") << "Mcheck0" << "&First 500 Records Only" << "";
+    QTest::newRow("numeric count two") << "Mcheck1" << "&Use Count Two In Marlpit" << countTwoTip;
+    QTest::newRow("range count two") << "Mcheck2" << "&Use Count Two In Marlpit" << countTwoTip;
+    QTest::newRow("Google Earth") << "Mcheck3" << "Output To &Google Earth" << "";
+    QTest::newRow("Virtual Earth") << "Mcheck4" << "Output To &Virtual Earth" << "";
+    QTest::newRow("Year Range") << "Moption2" << "Year Range" << "";
+    QTest::newRow("Numeric Abundance") << "Moption3" << "Numeric Abundance" << "";
+    QTest::newRow("Abundance Range") << "Moption4" << "Abundance Range" << "";
+    QTest::newRow("Sample Method") << "Moption5" << "Sample Method" << "";
+    QTest::newRow("Stage") << "Moption6" << "Stage" << "";
+    QTest::newRow("Treat As 1") << "Moption7" << "Treat As 1" << "";
+    QTest::newRow("Ignore") << "Moption8" << "Ignore" << "";
+    QTest::newRow("frame 0") << "Mframe0" << "Options" << "";
+    QTest::newRow("frame 1") << "Mframe1" << "Symbol Source" << "";
+    QTest::newRow("frame 2") << "Mframe2" << "Year Ranges" << "";
+    QTest::newRow("frame 3") << "Mframe3" << "Procedure" << "";
+    QTest::newRow("frame 4") << "Mframe4" << "Numeric Abundance" << "";
+    QTest::newRow("frame 5") << "Mframe5" << "Abundance Ranges" << "";
+    QTest::newRow("frame 6") << "Mframe6" << "Sample Method" << "";
+    QTest::newRow("frame 7") << "Mframe7" << "Stage" << "";
+    QTest::newRow("Save Settings") << "Fmenu0" << "&Save Settings" << "";
+    QTest::newRow("Save Settings As") << "Fmenu1" << "Save Settings &As" << "";
+    QTest::newRow("Load Settings") << "Fmenu2" << "&Load Settings" << "";
+    QTest::newRow("menu Exit") << "Fmenu3" << "&Exit" << "";
+    QTest::newRow("Refresh Lists") << "Omenu0" << "&Refresh Lists On Startup And Change Of Data Source" << "";
+    QTest::newRow("Unlimited Timeout") << "Omenu1" << "&Unlimited Timeout For Sql Server" << "";
+    QTest::newRow("Preferred Names") << "Omenu2" << "Use &Preferred Names For R6" << "";
+    QTest::newRow("About") << "Hmenu0" << "&About This Program" << "";
+    QTest::newRow("Extra Instructions") << "Hmenu1" << "&Extra Instructions" << "";
+    QTest::newRow("File menu") << "FileMenu" << "&File" << "";
+    QTest::newRow("Options menu") << "OptionMenu" << "&Options" << "";
+    QTest::newRow("Help menu") << "HelpMenu" << "&Help" << "";
+  }
+  void controlCaptions() {
+    QFETCH(QString, name);
+    QFETCH(QString, caption);
+    QFETCH(QString, tip);
+    WindowFixture w;
+    QObject* control = w->findChild<QObject*>(name);
+    QVERIFY2(control, qPrintable(name));
+    QString shown;
+    QString shownTip;
+    if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+      shown = button->text();
+      shownTip = button->toolTip();
+    } else if (auto* frame = qobject_cast<QGroupBox*>(control)) {
+      shown = frame->title();
+    } else if (auto* action = qobject_cast<QAction*>(control)) {
+      shown = action->text();
+    } else if (auto* menu = qobject_cast<QMenu*>(control)) {
+      shown = menu->title();
+    }
+    QCOMPARE(shown, caption);
+    if (!tip.isEmpty()) QCOMPARE(shownTip, tip);
+  }
+
+  void sourceListHoldsTheSixSourcesWithTheirCodes() {
+    WindowFixture w;
+    const QListWidget* list = w->controls().sourceList;
+    QStringList entries;
+    for (int i = 0; i < list->count(); ++i)
+      entries << list->item(i)->text() + "=" + list->item(i)->data(Qt::UserRole).toString();
+    QCOMPARE(entries, QStringList({"Recorder 6=6", "Recorder 2002=1", "Recorder 2000=2", "Marlpit=3", "Levana=4",
+                                   "MapMate Export=5"}));
+  }
+
+  // What the window offers for each source; withdrawn controls are shown disabled.
+  void choosingASourceAdaptsTheControls_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<bool>("marlpitControls");
+    QTest::addColumn<bool>("surveys");
+    QTest::addColumn<bool>("dataFilters");
+    QTest::addColumn<bool>("sampleAndStage");
+    QTest::newRow("Recorder 2002") << "Recorder 2002" << false << true << false << true;
+    QTest::newRow("Recorder 2000") << "Recorder 2000" << false << true << false << true;
+    QTest::newRow("Marlpit") << "Marlpit" << true << false << false << true;
+    QTest::newRow("Levana") << "Levana" << false << false << false << false;
+    QTest::newRow("MapMate Export") << "MapMate Export" << false << false << false << true;
+  }
+  void choosingASourceAdaptsTheControls() {
+    QFETCH(QString, source);
+    QFETCH(bool, marlpitControls);
+    QFETCH(bool, surveys);
+    QFETCH(bool, dataFilters);
+    QFETCH(bool, sampleAndStage);
+    WindowFixture w;
+    const MainWindowControls& c = w->controls();
+    // Recorder 6 first: every survey and filter control offered.
+    QVERIFY(Offered(c.surveyList) && Offered(c.action[9]) && Offered(c.action[10]));
+    QVERIFY(!Offered(c.check[1]) && !Offered(c.sampleUserField));
+
+    ClickEntry(c.sourceList, source);
+    QCOMPARE(c.sourceList->currentItem()->text(), source);
+    for (QWidget* control : {static_cast<QWidget*>(c.check[1]), static_cast<QWidget*>(c.check[2]),
+                             static_cast<QWidget*>(c.userFieldLabel[0]), static_cast<QWidget*>(c.userFieldLabel[1]),
+                             static_cast<QWidget*>(c.sampleUserField), static_cast<QWidget*>(c.stageUserField)})
+      QCOMPARE(Offered(control), marlpitControls);
+    QCOMPARE(Offered(c.surveyList), surveys);
+    QCOMPARE(Offered(c.action[9]), surveys);
+    QCOMPARE(Offered(c.action[10]), dataFilters);
+    QCOMPARE(Offered(c.option[5]), sampleAndStage);
+    QCOMPARE(Offered(c.option[6]), sampleAndStage);
+    QVERIFY(c.option[5]->isVisible());  // withdrawn, not hidden
+    QVERIFY(w->document().SettingsChanged);
+    QCOMPARE(SourceName(w->CurrentSettings().SourceType), source);
+  }
+
+  void marlpitSelectsAllSurveys() {
+    WindowFixture w;
+    const MainWindowControls& c = w->controls();
+    ClickEntry(c.sourceList, "Recorder 2002");
+    ClickEntry(c.surveyList, SurveyList::AllSurveys());
+    QVERIFY(!c.surveyList->item(0)->isSelected());
+    ClickEntry(c.sourceList, "Marlpit");
+    QVERIFY(c.surveyList->item(0)->isSelected());
+    QVERIFY(!Offered(c.surveyList));
+    QVERIFY(w->CurrentSettings().Surveys.AllSurveysSelected());
+  }
+
+  void levanaWithdrawsSampleAndStageAndMapMateOffersThemAgain() {
+    WindowFixture w;
+    const MainWindowControls& c = w->controls();
+    ClickEntry(c.sourceList, "Levana");
+    QVERIFY(!Offered(c.option[5]));
+    QVERIFY(!Offered(c.option[6]));
+    ClickEntry(c.sourceList, "MapMate Export");
+    QVERIFY(Offered(c.option[5]));
+    QVERIFY(Offered(c.option[6]));
+    Click(c.option[6]);
+    QCOMPARE(int(w->CurrentSettings().SymbolSource), int(SymbolRule::Stage));
+  }
+
+  void choosingASymbolSourceHighlightsItsFrame_data() {
+    QTest::addColumn<int>("option");
+    QTest::addColumn<int>("frame");
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("Year Range") << 2 << 2 << "Mtext1";
+    QTest::newRow("Numeric Abundance") << 3 << 4 << "Mtext6";
+    QTest::newRow("Abundance Range") << 4 << 5 << "Mcombo0";
+    QTest::newRow("Sample Method") << 5 << 6 << "Mcombo6";
+    QTest::newRow("Stage") << 6 << 7 << "Mcombo12";
+  }
+  void choosingASymbolSourceHighlightsItsFrame() {
+    QFETCH(int, option);
+    QFETCH(int, frame);
+    QFETCH(QString, focus);
+    WindowFixture w;
+    const MainWindowControls& c = w->controls();
+    Click(c.option[option == 2 ? 3 : 2]);
+    Click(c.option[option]);
+    for (int f = 0; f < 8; ++f) {
+      QCOMPARE(c.frame[f]->captionColour(), f == frame ? QColor(Qt::red) : QColor());
+      const bool symbolFrame = f == 2 || f >= 4;
+      QCOMPARE(c.frame[f]->isEnabled(), !symbolFrame || f == frame);
+    }
+    QVERIFY(QApplication::focusWidget());
+    const QWidget* focused = QApplication::focusWidget();
+    QVERIFY(focused->objectName() == focus || focused->parentWidget()->objectName() == focus);
+    QVERIFY(w->document().SettingsChanged);
+  }
+
+  void googleEarthAndVirtualEarthExcludeEachOther() {
+    WindowFixture w;
+    const MainWindowControls& c = w->controls();
+    Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("page")));
+    Click(c.check[4]);
+    QVERIFY(c.check[4]->isChecked());
+    QList<DialogRequest> asked = Dialogs::TakeAsked();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(int(asked[0].kind), int(DialogKind::SaveFile));
+    QCOMPARE(asked[0].title, QStringLiteral("Virtual Earth Output"));
+    QCOMPARE(asked[0].filter, QStringLiteral("Html Files *.htm|*.htm|All Files *.*|*.*"));
+    QCOMPARE(w->CurrentSettings().VirtualEarthPath, w.Path("page.htm"));
+
+    Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("places")));
+    Click(c.check[3]);
+    QVERIFY(c.check[3]->isChecked());
+    QVERIFY(!c.check[4]->isChecked());
+    asked = Dialogs::TakeAsked();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].title, QStringLiteral("Google Earth Output"));
+    QCOMPARE(asked[0].filter, QStringLiteral("Google Files *.kml|*.kml|All Files *.*|*.*"));
+    // C:\Fenwright\ is not in the Wine prefix: the dialog opens in the home folder.
+    QCOMPARE(asked[0].folder, QDir::homePath());
+    const ExportSettings s = w->CurrentSettings();
+    QVERIFY(s.GoogleEarthOutput && !s.VirtualEarthOutput);
+    QCOMPARE(s.GoogleEarthPath, w.Path("places.kml"));
+
+    // Clearing a box asks nothing.
+    Click(c.check[3]);
+    QVERIFY(!c.check[3]->isChecked());
+    QVERIFY(AskedDialogs().isEmpty());
+    // Ticking it again offers the name chosen before; cancelling leaves it clear.
+    Dialogs::SetNextAnswer(DialogAnswer::Cancel());
+    Click(c.check[3]);
+    QVERIFY(!c.check[3]->isChecked());
+    asked = Dialogs::TakeAsked();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].fileName, QStringLiteral("places.kml"));
+    QVERIFY(!w->document().SettingsChanged);  // the outputs are not settings
+  }
+
+  void closingUnchangedEndsWithoutAQuestion_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("close box") << "close";
+    QTest::newRow("Exit button") << "Action3";
+    QTest::newRow("File Exit") << "Fmenu3";
+  }
+  void closingUnchangedEndsWithoutAQuestion() {
+    QFETCH(QString, how);
+    WindowFixture w;
+    if (how == "close") w->close();
+    else if (how == "Action3") QTest::mouseClick(w->controls().action[3], Qt::LeftButton);
+    else w->controls().fileItem[3]->trigger();
+    QVERIFY(!w->isVisible());
+    QVERIFY(AskedDialogs().isEmpty());
+    QVERIFY(!QFile::exists(w.Path("Fenwright.ini")));
+  }
+
+  void leavingWithChangedSettingsAsks_data() {
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("Yes saves and ends") << int(QMessageBox::Yes) << true << true;
+    QTest::newRow("No ends without saving") << int(QMessageBox::No) << true << false;
+    QTest::newRow("Cancel stays") << int(QMessageBox::Cancel) << false << false;
+  }
+  void leavingWithChangedSettingsAsks() {
+    QFETCH(int, answer);
+    QFETCH(bool, closed);
+    QFETCH(bool, saved);
+    WindowFixture w;
+    TypeInto(w->controls().text[mtext::kFilePrefix], "Fen Moths");
+    QVERIFY(w->document().SettingsChanged);
+    Dialogs::SetNextAnswer(DialogAnswer::Button(QMessageBox::StandardButton(answer)));
+    w->close();
+    const QList<DialogRequest> asked = Dialogs::TakeAsked();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].text, QStringLiteral("Settings Have Changed, Do You Want To Save Them"));
+    QCOMPARE(asked[0].title, QStringLiteral("Help"));
+    QCOMPARE(int(asked[0].icon), int(QMessageBox::Question));
+    QCOMPARE(asked[0].buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    QCOMPARE(w->isVisible(), !closed);
+    QCOMPARE(QFile::exists(w.Path("Fenwright.ini")), saved);
+    if (saved) QVERIFY(ReadBytes(w.Path("Fenwright.ini")).contains("File Pref:=:Fen Moths\r\n"));
+    if (!closed) QCOMPARE(Text(w, mtext::kFilePrefix), QStringLiteral("Fen Moths"));
+  }
+
+  void leavingAProjectFileWithChangesAsksWhereToSave() {
+    WindowFixture w;
+    const QString project = w.Path("projects/bats.ini");
+    WriteBytes(project, SettingsWith([](ExportSettings& s) { s.FilePrefix = "Bats"; }));
+    Dialogs::SetNextAnswer(DialogAnswer::Text(project));
+    w->controls().fileItem[2]->trigger();
+    TypeInto(w->controls().text[mtext::kYear1], "1990");
+    Dialogs::SetNextAnswer(DialogAnswer::Button(QMessageBox::Yes));
+    Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("projects/bats-1990.ini")));
+    Dialogs::TakeAsked();
+    w->close();
+    const QList<DialogRequest> asked = Dialogs::TakeAsked();
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(int(asked[1].kind), int(DialogKind::SaveFile));
+    QCOMPARE(asked[1].title, QStringLiteral("Save Settings"));
+    QCOMPARE(asked[1].fileName, QStringLiteral("bats.ini"));
+    QVERIFY(!w->isVisible());
+    QVERIFY(ReadBytes(w.Path("projects/bats-1990.ini")).contains("Year One :=:1990\r\n"));
+    QVERIFY(!ReadBytes(project).contains("1990"));
+  }
+
+  void saveWritesTheDefaultFileWithoutAsking() {
+    WindowFixture w;
+    TypeInto(w->controls().text[mtext::kYear1], "1990");
+    w->controls().fileItem[0]->trigger();
+    QVERIFY(AskedDialogs().isEmpty());
+    QCOMPARE(ReadBytes(w.Path("Fenwright.ini")), SettingsFileBytes(w->CurrentSettings()));
+    QVERIFY(ReadBytes(w.Path("Fenwright.ini")).contains("Year One :=:1990\r\n"));
+    QVERIFY(!w->document().SettingsChanged);
+    w->close();
+    QVERIFY(!w->isVisible());
+  }
+
+  void saveAsAsksForAFileAndKeepsTheCaption() {
+    WindowFixture w;
+    TypeInto(w->controls().text[mtext::kFilePrefix], "Dragonflies");
+    Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("dragonflies.ini")));
+    w->controls().fileItem[1]->trigger();
+    const QList<DialogRequest> asked = Dialogs::TakeAsked();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(int(asked[0].kind), int(DialogKind::SaveFile));
+    QCOMPARE(asked[0].title, QStringLiteral("Save Settings"));
+    QCOMPARE(asked[0].filter, QStringLiteral("Setup Files|*.INI|All Files *.*|*.*"));
+    QCOMPARE(asked[0].folder, QFileInfo(w.dir.path()).absoluteFilePath());
+    QCOMPARE(asked[0].fileName, QStringLiteral("Fenwright.ini"));
+    QVERIFY(ReadBytes(w.Path("dragonflies.ini")).contains("File Pref:=:Dragonflies\r\n"));
+    QVERIFY(!QFile::exists(w.Path("Fenwright.ini")));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Rididuz ARAV Irudod Using Default Settings"));
+    QVERIFY(!w->document().SettingsChanged);
+  }
+
+  void loadReadsAFileAndNamesItInTheCaption() {
+    WindowFixture w;
+    const QString path = w.Path("north/bats.north.ini");
+    WriteBytes(path, QByteArray("Data Path:=:C:\\Marlpit\\MARLPIT.MDB\r\nData Sour:=:3\r\nYear One :=:1987\r\n"));
+    Dialogs::SetNextAnswer(DialogAnswer::Text(path));
+    w->controls().fileItem[2]->trigger();
+    const QList<DialogRequest> asked = Dialogs::TakeAsked();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(int(asked[0].kind), int(DialogKind::OpenFile));
+    QCOMPARE(asked[0].title, QStringLiteral("Load Settings"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Rididuz ARAV Irudod Using bats"));
+    QCOMPARE(Text(w, mtext::kDataPath), QStringLiteral("C:\\Marlpit\\MARLPIT.MDB"));
+    QCOMPARE(Text(w, mtext::kYear1), QStringLiteral("1987"));
+    QCOMPARE(Text(w, mtext::kYear2), QStringLiteral("2005"));  // not in the file: unchanged
+    QCOMPARE(w->controls().sourceList->currentItem()->text(), QStringLiteral("Marlpit"));
+    QVERIFY(Offered(w->controls().check[1]));
+    QVERIFY(!w->document().SettingsChanged);
+    QCOMPARE(w->document().CurrentSettingsFile, path);
+
+    // Saving now goes to that file through the dialog, which offers it.
+    Dialogs::SetNextAnswer(DialogAnswer::Text(path));
+    w->controls().fileItem[0]->trigger();
+    QCOMPARE(Dialogs::TakeAsked().value(0).fileName, QStringLiteral("bats.north.ini"));
+    QCOMPARE(ReadBytes(path), SettingsFileBytes(w->CurrentSettings()));
+  }
+
+  void saveThenLoadReproducesTheWindow() {
+    WindowFixture w;
+    const MainWindowControls& c = w->controls();
+    ClickEntry(c.sourceList, "Marlpit");
+    Click(c.option[3]);
+    Click(c.option[8]);
+    Click(c.option[4]);
+    Click(c.check[2]);
+    Click(c.option[5]);
+    TypeInto(c.combo[7], "Pitfall");
+    TypeInto(c.text[16], "D");
+    c.sampleUserField->setCurrentIndex(3);
+    c.optionItem[2]->trigger();
+    Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("marlpit.ini")));
+    c.fileItem[1]->trigger();
+    const QByteArray saved = ReadBytes(w.Path("marlpit.ini"));
+
+    WindowFixture other;
+    Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("marlpit.ini")));
+    other->controls().fileItem[2]->trigger();
+    QCOMPARE(SettingsFileBytes(other->CurrentSettings()), saved);
+    QCOMPARE(other->controls().combo[7]->currentText(), QStringLiteral("Pitfall"));
+    QCOMPARE(other->controls().sampleUserField->currentText(), QStringLiteral("User 4"));
+    QVERIFY(other->controls().option[8]->isChecked());
+    QVERIFY(other->controls().check[2]->isChecked());
+    QVERIFY(other->controls().optionItem[2]->isChecked());
+    QCOMPARE(other->controls().frame[6]->captionColour(), QColor(Qt::red));
+  }
+
+  void menuOptionsDoNotCountAsChanges() {
+    WindowFixture w;
+    w->controls().optionItem[0]->trigger();
+    QVERIFY(w->controls().optionItem[0]->isChecked());
+    Click(w->controls().check[1]);  // withdrawn: nothing happens
+    QVERIFY(!w->document().SettingsChanged);
+    Click(w->controls().check[0]);
+    QVERIFY(w->document().SettingsChanged);
+  }
+
+  void f1AnywhereShowsTheInstructions_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("source list") << "Mlist0";
+    QTest::newRow("data path") << "Mtext29";
+    QTest::newRow("year 1") << "Mtext1";
+    QTest::newRow("symbol option") << "Moption3";
+    QTest::newRow("survey list") << "Mlist3";
+    QTest::newRow("Create Files") << "Action1";
+    QTest::newRow("First 500") << "Mcheck0";
+  }
+  void f1AnywhereShowsTheInstructions() {
+    QFETCH(QString, focus);
+    WindowFixture w;
+    auto* control = w->findChild<QWidget*>(focus);
+    QVERIFY(control);
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_F1);
+    QVERIFY(w->aboutWindow());
+    QTRY_VERIFY(w->aboutWindow()->isVisible());
+    QVERIFY(w->aboutWindow()->instructionsShown());
+    QCOMPARE(w->aboutWindow()->height(), 567);
+    QVERIFY(w->aboutWindow()->isModal());
+    w->aboutWindow()->close();
+  }
+
+  void helpMenuOpensAboutAndInstructions() {
+    WindowFixture w;
+    w->controls().helpItem[0]->trigger();
+    QVERIFY(w->aboutWindow() && w->aboutWindow()->isVisible());
+    QVERIFY(!w->aboutWindow()->instructionsShown());
+    QCOMPARE(w->aboutWindow()->height(), 200);
+    auto* ok = w->aboutWindow()->findChild<QPushButton*>("Ok");
+    QVERIFY(ok->isEnabled());
+    QVERIFY(!w->aboutWindow()->findChild<QLabel*>("AboutLabel3")->isVisible());
+    QTest::mouseClick(ok, Qt::LeftButton);
+    QTRY_VERIFY(!w->aboutWindow());
+    w->controls().helpItem[1]->trigger();
+    QVERIFY(w->aboutWindow() && w->aboutWindow()->instructionsShown());
+    w->aboutWindow()->close();
+  }
+
+  void doubleClickOnASymbolBoxOpensTheSymbolList_data() {
+    QTest::addColumn<int>("box");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("Year 1") << mtext::kYear1 << false;
+    QTest::newRow("Year 2") << mtext::kYear2 << false;
+    QTest::newRow("data path") << mtext::kDataPath << false;
+    QTest::newRow("Before Year 1") << mtext::kBeforeSymbol << true;
+    QTest::newRow("After Year 2") << mtext::kAfterSymbol << true;
+  }
+  void doubleClickOnASymbolBoxOpensTheSymbolList() {
+    QFETCH(int, box);
+    QFETCH(bool, opens);
+    WindowFixture w;
+    QLineEdit* field = w->controls().text[box];
+    const QString before = field->text();
+    DoubleClick(field);
+    QCOMPARE(bool(w->symbolListWindow()), opens);
+    if (opens) {
+      QVERIFY(w->symbolListWindow()->isVisible());
+      QCOMPARE(w->symbolListWindow()->windowTitle(), QStringLiteral("Select Symbol"));
+      w->symbolListWindow()->reject();
+    }
+    QCOMPARE(field->text(), before);
+  }
+
+  void pickFromTheSymbolListReplacesTheText_data() {
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("entry");  // empty: Cancel
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("grey square") << mtext::kBeforeSymbol << "n = Grey Square" << "n";
+    QTest::newRow("equals mark") << 9 << "= = = Symbol" << "=";
+    QTest::newRow("no plot") << 22 << "- = No Plot" << "-";
+    QTest::newRow("Cancel keeps the text") << mtext::kBeforeSymbol << "" << "G";
+  }
+  void pickFromTheSymbolListReplacesTheText() {
+    QFETCH(int, box);
+    QFETCH(QString, entry);
+    QFETCH(QString, expected);
+    WindowFixture w;
+    // The abundance and stage frames take input only while their symbol source is chosen.
+    if (box >= 8 && box <= 14) Click(w->controls().option[4]);
+    if (box >= 22) Click(w->controls().option[6]);
+    DoubleClick(w->controls().text[box]);
+    SymbolListWindow* list = w->symbolListWindow();
+    QVERIFY(list);
+    if (entry.isEmpty()) {
+      QTest::mouseClick(list->findChild<QPushButton*>("Action1"), Qt::LeftButton);
+    } else {
+      DoubleClickEntry(list->findChild<QListWidget*>("Llist0"), entry);
+    }
+    QTRY_VERIFY(!w->symbolListWindow());
+    QCOMPARE(w->controls().text[box]->text(), expected);
+  }
+
+  void symbolKeyButtonShowsTheKey() {
+    WindowFixture w;
+    QTest::mouseClick(w->controls().action[2], Qt::LeftButton);
+    QVERIFY(w->symbolKeyWindow());
+    QVERIFY(w->symbolKeyWindow()->isVisible());
+    QCOMPARE(w->symbolKeyWindow()->windowTitle(), QStringLiteral("DMAP Symbol Key"));
+    QTest::mouseClick(w->symbolKeyWindow()->findChild<QPushButton*>("Action0"), Qt::LeftButton);
+    QTRY_VERIFY(!w->symbolKeyWindow());
+  }
+
+  void leavingAYearBoxNormalisesTheYear_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("98") << "98" << "1998";
+    QTest::newRow("05") << "05" << "2005";
+    QTest::newRow("20") << "20" << "1920";
+    QTest::newRow("four digits") << "1987" << "1987";
+    QTest::newRow("not a year") << "abc" << "";
+  }
+  void leavingAYearBoxNormalisesTheYear() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    WindowFixture w;
+    for (int box : {mtext::kYear1, mtext::kYear2}) {
+      TypeInto(w->controls().text[box], typed);  // Tab leaves the box
+      QCOMPARE(Text(w, box), shown);
+    }
+    QVERIFY(w->document().SettingsChanged);
+  }
+
+  void focusSelectsTheWholeText() {
+    WindowFixture w;
+    QLineEdit* prefix = w->controls().text[mtext::kFilePrefix];
+    QTest::mouseClick(prefix, Qt::LeftButton, {}, QPoint(2, prefix->height() / 2));
+    QTRY_COMPARE(prefix->selectedText(), QStringLiteral("R2K"));
+  }
+
+  void recorder6BrowseAsksForSqlServerDetails() {
+    WindowFixture w;
+    const MainWindowControls& c = w->controls();
+    const QString connection = "Provider=SQLOLEDB.1;Data Source =FENSERVER;Initial Catalog=NBNDATA;User ID=sa";
+    Dialogs::SetNextAnswer(DialogAnswer::Text(connection));
+    QTest::mouseClick(c.action[5], Qt::LeftButton);
+    QList<DialogRequest> asked = Dialogs::TakeAsked();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(int(asked[0].kind), int(DialogKind::Input));
+    QCOMPARE(asked[0].text, kSqlPrompt);
+    QCOMPARE(asked[0].title, QStringLiteral("Use SQL Server"));
+    QCOMPARE(asked[0].initialText,
+             QStringLiteral("Provider=SQLOLEDB.1;Data Source =;Initial Catalog=NBNDATA;User ID=sa"));
+    QCOMPARE(Text(w, mtext::kDataPath), connection);
+
+    // The next time the connection is offered; an empty answer leaves it.
+    Dialogs::SetNextAnswer(DialogAnswer::Text(""));
+    QTest::mouseClick(c.action[5], Qt::LeftButton);
+    asked = Dialogs::TakeAsked();
+    QCOMPARE(asked.value(0).initialText, connection);
+    QCOMPARE(Text(w, mtext::kDataPath), connection);
+    // Nothing of it is kept on disk.
+    QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+  }
+
+  void dataBrowseOffersTheSourcesFile_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("dataPath");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QString>("offered");
+    QTest::addColumn<QString>("folder");  // in the Wine prefix; empty: the home folder
+    const QString marlpitFilter = "Marlpit Database (MARLPIT.MDB)|MARLPIT.MDB|All Files *.*|*.*";
+    const QString recorderFilter = "Recorder 2000/2 NBNDATA.MDB (NBNDATA.MDB)|NBNDATA.MDB|All Files *.*|*.*";
+    const QString sql = "provider=sqloledb.1;data source =fen;initial catalog=nbndata;user id=sa";
+    QTest::newRow("Marlpit, connection text")
+        << "Marlpit" << sql << "Marlpit Data" << marlpitFilter << "Marlpit.mdb" << "drive_c/MARLPIT";
+    QTest::newRow("Marlpit, empty") << "Marlpit" << "" << "Marlpit Data" << marlpitFilter << "Marlpit.mdb"
+                                    << "drive_c/MARLPIT";
+    QTest::newRow("Marlpit, a file elsewhere") << "Marlpit" << "D:\\Sites\\MARLPIT.MDB" << "Marlpit Data"
+                                               << marlpitFilter << "MARLPIT.MDB" << "drive_c/MARLPIT";
+    QTest::newRow("Recorder 2002, connection text")
+        << "Recorder 2002" << sql << "Recorder 2000/2 Data" << recorderFilter << "Nbndata.mdb" << "";
+    QTest::newRow("Recorder 2000, connection text")
+        << "Recorder 2000" << sql << "Recorder 2000/2 Data" << recorderFilter << "Nbndata.mdb" << "";
+    QTest::newRow("Levana") << "Levana" << sql << "Levana Export" << "Levana Export (*.txt)|*.txt|All Files *.*|*.*"
+                            << "" << "";
+    QTest::newRow("MapMate") << "MapMate Export" << "" << "MapMate Export"
+                             << "MapMate Export (*.txt)|*.txt|All Files *.*|*.*" << "" << "drive_c";
+  }
+  void dataBrowseOffersTheSourcesFile() {
+    QFETCH(QString, source);
+    QFETCH(QString, dataPath);
+    QFETCH(QString, title);
+    QFETCH(QString, filter);
+    QFETCH(QString, offered);
+    QFETCH(QString, folder);
+    WindowFixture w;
+    ClickEntry(w->controls().sourceList, source);
+    w->controls().text[mtext::kDataPath]->setText(dataPath);
+    Dialogs::SetNextAnswer(DialogAnswer::Cancel());
+    QTest::mouseClick(w->controls().action[5], Qt::LeftButton);
+    const QList<DialogRequest> asked = Dialogs::TakeAsked();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(int(asked[0].kind), int(DialogKind::OpenFile));
+    QCOMPARE(asked[0].title, title);
+    QCOMPARE(asked[0].filter, filter);
+    QCOMPARE(asked[0].fileName, offered);
+    QCOMPARE(QFileInfo(asked[0].folder).canonicalFilePath(),
+             folder.isEmpty() ? QFileInfo(QDir::homePath()).canonicalFilePath()
+                              : QFileInfo(wine_.filePath(folder)).canonicalFilePath());
+    QCOMPARE(Text(w, mtext::kDataPath), dataPath);  // cancelled: as it was
+
+    const QString chosen = w.Path("data/export.txt");
+    Dialogs::SetNextAnswer(DialogAnswer::Text(chosen));
+    QTest::mouseClick(w->controls().action[5], Qt::LeftButton);
+    QCOMPARE(Text(w, mtext::kDataPath), chosen);
+  }
+
+  void dmapBrowseOpensInTheDmapFolderThroughTheWinePrefix() {
+    WindowFixture w;
+    Dialogs::SetNextAnswer(DialogAnswer::Text(wine_.filePath("drive_c/DMAPW/DMAPW.EXE")));
+    QTest::mouseClick(w->controls().action[4], Qt::LeftButton);
+    const QList<DialogRequest> asked = Dialogs::TakeAsked();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(asked[0].title, QStringLiteral("DMAP Program"));
+    QCOMPARE(asked[0].filter, QStringLiteral("DMAPW DMAPW.EXE|DMAPW.EXE|All Files *.*|*.*"));
+    QCOMPARE(asked[0].folder, QFileInfo(wine_.filePath("dosdevices/c:/DMAPW")).absoluteFilePath());
+    QCOMPARE(asked[0].fileName, QStringLiteral("DMAPW.EXE"));
+    QCOMPARE(Text(w, mtext::kDmapPath), wine_.filePath("drive_c/DMAPW/DMAPW.EXE"));
+  }
+
+  void queryButtonsAndDataFiltersSayTheyAreNotAvailable() {
+    WindowFixture w;
+    QTest::mouseClick(w->controls().action[9], Qt::LeftButton);
+    QTest::mouseClick(w->controls().action[10], Qt::LeftButton);
+    QCOMPARE(AskedDialogs(),
+             QStringList({"Message|Help|Querying The Data Is Not Available In This Version",
+                          "Message|Help|The Data Filters Are Not Available In This Version"}));
+  }
+
+  void validationMessagesStopTheRun_data() {
+    QTest::addColumn<int>("option");
+    QTest::addColumn<QString>("year1");
+    QTest::addColumn<QString>("year2");
+    QTest::addColumn<QString>("classes");
+    QTest::addColumn<bool>("noSurvey");
+    QTest::addColumn<QStringList>("messages");
+    QTest::newRow("no Year 1") << 2 << "" << "" << "3" << false << QStringList{"You Must Set Year 1"};
+    QTest::newRow("years reversed") << 2 << "2005" << "2000" << "3" << false
+                                    << QStringList{"Year 2 Cannot Be Earlier Than Year 1"};
+    QTest::newRow("ten classes") << 3 << "2000" << "2005" << "10" << false
+                                 << QStringList{"Number Of Classes Must Be In The Range 2 To 9"};
+    QTest::newRow("no survey") << 2 << "2000" << "2005" << "3" << true << QStringList{"You Have No Surveys Selected"};
+    QTest::newRow("year message only") << 2 << "" << "" << "3" << true << QStringList{"You Must Set Year 1"};
+  }
+  void validationMessagesStopTheRun() {
+    QFETCH(int, option);
+    QFETCH(QString, year1);
+    QFETCH(QString, year2);
+    QFETCH(QString, classes);
+    QFETCH(bool, noSurvey);
+    QFETCH(QStringList, messages);
+    WindowFixture w;
+    const MainWindowControls& c = w->controls();
+    Click(c.option[option]);
+    c.text[mtext::kYear1]->setText(year1);
+    c.text[mtext::kYear2]->setText(year2);
+    c.text[mtext::kClassCount]->setText(classes);
+    if (noSurvey) ClickEntry(c.surveyList, SurveyList::AllSurveys());
+    QTest::mouseClick(c.action[1], Qt::LeftButton);
+    QStringList expected;
+    for (const QString& m : messages) expected << "Message|Year Range|" + m;
+    QCOMPARE(AskedDialogs(), expected);
+    QVERIFY(!w->runActive());
+    QVERIFY(c.action[1]->isEnabled());
+    QVERIFY(c.status->text().isEmpty());
+    QVERIFY(!QFile::exists(w.Path("dataout.wrk")));
+  }
+
+  void runDmapStartsItInItsFolderOrSaysItCannotFindIt() {
+    WindowFixture w;
+    w->controls().text[mtext::kDmapPath]->setText(w.Path("nowhere/DMAPW.EXE"));
+    QTest::mouseClick(w->controls().action[0], Qt::LeftButton);
+    QCOMPARE(AskedDialogs(), QStringList{"Message|Help|Cannot Find DMAP"});
+
+    // A stand-in for DMAP that leaves a mark in the folder it was started in.
+    const QString program = w.Path("dmap/dmapw");
+    WriteBytes(program, "#!/bin/sh\ntouch started-here\n");
+    QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    w->controls().text[mtext::kDmapPath]->setText(program);
+    QTest::mouseClick(w->controls().action[0], Qt::LeftButton);
+    QVERIFY(AskedDialogs().isEmpty());
+    QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(w.Path("dmap/started-here")), 20000);
+  }
+
+  void nothingIsClippedOrOverlapping_data() {
+    QTest::addColumn<QString>("source");
+    for (const SourceKind& kind : SourceKinds()) QTest::newRow(qPrintable(kind.name)) << kind.name;
+  }
+  void nothingIsClippedOrOverlapping() {
+    QFETCH(QString, source);
+    WindowFixture w;
+    ClickEntry(w->controls().sourceList, source);
+    QCOMPARE(ClippedControls(w.window.get()), QStringList());
+    QCOMPARE(OverlappingControls(w.window.get()), QStringList());
+    QVERIFY(w->centralWidget()->layout()->minimumSize().height() <= w->centralWidget()->height());
+    QVERIFY(w->centralWidget()->layout()->minimumSize().width() <= w->centralWidget()->width());
+  }
+
+  void tabOrderFollowsTheFrames() {
+    WindowFixture w;
+    const MainWindowControls& c = w->controls();
+    QStringList order;
+    QWidget* at = c.sourceList;
+    for (int i = 0; i < 12; ++i) {
+      order << at->objectName();
+      at = at->nextInFocusChain();
+      while (at->focusPolicy() == Qt::NoFocus || at->objectName().isEmpty()) at = at->nextInFocusChain();
+    }
+    QCOMPARE(order, QStringList({"Mlist0", "Mtext29", "Action5", "Mtext0", "Action4", "Mtext30", "Moption2", "Moption3",
+                                 "Moption4", "Moption5", "Moption6", "Mtext1"}));
+  }
+
+ private:
+  QTemporaryDir wine_;
+};
+
+QTEST_MAIN(TestMainWindow)
+#include "tst_main_window.moc"

@@ -1,0 +1,47 @@
+#pragma once
+// Driving the real main window in tests: a window over a program folder of its own,
+// clicks on list entries, and the dialogs it asked.
+#include "app/startup.h"
+#include "dialogs.h"
+#include "main_window.h"
+
+#include <QPoint>
+#include <QTemporaryDir>
+#include <memory>
+
+class QAbstractButton;
+class QListWidget;
+class QPoint;
+class QWidget;
+
+namespace fenwright::test {
+
+// A main window whose program folder (with its Fenwright.ini) is a fresh temporary
+// folder, shown and active. Dialogs are scripted: one without an answer waiting is not
+// shown and is recorded as unanswered.
+struct WindowFixture {
+  explicit WindowFixture(const QByteArray& defaultSettings = {});
+  ~WindowFixture();
+  QString Path(const QString& name) const { return dir.filePath(name); }
+  gui::MainWindow& operator*() { return *window; }
+  gui::MainWindow* operator->() { return window.get(); }
+
+  QTemporaryDir dir;
+  SiteLogin login;
+  std::unique_ptr<gui::MainWindow> window;
+};
+
+// Clicks the entry with that text, as the user does.
+void ClickEntry(QListWidget* list, const QString& text);
+// Clicks a check box or option button on its box, where the user clicks.
+void Click(QAbstractButton* button);
+// A double-click as the user makes it: press, release, double-click, release.
+void DoubleClick(QWidget* widget, QPoint at = {});
+// Double-clicks the entry with that text.
+void DoubleClickEntry(QListWidget* list, const QString& text);
+// Selects the box's text and types a new one, then moves the focus on with Tab.
+void TypeInto(QWidget* box, const QString& text);
+// The dialogs asked since the last call, as "kind|title|text" lines for comparing.
+QStringList AskedDialogs();
+
+}  // namespace fenwright::test
