@@ -2,6 +2,8 @@
 
 #include "terminal_host.h"
 
+#include "app/startup.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -69,6 +71,10 @@ std::optional<QString> PasswordFromFile(const QCommandLineParser& parser, const 
     return std::nullopt;
   }
   return QString::fromUtf8(line);
+}
+
+QString ProgramFolderOption(const QCommandLineParser& parser, const SourceOptions& options) {
+  return parser.isSet(options.programFolder) ? parser.value(options.programFolder) : ProgramStartFolders().ProgramFolder;
 }
 
 Engines::Engines() { set_.Set(EngineKind::Jet, &jet_); }

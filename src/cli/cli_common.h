@@ -42,6 +42,9 @@ std::optional<SettingsDocument> LoadSettings(const QCommandLineParser& parser, c
 std::optional<QString> PasswordFromFile(const QCommandLineParser& parser, const SourceOptions& options, std::FILE* err,
                                         bool* failed);
 
+// --program-folder, else the program folder.
+QString ProgramFolderOption(const QCommandLineParser& parser, const SourceOptions& options);
+
 // The program's database engines.
 class Engines {
  public:

@@ -183,18 +183,21 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
     settings.WebMapPath = GetLiveName(parser.value(webMapOption));
   }
   // Recorder 6: the connection the run reads, opened before it starts.
-  std::unique_ptr<Database> sqlServer;
-  bool preferredNames = false;
+  const QString programFolder =
+      parser.isSet(source.programFolder) ? parser.value(source.programFolder) : ProgramStartFolders().ProgramFolder;
+  std::unique_ptr<SqlServerConnection> sqlServer;
   if (settings.SourceType == SourceCode::Recorder6) {
-    sqlServer = ConnectRecorder6(settings.DataPath, parser.isSet(noTimeoutOption) || settings.NoTimeout, password, err);
+    sqlServer = ConnectRecorder6(settings.DataPath, parser.isSet(noTimeoutOption) || settings.NoTimeout, password,
+                                 programFolder, host);
     if (!sqlServer) return 1;
   }
+  Database* recorder6 = sqlServer ? sqlServer->database() : nullptr;
   if (parser.isSet(surveyOption)) {
     if (!KindOf(settings.SourceType).offers.surveyList) {
       Print(err, QStringLiteral("--survey: %1 sources have no surveys").arg(SourceName(settings.SourceType)));
       return 2;
     }
-    const auto names = ReadSurveyNames(settings, engines.set(), host, SystemClock(), accessPassword, sqlServer.get());
+    const auto names = ReadSurveyNames(settings, engines.set(), host, SystemClock(), accessPassword, recorder6);
     if (!names) return 1;
     settings.Surveys.SetNames(*names);
     settings.Surveys.Select(0, false);
@@ -226,10 +229,10 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   host.SetSpeciesChoice(parser.values(filterOptions.selectSpecies));
 
   RunEnvironment environment;
-  environment.recorder6 = sqlServer.get();
-  environment.preferredNameSwitch = &preferredNames;
-  environment.programFolder =
-      parser.isSet(source.programFolder) ? parser.value(source.programFolder) : ProgramStartFolders().ProgramFolder;
+  bool preferredNames = false;
+  environment.recorder6 = recorder6;
+  environment.preferredNameSwitch = sqlServer ? &sqlServer->preferredNames : &preferredNames;
+  environment.programFolder = programFolder;
   environment.engines = engines.set();
   environment.queryPerRow = parser.isSet(queryPerRowOption);
   interrupts.SetCancellable(KindOf(settings.SourceType).cancellable);

@@ -2,7 +2,8 @@
 
 #include "base/dates.h"
 #include "cli_common.h"
-#include "engines/odbc/odbc_engine.h"
+#include "base/clock.h"
+#include "base/paths.h"
 
 #include <QRegularExpression>
 
@@ -50,15 +51,12 @@ RecordFilterSet ReadFilterOptions(const QCommandLineParser& parser, const Filter
   return filters;
 }
 
-std::unique_ptr<Database> ConnectRecorder6(const QString& text, bool noTimeout, const std::optional<QString>& password,
-                                           std::FILE* err) {
-  OdbcEngine engine(noTimeout ? 0 : 100);
-  try {
-    return engine.Open(text, password.value_or(QString()));
-  } catch (const DatabaseError& e) {
-    Print(err, QStringLiteral("The Program Cannot Access The Sql Server Database (%1)").arg(e.description()));
-    return nullptr;
-  }
+std::unique_ptr<SqlServerConnection> ConnectRecorder6(const QString& text, bool noTimeout,
+                                                      const std::optional<QString>& password,
+                                                      const QString& programFolder, Prompts& prompts) {
+  auto connection = std::make_unique<SqlServerConnection>(programFolder, WinePrefix());
+  if (!connection->Connect(text, noTimeout, prompts, SystemClock(), password.value_or(QString()))) return nullptr;
+  return connection;
 }
 
 }  // namespace fenwright::cli

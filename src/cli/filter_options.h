@@ -2,6 +2,7 @@
 // The filter window's values on the command line, and the Recorder 6 connection.
 #include "engines/database.h"
 #include "sources/record_filter.h"
+#include "sources/recorder/sql_server.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -11,6 +12,7 @@
 
 namespace fenwright {
 class Clock;
+class Prompts;
 }
 
 namespace fenwright::cli {
@@ -37,10 +39,12 @@ struct FilterOptions {
 RecordFilterSet ReadFilterOptions(const QCommandLineParser& parser, const FilterOptions& options, const Clock& clock,
                                   QString* problem);
 
-// Opens Recorder 6's SQL Server connection text ("?": the server of the registry);
-// the password, when given, stands in for one the text lacks. Prints "The Program Cannot
-// Access The Sql Server Database" with the reason and gives nothing when it fails.
-std::unique_ptr<Database> ConnectRecorder6(const QString& text, bool noTimeout, const std::optional<QString>& password,
-                                           std::FILE* err);
+// Opens Recorder 6's SQL Server connection text ("?": the server Recorder 6's registry
+// values name) as the window does, saving it without its password to SQLDATA.INI in the
+// program folder; the password, when given, stands in for the text's. Nothing (the
+// reason shown through prompts) when it fails.
+std::unique_ptr<SqlServerConnection> ConnectRecorder6(const QString& text, bool noTimeout,
+                                                      const std::optional<QString>& password,
+                                                      const QString& programFolder, Prompts& prompts);
 
 }  // namespace fenwright::cli

@@ -52,17 +52,18 @@ int RunLists(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   }
   TerminalHost prompts(out, err, password);
   Engines engines;
-  std::unique_ptr<Database> sqlServer;
+  std::unique_ptr<SqlServerConnection> sqlServer;
   if (settings.SourceType == SourceCode::Recorder6) {
-    sqlServer = ConnectRecorder6(settings.DataPath, settings.NoTimeout, password, err);
+    sqlServer = ConnectRecorder6(settings.DataPath, settings.NoTimeout, password, ProgramFolderOption(parser, source), prompts);
     if (!sqlServer) return 1;
   }
+  Database* recorder6 = sqlServer ? sqlServer->database() : nullptr;
   QStringList values;
   if (kFilters.contains(list)) {
-    values = ReadFilterList(*sqlServer, FilterList(kFilters.indexOf(list)), prompts, SystemClock());
+    values = ReadFilterList(*recorder6, FilterList(kFilters.indexOf(list)), prompts, SystemClock());
   } else {
     QString accessPassword = password.value_or(settings.DefaultAccessPassword);
-    const ListSource from{engines.set(), sqlServer.get(), &accessPassword};
+    const ListSource from{engines.set(), recorder6, &accessPassword};
     const auto read = ReadExamples(settings, ValueGroup(6 + kGroups.indexOf(list)), from, prompts, SystemClock());
     if (read) values = *read;
   }

@@ -35,13 +35,14 @@ int RunSurveys(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   }
   TerminalHost prompts(out, err, password);
   Engines engines;
-  std::unique_ptr<Database> sqlServer;
+  std::unique_ptr<SqlServerConnection> sqlServer;
   if (settings.SourceType == SourceCode::Recorder6) {
-    sqlServer = ConnectRecorder6(settings.DataPath, settings.NoTimeout, password, err);
+    sqlServer = ConnectRecorder6(settings.DataPath, settings.NoTimeout, password, ProgramFolderOption(parser, source), prompts);
     if (!sqlServer) return 1;
   }
   QString accessPassword = password.value_or(settings.DefaultAccessPassword);
-  const auto names = ReadSurveyNames(settings, engines.set(), prompts, SystemClock(), accessPassword, sqlServer.get());
+  const auto names = ReadSurveyNames(settings, engines.set(), prompts, SystemClock(), accessPassword,
+                                     sqlServer ? sqlServer->database() : nullptr);
   if (!names) return 1;
   for (const QString& name : *names) Print(out, name);
   return 0;

@@ -1,0 +1,125 @@
+// fenwright-cli on a Recorder 6 database served by the PostgreSQL test server: the
+// connection text from --data, the password from a file, the surveys and an export.
+#include "app/settings_file.h"
+#include "support/recorder6_fixture.h"
+#include "support/test_files.h"
+
+#include <QDir>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QtTest>
+
+using namespace fenwright;
+using namespace fenwright::test;
+
+namespace {
+
+struct CliRun {
+  int exitCode = -1;
+  QString out, err;
+};
+
+CliRun RunCli(const QStringList& arguments) {
+  QProcess p;
+  p.start(qEnvironmentVariable("FENWRIGHT_CLI"), arguments);
+  p.closeWriteChannel();
+  if (!p.waitForFinished(120000)) return {};
+  return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAllStandardOutput()),
+          QString::fromLocal8Bit(p.readAllStandardError())};
+}
+
+// The connection text split into the part given on the command line and its password.
+struct Login {
+  QString text, password;
+};
+Login SplitPassword(const QString& connection) {
+  static const QRegularExpression pwd(QStringLiteral(";?Pwd=([^;]*)"), QRegularExpression::CaseInsensitiveOption);
+  const auto match = pwd.match(connection);
+  if (!match.hasMatch()) return {connection, {}};
+  QString text = connection;
+  text.remove(match.capturedStart(), match.capturedLength());
+  return {text, match.captured(1)};
+}
+
+}  // namespace
+
+class TestCliRecorder6 : public QObject {
+  Q_OBJECT
+
+  QTemporaryDir dir_;
+  Recorder6Case case_;
+  Login login_;
+  QString settings_;
+
+  QString Path(const QString& name) const { return dir_.filePath(name); }
+  QStringList Arguments(const QString& command, const QString& passwordFile) const {
+    QStringList arguments{command, "--settings", settings_, "--data", login_.text, "--program-folder", Path("program")};
+    if (!passwordFile.isEmpty()) arguments << "--password-file" << passwordFile;
+    if (command == "export") arguments << "--dmap" << Path("dmap/DMAPW.EXE");
+    return arguments;
+  }
+
+ private slots:
+  void initTestCase() {
+    QString error;
+    if (TestServerConnection(&error).isEmpty()) QFAIL(qPrintable("the test server is not running: " + error));
+    Recorder6Taxon bufo{.name = "Bufo bufo"}, rana{.name = "Rana temporaria"};
+    const QString bufoKey = case_.AddTaxon(bufo), ranaKey = case_.AddTaxon(rana);
+    const QString garden = case_.AddSurvey("Garden Survey"), nest = case_.AddSurvey("Bird's Nest");
+    const QString s1 = case_.AddSample({.spatialRef = "TQ 38 80", .survey = garden});
+    const QString s2 = case_.AddSample({.spatialRef = "SU1234", .survey = nest});
+    case_.AddDetermination(case_.AddOccurrence(s1), bufoKey, 36526);  // 01/01/2000
+    case_.AddDetermination(case_.AddOccurrence(s2), ranaKey, 40000);
+    const QString connection = case_.Load(&error);
+    QVERIFY2(!connection.isEmpty(), qPrintable(error));
+    login_ = SplitPassword(connection);
+    QVERIFY2(!login_.password.isEmpty(), "the test server's connection text has a password");
+    test::WriteBytes(Path("password.txt"), login_.password.toUtf8() + "\n");
+    test::WriteBytes(Path("wrong.txt"), "not the password\n");
+    QVERIFY(QDir().mkpath(Path("dmap")) && QDir().mkpath(Path("program")));
+    ExportSettings settings;
+    settings.SourceType = SourceCode::Recorder6;
+    settings.SymbolSource = SymbolRule::YearRange;
+    settings.Year1 = "1995";
+    settings.ClassCount = "4";
+    settings_ = Path("project.ini");
+    test::WriteBytes(settings_, SettingsFileBytes(settings));
+  }
+
+  // The surveys and an export of one of them; the connection is kept in SQLDATA.INI,
+  // without the password.
+  void surveysAndExport() {
+    const CliRun surveys = RunCli(Arguments("surveys", Path("password.txt")));
+    QVERIFY2(surveys.exitCode == 0, qPrintable(surveys.err));
+    QCOMPARE(surveys.out.split('\n', Qt::SkipEmptyParts), (QStringList{"Bird's Nest", "Garden Survey"}));
+
+    const CliRun all = RunCli(Arguments("export", Path("password.txt")));
+    QVERIFY2(all.exitCode == 0, qPrintable(all.err));
+    const QByteArray names = ReadBytes(Path("dmap/R2K.NAM"));
+    QVERIFY2(names.contains("Bufo bufo") && names.contains("Rana temporaria"), names.constData());
+
+    const CliRun one = RunCli(Arguments("export", Path("password.txt")) + QStringList{"--survey", "Bird's Nest"});
+    QVERIFY2(one.exitCode == 0, qPrintable(one.err));
+    QCOMPARE(ReadBytes(Path("dmap/R2K.NAM")), QByteArray("  1  Rana temporaria\r\n"));
+
+    const QByteArray saved = ReadBytes(Path("program/SQLDATA.INI"));
+    QVERIFY2(!saved.isEmpty(), "the connection is kept in the program folder");
+    QVERIFY(!saved.contains(login_.password.toUtf8()));
+    QVERIFY(!all.out.contains(login_.password) && !all.err.contains(login_.password));
+  }
+
+  // A refused password ends the run with the connection message, before any file is
+  // written; the password is never shown.
+  void refusedPassword() {
+    QFile::remove(Path("dmap/R2K.NAM"));
+    const CliRun r = RunCli(Arguments("export", Path("wrong.txt")));
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains("The Program Cannot Access The Sql Server Database"), qPrintable(r.err));
+    QVERIFY(!QFile::exists(Path("dmap/R2K.NAM")));
+    QVERIFY(!r.err.contains("not the password"));
+  }
+};
+
+QTEST_GUILESS_MAIN(TestCliRecorder6)
+#include "tst_cli_recorder6.moc"
