@@ -3,9 +3,9 @@
 # database of RECORDER6_OCCURRENCES occurrence records (default 1 000 000), then
 #  - the ODBC engine reading every field of "Select * From TAXON_OCCURRENCE" against psql
 #    copying the same query to a file;
-#  - the anchor of the Recorder 6 extraction: psql copying the joined rows sample ⨝
-#    occurrence ⨝ data ⨝ determination to a file (the extraction's run is measured
-#    against it once the extraction exists).
+#  - fenwright-cli exporting every record, and one survey's, against psql copying the
+#    joined rows sample ⨝ occurrence ⨝ data ⨝ determination to a file;
+#  - the reading with one query per row, on QUERY_PER_ROW_OCCURRENCES records.
 # The server's start, the generation and the stop are timed too.
 set -euo pipefail
 source "$(dirname "$0")/measure.sh"
