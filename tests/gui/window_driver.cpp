@@ -1,21 +1,50 @@
 #include "window_driver.h"
 
+#include "base/paths.h"
+#include "engines/odbc/odbc_engine.h"
 #include "support/test_files.h"
+#include "widgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QListWidget>
 #include <QtTest>
 
 namespace fenwright::test {
 
-WindowFixture::WindowFixture(const QByteArray& defaultSettings) {
+namespace {
+
+class RefusingEngine : public DatabaseEngine {
+ public:
+  std::unique_ptr<Database> Open(const QString&, const QString&) override {
+    throw DatabaseError(DbErrorKind::ConnectFailed, QStringLiteral("[FreeTDS][SQL Server]Unable to connect to data source"));
+  }
+};
+
+}  // namespace
+
+SqlServerConnection::EngineMaker NoSqlServer() {
+  return [](int) -> std::unique_ptr<DatabaseEngine> { return std::make_unique<RefusingEngine>(); };
+}
+
+SqlServerConnection::EngineMaker MemoryServer(const MemoryDatabase& database) {
+  return [database](int) -> std::unique_ptr<DatabaseEngine> { return std::make_unique<MemoryEngine>(database); };
+}
+
+SqlServerConnection::EngineMaker OdbcServer() {
+  return [](int) -> std::unique_ptr<DatabaseEngine> { return std::make_unique<OdbcEngine>(10); };
+}
+
+WindowFixture::WindowFixture(const QByteArray& defaultSettings, SqlServerConnection::EngineMaker sqlServer) {
   gui::Dialogs::Reset();
   gui::Dialogs::SetScripted(true);
   login.ProgramFolder = login.SettingsFolder = dir.path() + QLatin1Char('/');
   if (!defaultSettings.isEmpty()) WriteBytes(Path(DefaultSettingsFileName()), defaultSettings);
-  window = std::make_unique<gui::MainWindow>(login);
+  auto connection = std::make_unique<SqlServerConnection>(login.SettingsFolder, WinePrefix());
+  connection->SetEngineMaker(sqlServer ? std::move(sqlServer) : NoSqlServer());
+  window = std::make_unique<gui::MainWindow>(login, std::move(connection));
   window->show();
   QApplication::setActiveWindow(window.get());
   if (!QTest::qWaitForWindowActive(window.get())) qWarning("the main window did not become active");
@@ -64,6 +93,32 @@ void TypeInto(QWidget* box, const QString& text) {
   QTest::keyClick(box, Qt::Key_Delete);
   QTest::keyClicks(box, text);
   QTest::keyClick(box, Qt::Key_Tab);
+}
+
+void ClickRow(QAbstractItemView* list, const QString& text) {
+  const QModelIndexList found =
+      list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
+  if (found.isEmpty()) {
+    QTest::qFail(qPrintable(QStringLiteral("no row \"%1\" in %2").arg(text, list->objectName())), __FILE__, __LINE__);
+    return;
+  }
+  list->scrollTo(found.first());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(found.first()).center());
+}
+
+QStringList RowTexts(const QAbstractItemView* list) {
+  QStringList texts;
+  for (int row = 0; row < list->model()->rowCount(); ++row)
+    texts << list->model()->index(row, 0).data().toString();
+  return texts;
+}
+
+QStringList SelectedRowTexts(const QAbstractItemView* list) {
+  QStringList texts;
+  const QList<bool> selected = gui::SelectedRows(list);
+  for (int row = 0; row < selected.size(); ++row)
+    if (selected[row]) texts << list->model()->index(row, 0).data().toString();
+  return texts;
 }
 
 QStringList AskedDialogs() {
