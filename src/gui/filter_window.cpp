@@ -209,6 +209,7 @@ void FilterWindow::Build() {
   layout->setMenuBar(menuBar);
   layout->addLayout(top, 3);
   layout->addLayout(bottom, 2);
+  layout->activate();  // the window's least size is known before it is first shown
   resize(860, 600);
 }
 

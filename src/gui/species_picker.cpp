@@ -50,6 +50,7 @@ SpeciesPicker::SpeciesPicker(const QStringList& names, QWidget* parent) : QDialo
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(frame, 1);
   layout->addLayout(buttons);
+  layout->activate();  // the window's least size is known before it is first shown
   resize(440, 460);
   list_->scrollToTop();
 }

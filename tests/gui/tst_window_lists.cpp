@@ -17,8 +17,6 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QSemaphore>
-#include <QTimer>
 #include <QtTest>
 
 using namespace fenwright;
@@ -72,38 +70,6 @@ void ChooseRecorder2002(WindowFixture& w, const QString& dataPath) {
 
 // The symbol source whose frame holds a "?" button, so that the button takes clicks.
 void ChooseSymbolSourceOf(WindowFixture& w, int button) { Click(w->controls().option[button - 2]); }
-
-// A Recorder 6 database whose queries wait until the window's thread lets them go: each
-// query posts `started` to the window's thread and waits for a release there, so a read
-// on the window's own thread would never end (it gives up after a while and fails).
-class HeldDatabase : public Database {
- public:
-  explicit HeldDatabase(MemoryDatabase answers) : answers_(std::move(answers)) {}
-  std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& values) override {
-    if (started) QMetaObject::invokeMethod(qApp, started, Qt::QueuedConnection);
-    if (!released.tryAcquire(1, 20000)) throw DatabaseError(DbErrorKind::Other, "the window's thread never ran");
-    return answers_.Query(sql, values);
-  }
-  void Close() override {}
-  std::function<void()> started;
-  QSemaphore released;
-
- private:
-  MemoryDatabase answers_;
-};
-class HeldEngine : public DatabaseEngine {
- public:
-  explicit HeldEngine(HeldDatabase*& made, MemoryDatabase answers) : made_(made), answers_(std::move(answers)) {}
-  std::unique_ptr<Database> Open(const QString&, const QString&) override {
-    auto db = std::make_unique<HeldDatabase>(answers_);
-    made_ = db.get();
-    return db;
-  }
-
- private:
-  HeldDatabase*& made_;
-  MemoryDatabase answers_;
-};
 
 MemoryDatabase Recorder6Lists() {
   MemoryDatabase db;
@@ -339,23 +305,22 @@ class TestWindowLists : public QObject {
   // shows, the window repaints, the user's clicks wait, and the read's questions are
   // still asked.
   void theWindowKeepsRunningWhileAListIsRead() {
-    HeldDatabase* held = nullptr;
-    WindowFixture w({}, [&held](int) -> std::unique_ptr<DatabaseEngine> {
-      return std::make_unique<HeldEngine>(held, Recorder6Lists());
-    });
+    const MemoryDatabase lists = Recorder6Lists();
+    QueryGate gate;
+    WindowFixture w({}, GatedServer(lists, gate));
     Dialogs::SetNextAnswer(DialogAnswer::Text("Provider=SQLOLEDB.1;Data Source =FEN;Initial Catalog=NBNDATA"));
     QTest::mouseClick(w->controls().action[5], Qt::LeftButton);
-    QVERIFY(held);
+    QVERIFY(w->sqlServer().database());
     Dialogs::TakeAsked();
 
     bool busyPointer = false, reading = false, clickHeld = false;
-    held->started = [&] {
+    gate.started = [&] {
       reading = BusyWork::Active();
       busyPointer = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
       // A click on "&Symbol Key" meanwhile does nothing.
       QTest::mouseClick(w->controls().action[2], Qt::LeftButton);
       clickHeld = !w->symbolKeyWindow();
-      held->released.release();
+      gate.released.release();
     };
     QTest::mouseClick(w->controls().action[9], Qt::LeftButton);
     QVERIFY(reading);
@@ -364,7 +329,7 @@ class TestWindowLists : public QObject {
     QVERIFY(!BusyWork::Active());
     QVERIFY(!QApplication::overrideCursor());
     QCOMPARE(SurveyEntries(w), QStringList({"All Surveys*", "Garden Survey", "Moth Trap"}));
-    QVERIFY(w->isVisible());
+    QCOMPARE(AskedDialogs(), QStringList());
   }
 };
 

@@ -23,7 +23,41 @@ class RefusingEngine : public DatabaseEngine {
   }
 };
 
+class GatedDatabase : public Database {
+ public:
+  GatedDatabase(MemoryDatabase answers, QueryGate& gate) : answers_(std::move(answers)), gate_(gate) {}
+  std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& values) override {
+    if (gate_.started) QMetaObject::invokeMethod(qApp, gate_.started, Qt::QueuedConnection);
+    if (!gate_.released.tryAcquire(1, 20000))
+      throw DatabaseError(DbErrorKind::Other, QStringLiteral("the window's thread never let the query go"));
+    return answers_.Query(sql, values);
+  }
+  void Close() override {}
+
+ private:
+  MemoryDatabase answers_;
+  QueryGate& gate_;
+};
+
+class GatedEngine : public DatabaseEngine {
+ public:
+  GatedEngine(const MemoryDatabase& answers, QueryGate& gate) : answers_(answers), gate_(gate) {}
+  std::unique_ptr<Database> Open(const QString&, const QString&) override {
+    return std::make_unique<GatedDatabase>(answers_, gate_);
+  }
+
+ private:
+  const MemoryDatabase& answers_;
+  QueryGate& gate_;
+};
+
 }  // namespace
+
+SqlServerConnection::EngineMaker GatedServer(const MemoryDatabase& database, QueryGate& gate) {
+  return [&database, &gate](int) -> std::unique_ptr<DatabaseEngine> {
+    return std::make_unique<GatedEngine>(database, gate);
+  };
+}
 
 SqlServerConnection::EngineMaker NoSqlServer() {
   return [](int) -> std::unique_ptr<DatabaseEngine> { return std::make_unique<RefusingEngine>(); };

@@ -8,6 +8,8 @@
 #include "support/memory_database.h"
 
 #include <QPoint>
+#include <QSemaphore>
+#include <functional>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -26,6 +28,16 @@ namespace fenwright::test {
 SqlServerConnection::EngineMaker NoSqlServer();
 SqlServerConnection::EngineMaker MemoryServer(const MemoryDatabase& database);
 SqlServerConnection::EngineMaker OdbcServer();
+
+// A server whose queries wait for the window's thread: each query posts `started` to the
+// window's thread and waits there until `released` is released (giving up with an error
+// after twenty seconds, so that a read made on the window's own thread fails instead of
+// hanging). The queries are answered from the database.
+struct QueryGate {
+  std::function<void()> started;
+  QSemaphore released;
+};
+SqlServerConnection::EngineMaker GatedServer(const MemoryDatabase& database, QueryGate& gate);
 
 // A main window whose program folder (with its Fenwright.ini, and SQLDATA.INI) is a
 // fresh temporary folder, shown and active. Dialogs are scripted: one without an answer
