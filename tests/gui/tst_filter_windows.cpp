@@ -428,7 +428,7 @@ class TestFilterWindows : public QObject {
     QCOMPARE(picker.speciesSelection(), selection);
   }
 
-  void pickerAndFilterWindowFitTheirControls() {
+  void pickerFitsItsControls() {
     SpeciesPicker picker({"Bufo bufo", "Rana temporaria"});
     picker.show();
     QVERIFY(QTest::qWaitForWindowExposed(&picker));
