@@ -1,15 +1,24 @@
 // fenwright-window-screenshots OUTDIR: renders every window of the program to PNG files
 // (the main window for each source, the splash, About and instructions windows, the
-// symbol key and list, and the main window during a run) and reports any control whose
+// symbol key and list, the filter window with its lists fetched from a Recorder 6
+// database held in memory, the species picker, and the main window during a run) and
+// reports any control whose
 // caption does not fit or that overlaps another. Run under the offscreen platform or a
 // virtual X server; QT_SCALE_FACTOR gives the pictures at other scales.
 #include "about_window.h"
+#include "base/clock.h"
+#include "base/paths.h"
 #include "dialogs.h"
+#include "filter_window.h"
 #include "main_window.h"
+#include "sources/recorder/survey_names.h"
 #include "sources/source_kinds.h"
+#include "species_picker.h"
+#include "support/memory_database.h"
 #include "symbol_windows.h"
 #include "widgets.h"
 #include "window_checks.h"
+#include "window_driver.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -63,6 +72,26 @@ void WriteLargeExport(const QString& path, int rows) {
   }
 }
 
+// A Recorder 6 database of a county's sites, recorders, vice counties and surveys.
+test::MemoryDatabase ScreenshotRecorder6() {
+  test::MemoryDatabase db;
+  const char* places[] = {"Holme Fen", "Woodwalton Fen", "Wicken Fen", "Monks Wood", "Chippenham Fen",
+                          "Ouse Washes", "Grafham Water", "Paxton Pits", "Ferry Meadows", "Castor Hanglands"};
+  test::MemoryTable sites{{"ITEM_NAME", "FILE_CODE", "LOCATION_KEY"}, {}};
+  for (int i = 0; i < 400; ++i)
+    sites.rows << QVariantList{QStringLiteral("%1 %2").arg(QString::fromLatin1(places[i % 10])).arg(i / 10 + 1),
+                               i % 7 ? QVariant(QStringLiteral("YH%1").arg(i % 5)) : QVariant(),
+                               QStringLiteral("LC0000010%1").arg(i, 7, 10, QLatin1Char('0'))};
+  db.Answer(FilterListQuery(FilterList::Sites), {}, sites);
+  db.Answer(FilterListQuery(FilterList::Individuals), {},
+            {{"FORENAME", "SURNAME", "NAME_KEY"},
+             {{"Ann", "Smith", "NM1"}, {"Bob", "Jones", "NM2"}, {"Cecily", "Fairweather-Lowe", "NM3"}}});
+  db.Answer(FilterListQuery(FilterList::ViceCounties), {QStringLiteral("NBNSYS0000000032")},
+            {{"ITEM_NAME", "ADMIN_AREA_KEY"}, {{"Cambridgeshire", "VC29"}, {"Huntingdonshire", "VC31"}}});
+  db.Answer(SurveyNamesQuery(), {}, {{"ITEM_NAME"}, {{"Garden Survey"}, {"Moth Trap"}, {"Fenland Dragonflies"}}});
+  return db;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -103,6 +132,29 @@ int main(int argc, char** argv) {
     Save(&list, folder, QStringLiteral("symbol-list"));
   }
 
+  // The filter window with its lists fetched, and the species picker.
+  {
+    const test::MemoryDatabase recorder6 = ScreenshotRecorder6();
+    auto connection = std::make_unique<SqlServerConnection>(login.SettingsFolder, WinePrefix());
+    connection->SetEngineMaker(test::MemoryServer(recorder6));
+    DialogPrompts prompts(nullptr);
+    connection->Connect(QStringLiteral("Provider=SQLOLEDB.1;Data Source =FENLAND;Initial Catalog=NBNDATA;User ID=sa"),
+                        false, prompts, SystemClock());
+    MainWindow window(login, std::move(connection));
+    window.show();
+    window.controls().action[9]->click();  // the survey names
+    window.controls().action[10]->click();
+    if (FilterWindow* filters = window.filterWindow()) {
+      for (FilterList list : {FilterList::Sites, FilterList::Individuals, FilterList::ViceCounties})
+        filters->FetchList(list);
+      Save(filters, folder, QStringLiteral("data-filters"));
+      filters->CancelFilters();
+    }
+    SpeciesPicker picker({QStringLiteral("Aglais urticae"), QStringLiteral("Bombus (Pyrobombus) pratorum"),
+                          QStringLiteral("Bufo bufo"), QStringLiteral("Lasius niger"), QStringLiteral("Rana temporaria")});
+    Save(&picker, folder, QStringLiteral("select-species"));
+  }
+
   // A run in progress: the window disabled but for the progress bar.
   {
     const QString data = programFolder.filePath(QStringLiteral("large_export.txt"));
@@ -112,6 +164,7 @@ int main(int argc, char** argv) {
     const QList<QListWidgetItem*> items = window.controls().sourceList->findItems(QStringLiteral("MapMate Export"), Qt::MatchExactly);
     window.controls().sourceList->setCurrentItem(items.first());
     window.controls().text[mtext::kDataPath]->setText(data);
+    QDir().mkpath(programFolder.filePath(QStringLiteral("dmap")));  // the run writes into DMAP's folder
     window.controls().text[mtext::kDmapPath]->setText(programFolder.filePath(QStringLiteral("dmap/DMAPW.EXE")));
     window.controls().action[1]->click();
     const QDeadlineTimer deadline(60000);

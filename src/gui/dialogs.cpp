@@ -178,6 +178,10 @@ std::optional<QString> DialogPrompts::AskPassword(const QString& prompt, const Q
   return Dialogs::Input(parent_, prompt, title, current);
 }
 
+std::optional<QString> DialogPrompts::AskText(const QString& prompt, const QString& title, const QString& current) {
+  return Dialogs::Input(parent_, prompt, title, current);
+}
+
 StructureAnswer DialogPrompts::AskStructure(const QString& title, const QString& text) {
   switch (Dialogs::Message(parent_, QMessageBox::Question, title, text,
                            QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::No)) {

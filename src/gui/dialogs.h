@@ -91,6 +91,7 @@ class DialogPrompts : public Prompts {
   bool AskRetry(const QString& text) override;
   std::optional<QString> AskPassword(const QString& prompt, const QString& title, const QString& current) override;
   StructureAnswer AskStructure(const QString& title, const QString& text) override;
+  std::optional<QString> AskText(const QString& prompt, const QString& title, const QString& current) override;
 
  private:
   QWidget* parent_;

@@ -4,10 +4,12 @@
 
 #include "about_window.h"
 #include "artwork.h"
+#include "base/paths.h"
+#include "busy_work.h"
 #include "export/dmap_launcher.h"
 #include "export/map_outputs.h"
+#include "sources/recorder/survey_names.h"
 #include "sources/source_kinds.h"
-#include "sql_server_link.h"
 #include "symbol_windows.h"
 #include "widgets.h"
 
@@ -93,6 +95,21 @@ const TableControls kTables[] = {
     {&ExportSettings::SampleMethods, 6, mtext::kSampleSymbols},
     {&ExportSettings::Stages, 12, mtext::kStageSymbols},
 };
+// The table of a value group (its "?" button's index: 6, 7, 8).
+const TableControls& TableOf(ValueGroup group) { return kTables[int(group) - int(ValueGroup::Abundance)]; }
+
+// The map-output boxes: ticking one clears the others and asks for its file.
+struct MapOutputBox {
+  int check;
+  const char* title;
+  const char* filter;
+  QString (*name)(const QString& chosen);  // the extension added
+};
+const MapOutputBox kMapOutputs[] = {
+    {3, "Google Earth Output", "Google Files *.kml|*.kml|All Files *.*|*.*", &GetGoogleName},
+    {4, "Virtual Earth Output", "Html Files *.htm|*.htm|All Files *.*|*.*", &GetLiveName},
+    {5, "Web Map Output", "Html Files *.htm|*.htm|All Files *.*|*.*", &GetLiveName},
+};
 
 // The text boxes that hold one text setting each.
 struct TextControl {
@@ -114,12 +131,15 @@ void SelectByData(QComboBox* list, int data) {
 
 }  // namespace
 
-MainWindow::MainWindow(const SiteLogin& login, QWidget* parent)
+MainWindow::MainWindow(const SiteLogin& login, std::unique_ptr<SqlServerConnection> sqlServer, QWidget* parent)
     : QMainWindow(parent),
       login_(login),
       prompts_(this),
-      sqlServer_(std::make_unique<AskOnlySqlServerLink>(this)),
+      sqlServer_(sqlServer ? std::move(sqlServer)
+                           : std::make_unique<SqlServerConnection>(login.SettingsFolder, WinePrefix())),
+      listPassword_(ExportSettings().DefaultAccessPassword),
       runner_(std::make_unique<ExportRunner>(static_cast<RunDisplay&>(*this), this)) {
+  listEngines_.Set(EngineKind::Jet, &listJet_);
   BuildMainWindowControls(this, c_);
   setWindowIcon(ProgramIcon());
   setFixedSize(kMainWindowWidth, kMainWindowHeight);
@@ -132,12 +152,12 @@ MainWindow::MainWindow(const SiteLogin& login, QWidget* parent)
 }
 
 MainWindow::~MainWindow() {
-  // A run still going reports to this window: it ends first.
+  // A run still going reports to this window: it ends first, a species picker it waits
+  // for answering as Cancel.
   runner_->RequestStop();
+  if (speciesPicker_) speciesPicker_->Cancel();
   runner_->WaitUntilFinished();
 }
-
-void MainWindow::SetSqlServerLink(std::unique_ptr<SqlServerLink> link) { sqlServer_ = std::move(link); }
 
 // ---- binding the settings ----------------------------------------------------------
 
@@ -172,8 +192,10 @@ ExportSettings MainWindow::CurrentSettings() const {
   s.First500Only = c_.check[0]->isChecked();
   s.GoogleEarthOutput = c_.check[3]->isChecked();
   s.VirtualEarthOutput = c_.check[4]->isChecked();
+  s.WebMapOutput = c_.check[5]->isChecked();
   s.GoogleEarthPath = googleEarthPath_;
   s.VirtualEarthPath = virtualEarthPath_;
+  s.WebMapPath = webMapPath_;
   return s;
 }
 
@@ -197,13 +219,7 @@ void MainWindow::ShowSettings(const ExportSettings& s) {
   SelectByData(c_.sampleUserField, s.SampleUserField);
   SelectByData(c_.stageUserField, s.StageUserField);
 
-  QStringList shown;
-  for (int i = 0; i < c_.surveyList->count(); ++i) shown << c_.surveyList->item(i)->text();
-  if (shown != s.Surveys.entries) {
-    c_.surveyList->clear();
-    c_.surveyList->addItems(s.Surveys.entries);
-  }
-  for (int i = 0; i < c_.surveyList->count(); ++i) c_.surveyList->item(i)->setSelected(s.Surveys.selected.value(i));
+  ShowSurveys(s.Surveys);
 
   c_.optionItem[0]->setChecked(s.RefreshLists);
   c_.optionItem[1]->setChecked(s.NoTimeout);
@@ -211,8 +227,20 @@ void MainWindow::ShowSettings(const ExportSettings& s) {
   c_.check[0]->setChecked(s.First500Only);
   c_.check[3]->setChecked(s.GoogleEarthOutput);
   c_.check[4]->setChecked(s.VirtualEarthOutput);
+  c_.check[5]->setChecked(s.WebMapOutput);
   googleEarthPath_ = s.GoogleEarthPath;
   virtualEarthPath_ = s.VirtualEarthPath;
+  webMapPath_ = s.WebMapPath;
+}
+
+void MainWindow::ShowSurveys(const SurveyList& surveys) {
+  QStringList shown;
+  for (int i = 0; i < c_.surveyList->count(); ++i) shown << c_.surveyList->item(i)->text();
+  if (shown != surveys.entries) {
+    c_.surveyList->clear();
+    c_.surveyList->addItems(surveys.entries);
+  }
+  for (int i = 0; i < c_.surveyList->count(); ++i) c_.surveyList->item(i)->setSelected(surveys.selected.value(i));
 }
 
 void MainWindow::ShowSymbolTexts(const ExportSettings& s) {
@@ -344,6 +372,71 @@ void MainWindow::GetFileName(bool dmap) {
   if (preset.isEmpty()) preset = dialog.defaultName;
   const auto chosen = Dialogs::OpenFile(this, dialog.title, dialog.filter, dialog.folder, preset);
   field->setText(chosen.value_or(before));
+  if (!chosen) return;  // nothing new to read the lists from
+  if (Dialogs::Message(this, QMessageBox::Question, QStringLiteral("Help"),
+                       QStringLiteral("Update Survey, Sample And Stage Lists"),
+                       QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes)
+    UpdateLists();
+}
+
+// ---- the lists and the connection, read off the window's thread ----------------------
+
+void MainWindow::UpdateLists() {
+  ExportSettings settings = CurrentSettings();
+  UpdateLists(settings);
+  if (KindOf(settings.SourceType).offers.surveyList) ShowSurveys(settings.Surveys);
+}
+
+void MainWindow::UpdateLists(ExportSettings& settings) {
+  if (KindOf(settings.SourceType).offers.surveyList) ReadSurveyNamesInto(settings);
+  for (ValueGroup group : {ValueGroup::Abundance, ValueGroup::SampleMethod, ValueGroup::Stage})
+    ReadExamplesInto(settings, group);
+}
+
+bool MainWindow::ReadSurveyNamesInto(ExportSettings& settings) {
+  const ExportSettings reading = settings;
+  Database* recorder6 = sqlServer_->database();
+  const auto names = BusyWork::Run(prompts_, QStringLiteral("MainForm:SurveyNames"), [&](Prompts& prompts) {
+    return ReadSurveyNames(reading, listEngines_, prompts, SystemClock(), listPassword_, recorder6);
+  });
+  if (!names) return false;
+  settings.Surveys.SetNames(*names);
+  return true;
+}
+
+bool MainWindow::ReadExamplesInto(ExportSettings& settings, ValueGroup group) {
+  const ExportSettings reading = settings;
+  const ListSource source{listEngines_, sqlServer_->database(), &listPassword_};
+  const auto values = BusyWork::Run(prompts_, QStringLiteral("MainForm:Examples"), [&](Prompts& prompts) {
+    return ReadExamples(reading, group, source, prompts, SystemClock());
+  });
+  if (!values) return false;
+  const TableControls& t = TableOf(group);
+  // The first drop-down takes the values; the other five copies, each showing the first.
+  c_.combo[t.firstCombo]->clear();
+  if (values->isEmpty()) return true;
+  for (int row = 0; row < 6; ++row) {
+    QComboBox* combo = c_.combo[t.firstCombo + row];
+    combo->clear();
+    combo->addItems(*values);
+    combo->setCurrentIndex(0);
+    (settings.*(t.table)).rows[row].value = values->first();
+  }
+  return true;
+}
+
+std::optional<QString> MainWindow::ReadSqlServer(bool askUser, bool noTimeout) {
+  SqlServerConnection& connection = *sqlServer_;
+  const auto shown = BusyWork::Run(prompts_, QStringLiteral("MainForm:ReadSqlServer"), [&](Prompts& prompts) {
+    return connection.ReadSqlServer(askUser, noTimeout, prompts, SystemClock());
+  });
+  ShowAutoTip();
+  return shown;
+}
+
+void MainWindow::ShowAutoTip() {
+  const QString tip = sqlServer_->autoTip();
+  if (!tip.isEmpty()) c_.action[5]->setToolTip(tip);
 }
 
 // ---- events ------------------------------------------------------------------------
@@ -355,7 +448,13 @@ void MainWindow::ConnectControls() {
   connect(c_.action[3], &QPushButton::clicked, this, &QWidget::close);
   connect(c_.action[4], &QPushButton::clicked, this, [this] { GetFileName(true); });
   connect(c_.action[5], &QPushButton::clicked, this, &MainWindow::BrowseDataPath);
-  for (int i : {6, 7, 8, 9}) connect(c_.action[i], &QPushButton::clicked, this, &MainWindow::QueryTheData);
+  for (ValueGroup group : {ValueGroup::Abundance, ValueGroup::SampleMethod, ValueGroup::Stage}) {
+    connect(c_.action[int(group)], &QPushButton::clicked, this, [this, group] {
+      ExportSettings settings = CurrentSettings();
+      ReadExamplesInto(settings, group);
+    });
+  }
+  connect(c_.action[9], &QPushButton::clicked, this, &MainWindow::RefreshSurveyNames);
   connect(c_.action[10], &QPushButton::clicked, this, &MainWindow::ShowDataFilters);
 
   connect(c_.sourceList, &QListWidget::currentRowChanged, this, [this](int row) {
@@ -373,8 +472,9 @@ void MainWindow::ConnectControls() {
     });
   }
   connect(c_.check[0], &QCheckBox::clicked, this, &MainWindow::MarkChanged);
-  connect(c_.check[3], &QCheckBox::clicked, this, &MainWindow::GoogleEarthClicked);
-  connect(c_.check[4], &QCheckBox::clicked, this, &MainWindow::VirtualEarthClicked);
+  for (const MapOutputBox& box : kMapOutputs)
+    connect(c_.check[box.check], &QCheckBox::clicked, this,
+            [this, index = box.check](bool ticked) { MapOutputClicked(index, ticked); });
   for (QComboBox* combo : c_.combo) {
     connect(combo, &QComboBox::editTextChanged, this, &MainWindow::MarkChanged);
     connect(combo, &QComboBox::activated, this, &MainWindow::MarkChanged);
@@ -431,61 +531,51 @@ void MainWindow::CreateFilesClicked() {
     Dialogs::Message(this, QMessageBox::Information, message.title, message.text);
   if (!validation.ok) return;
 
-  RecordFilterSet filters = filters_;
-  filters.FiltersApplied = login_.FiltersApplied;
   SetEnables(false);
   c_.progress->setRange(0, 1);
   c_.progress->setValue(0);
   c_.progress->show();
   centralWidget()->setCursor(Qt::BusyCursor);
-  runner_->Start(settings, filters, login_.ProgramFolder);
+  runner_->Start(settings, RunFilters(), login_.ProgramFolder, sqlServer_->database(), &sqlServer_->preferredNames);
+}
+
+RecordFilterSet MainWindow::RunFilters() const {
+  RecordFilterSet filters = filterWindow_ ? filterWindow_->filters() : RecordFilterSet{};
+  filters.FiltersApplied = login_.FiltersApplied;
+  return filters;
 }
 
 void MainWindow::RunDmapClicked() { RunDmap(c_.text[mtext::kDmapPath]->text(), prompts_, SystemClock()); }
 
 void MainWindow::BrowseDataPath() {
   if (ChosenSourceType() == SourceCode::Recorder6) {
-    QLineEdit* field = c_.text[mtext::kDataPath];
-    if (const auto connection = sqlServer_->ReadSqlServer(true, field->text())) field->setText(*connection);
+    if (const auto shown = ReadSqlServer(true, c_.optionItem[1]->isChecked()))
+      c_.text[mtext::kDataPath]->setText(*shown);
     return;
   }
   GetFileName(false);
 }
 
-void MainWindow::QueryTheData() {
-  Dialogs::Message(this, QMessageBox::Information, QStringLiteral("Help"),
-                   QStringLiteral("Querying The Data Is Not Available In This Version"));
-}
-
 void MainWindow::ShowDataFilters() {
-  Dialogs::Message(this, QMessageBox::Information, QStringLiteral("Help"),
-                   QStringLiteral("The Data Filters Are Not Available In This Version"));
+  if (!filterWindow_) filterWindow_ = new FilterWindow(*this, login_, SystemClock(), this);
+  filterWindow_->open();  // modal; Apply and Cancel hide it, keeping what it shows
 }
 
-void MainWindow::GoogleEarthClicked(bool ticked) {
+void MainWindow::MapOutputClicked(int box, bool ticked) {
   if (!ticked) return;
-  c_.check[4]->setChecked(false);
-  const auto chosen = Dialogs::SaveFile(this, QStringLiteral("Google Earth Output"),
-                                        QStringLiteral("Google Files *.kml|*.kml|All Files *.*|*.*"),
-                                        QStringLiteral("C:\\Fenwright\\"), googleEarthPath_);
+  const MapOutputBox* output = nullptr;
+  for (const MapOutputBox& b : kMapOutputs) {
+    if (b.check == box) output = &b;
+    else c_.check[b.check]->setChecked(false);  // one map output at a time
+  }
+  QString& path = box == 3 ? googleEarthPath_ : box == 4 ? virtualEarthPath_ : webMapPath_;
+  const auto chosen = Dialogs::SaveFile(this, QString::fromLatin1(output->title), QString::fromLatin1(output->filter),
+                                        QStringLiteral("C:\\Fenwright\\"), path);
   if (!chosen || chosen->isEmpty()) {
-    c_.check[3]->setChecked(false);  // no file, no output
+    c_.check[box]->setChecked(false);  // no file, no output
     return;
   }
-  googleEarthPath_ = GetGoogleName(*chosen);
-}
-
-void MainWindow::VirtualEarthClicked(bool ticked) {
-  if (!ticked) return;
-  c_.check[3]->setChecked(false);
-  const auto chosen = Dialogs::SaveFile(this, QStringLiteral("Virtual Earth Output"),
-                                        QStringLiteral("Html Files *.htm|*.htm|All Files *.*|*.*"),
-                                        QStringLiteral("C:\\Fenwright\\"), virtualEarthPath_);
-  if (!chosen || chosen->isEmpty()) {
-    c_.check[4]->setChecked(false);
-    return;
-  }
-  virtualEarthPath_ = GetLiveName(*chosen);
+  path = output->name(*chosen);
 }
 
 std::optional<QString> MainWindow::GetIniName(const QString& initialName, bool save) {
@@ -537,8 +627,10 @@ void MainWindow::LoadDefaultSettings() {
 void MainWindow::SourceTypeApplied(ExportSettings& settings) {
   SetControls(settings.SourceType);
   if (settings.SourceType == SourceCode::Recorder6) {
-    if (const auto connection = sqlServer_->ReadSqlServer(false, settings.DataPath)) settings.DataPath = *connection;
+    if (const auto shown = ReadSqlServer(false, settings.NoTimeout)) settings.DataPath = *shown;
   }
+  // The file's later lines (the drop-downs' texts, the surveys) apply over what is read.
+  if (settings.RefreshLists) UpdateLists(settings);
 }
 
 void MainWindow::ShowSymbolKey() {
@@ -558,11 +650,15 @@ void MainWindow::OpenAboutWindow(AboutWindow::Use use) {
 void MainWindow::ShowAbout() { OpenAboutWindow(AboutWindow::Use::About); }
 
 void MainWindow::ShowExtraText() {
-  if (runner_->active()) return;
+  if (runner_->active() || BusyWork::Active()) return;
   OpenAboutWindow(AboutWindow::Use::Instructions);
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  if (BusyWork::Active()) {
+    event->ignore();  // the lists are being read into this window
+    return;
+  }
   if (runner_->active()) {
     // The run stops first (or ends, for a source that cannot be stopped); then the
     // window asks about the settings as usual.
@@ -596,6 +692,33 @@ void MainWindow::RunProgress(qint64 maximum, qint64 value) {
 void MainWindow::RunProgressVisible(bool visible) { c_.progress->setVisible(visible); }
 
 void MainWindow::RunEnables(bool enabled) { SetEnables(enabled && !closeAfterRun_); }
+
+void MainWindow::RunSelectSpecies(const QStringList& names, std::function<void(const QString&)> done) {
+  auto* picker = new SpeciesPicker(names, this);
+  picker->setAttribute(Qt::WA_DeleteOnClose);
+  speciesPicker_ = picker;
+  // The run waits for exactly one answer, whichever way the picker closes.
+  auto answer = std::make_shared<std::function<void(const QString&)>>(std::move(done));
+  connect(picker, &QDialog::finished, this, [picker, answer] {
+    if (!*answer) return;
+    const auto give = std::exchange(*answer, nullptr);
+    give(picker->speciesSelection());
+  });
+  picker->open();
+}
+
+// ---- the filter window's side ---------------------------------------------------------
+
+SurveyList MainWindow::SurveySelection() const { return CurrentSettings().Surveys; }
+
+void MainWindow::SetSurveySelection(const QList<bool>& selected) {
+  for (int i = 0; i < c_.surveyList->count(); ++i) c_.surveyList->item(i)->setSelected(selected.value(i));
+}
+
+void MainWindow::RefreshSurveyNames() {
+  ExportSettings settings = CurrentSettings();
+  if (ReadSurveyNamesInto(settings)) ShowSurveys(settings.Surveys);
+}
 
 void MainWindow::RunEnded() {
   centralWidget()->unsetCursor();

@@ -2,14 +2,20 @@
 // The main window: it shows the export settings in its controls, adapts them to the
 // chosen source and symbol source, keeps track of the settings file and of changes,
 // starts the export run and DMAP, and opens the other windows. The work itself is the
-// core's: settings files, Validate, CreateFiles, RunDmap.
+// core's: settings files, Validate, CreateFiles, RunDmap, the value lists, the survey
+// names and Recorder 6's SQL Server connection, which the window owns for the program.
 #include "about_window.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
 #include "base/dates.h"
 #include "dialogs.h"
+#include "engines/jet/jet_engine.h"
+#include "filter_window.h"
 #include "main_window_controls.h"
 #include "sources/record_filter.h"
+#include "sources/recorder/sql_server.h"
+#include "sources/value_lists.h"
+#include "species_picker.h"
 #include "symbol_windows.h"
 #include "window_run.h"
 
@@ -19,14 +25,18 @@
 
 namespace fenwright::gui {
 
-class SqlServerLink;
-
-class MainWindow : public QMainWindow, private SettingsLoadObserver, private RunDisplay {
+class MainWindow : public QMainWindow,
+                   private SettingsLoadObserver,
+                   private RunDisplay,
+                   private FilterWindowHost {
   Q_OBJECT
  public:
   // Fills itself with the initial settings, then reads the default settings file
-  // "Fenwright.ini" of the program folder over them.
-  explicit MainWindow(const SiteLogin& login, QWidget* parent = nullptr);
+  // "Fenwright.ini" of the program folder over them. sqlServer: Recorder 6's connection
+  // for the life of the program; without one the window makes its own over the settings
+  // folder and the Wine prefix, with no secret store.
+  explicit MainWindow(const SiteLogin& login, std::unique_ptr<SqlServerConnection> sqlServer = nullptr,
+                      QWidget* parent = nullptr);
   ~MainWindow() override;
 
   const MainWindowControls& controls() const { return c_; }
@@ -39,13 +49,20 @@ class MainWindow : public QMainWindow, private SettingsLoadObserver, private Run
   bool keepRunning() const { return runner_->keepRunning(); }
   const RunResult& lastRun() const { return runner_->lastResult(); }
 
-  // Where Recorder 6's connection text comes from.
-  void SetSqlServerLink(std::unique_ptr<SqlServerLink> link);
+  SqlServerConnection& sqlServer() const { return *sqlServer_; }
+  // The record filter set a run started now receives.
+  RecordFilterSet RunFilters() const;
 
-  // The windows it opened and that are still open.
+  // UpdateLists: the survey names (Recorder sources), then the abundance, sample-method
+  // and stage values, each read from the source as the controls name it.
+  void UpdateLists();
+
+  // The windows it opened and that are still open (the filter window, once made, stays).
   AboutWindow* aboutWindow() const { return about_; }
   SymbolListWindow* symbolListWindow() const { return symbolList_; }
   SymbolKeyWindow* symbolKeyWindow() const { return symbolKey_; }
+  FilterWindow* filterWindow() const { return filterWindow_; }
+  SpeciesPicker* speciesPicker() const { return speciesPicker_; }
 
  signals:
   void runFinished();
@@ -74,10 +91,20 @@ class MainWindow : public QMainWindow, private SettingsLoadObserver, private Run
   void CreateFilesClicked();
   void RunDmapClicked();
   void BrowseDataPath();
-  void QueryTheData();
   void ShowDataFilters();
-  void GoogleEarthClicked(bool ticked);
-  void VirtualEarthClicked(bool ticked);
+  // A map-output box ticked or cleared (3 Google Earth, 4 Virtual Earth, 5 web map).
+  void MapOutputClicked(int box, bool ticked);
+  void ShowAutoTip();
+  void ShowSurveys(const SurveyList& surveys);
+
+  // The source reads behind the lists; each runs off the window's thread. The survey
+  // names go into settings.Surveys ("All Surveys" first and selected); a group's values
+  // become its six drop-downs' lists, each showing the first, and the rows' values in
+  // settings. False when nothing was read.
+  void UpdateLists(ExportSettings& settings);
+  bool ReadSurveyNamesInto(ExportSettings& settings);
+  bool ReadExamplesInto(ExportSettings& settings, ValueGroup group);
+  std::optional<QString> ReadSqlServer(bool askUser, bool noTimeout);
   void SaveSettings();
   void SaveSettingsAs();
   void LoadSettings();
@@ -98,21 +125,35 @@ class MainWindow : public QMainWindow, private SettingsLoadObserver, private Run
   void RunProgressVisible(bool visible) override;
   void RunEnables(bool enabled) override;
   Prompts& RunPrompts() override { return prompts_; }
+  void RunSelectSpecies(const QStringList& names, std::function<void(const QString&)> done) override;
   void RunEnded();
+
+  // The filter window's side of the main window.
+  SurveyList SurveySelection() const override;
+  void SetSurveySelection(const QList<bool>& selected) override;
+  void RefreshSurveyNames() override;
+  Database* Recorder6() override { return sqlServer_->database(); }
 
   SiteLogin login_;
   SettingsDocument document_;
   MainWindowControls c_;
   DialogPrompts prompts_;
-  std::unique_ptr<SqlServerLink> sqlServer_;
+  std::unique_ptr<SqlServerConnection> sqlServer_;
+  // The value lists and survey names read Access files through an engine of their own,
+  // with the password the user last gave for one (as the run starts from "drumlins").
+  JetEngine listJet_;
+  EngineSet listEngines_;
+  QString listPassword_;
   DateReader dates_;
-  RecordFilterSet filters_;  // what the filter window leaves for the run
   QString googleEarthPath_;
   QString virtualEarthPath_;
+  QString webMapPath_;
   bool closeAfterRun_ = false;
   QPointer<AboutWindow> about_;
   QPointer<SymbolListWindow> symbolList_;
   QPointer<SymbolKeyWindow> symbolKey_;
+  QPointer<FilterWindow> filterWindow_;
+  QPointer<SpeciesPicker> speciesPicker_;
   std::unique_ptr<ExportRunner> runner_;
 };
 

@@ -279,12 +279,16 @@ QLayout* Builder::BottomRow(QWidget* parent) {
   row->setSpacing(8);
   row->addWidget(Action(3, QStringLiteral("&Exit"), parent));
   row->addWidget(Action(2, QStringLiteral("&Symbol Key"), parent));
-  row->addWidget(Check(0, QStringLiteral("&First 500 Records Only"), parent));
-  auto* outputs = new QVBoxLayout;
-  outputs->setSpacing(0);
-  outputs->addWidget(Check(4, QStringLiteral("Output To &Virtual Earth"), parent));
-  outputs->addWidget(Check(3, QStringLiteral("Output To &Google Earth"), parent));
-  row->addLayout(outputs);
+  // "&First 500 Records Only" above the web map, beside the other two map outputs; one
+  // map output at most is ticked.
+  auto* boxes = new QGridLayout;
+  boxes->setHorizontalSpacing(8);
+  boxes->setVerticalSpacing(0);
+  boxes->addWidget(Check(0, QStringLiteral("&First 500 Records Only"), parent), 0, 0);
+  boxes->addWidget(Check(4, QStringLiteral("Output To &Virtual Earth"), parent), 0, 1);
+  boxes->addWidget(Check(5, QStringLiteral("Output To &Web Map"), parent), 1, 0);
+  boxes->addWidget(Check(3, QStringLiteral("Output To &Google Earth"), parent), 1, 1);
+  row->addLayout(boxes);
   row->addStretch(1);
   row->addWidget(Action(1, QStringLiteral("&Create Files"), parent));
   row->addWidget(Action(0, QStringLiteral("&Run DMAP"), parent));

@@ -1,6 +1,6 @@
 #pragma once
 // The controls of the main window and their layout, by the names the window's code uses:
-// Mtext(0..30), Mcombo(0..17), Mlist(0..3), Moption(2..8), Mcheck(0..4), Action(0..10),
+// Mtext(0..30), Mcombo(0..17), Mlist(0..3), Moption(2..8), Mcheck(0..5), Action(0..10),
 // Mframe(0..7), the menus, the status text and the progress bar. Each widget's object
 // name is its control name ("Mtext29", "Action5"), so tests find them by name. Nothing
 // here reacts to the user; MainWindow does.
@@ -52,7 +52,7 @@ struct MainWindowControls {
   QListWidget* surveyList = nullptr;    // Mlist(3), several entries may be selected
   std::array<QLabel*, 2> userFieldLabel{};
   std::array<QRadioButton*, 9> option{};  // Moption(2..8); 0 and 1 unused
-  std::array<QCheckBox*, 5> check{};
+  std::array<QCheckBox*, 6> check{};  // 3 Google Earth, 4 Virtual Earth, 5 web map
   std::array<QPushButton*, 11> action{};
   QLabel* procedure = nullptr;  // Mlabel(6)
   QLabel* status = nullptr;     // Mstatus

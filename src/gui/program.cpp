@@ -4,8 +4,10 @@
 #include "app/startup.h"
 #include "artwork.h"
 #include "base/clock.h"
+#include "base/paths.h"
 #include "dialogs.h"
 #include "main_window.h"
+#include "sources/recorder/keychain_store.h"
 
 #include <QApplication>
 
@@ -29,7 +31,10 @@ int RunFenwright(QApplication& app) {
     return 1;
   }
 
-  MainWindow window(login);
+  // Recorder 6's connection lives as long as the program; its passwords are kept in the
+  // desktop's secret store.
+  KeychainStore secrets;
+  MainWindow window(login, std::make_unique<SqlServerConnection>(login.SettingsFolder, WinePrefix(), &secrets));
   window.show();
   splash.close();
   return app.exec();

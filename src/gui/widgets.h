@@ -4,7 +4,10 @@
 // way to stop a run).
 #include <QColor>
 #include <QGroupBox>
+#include <QList>
 #include <QProgressBar>
+
+class QAbstractItemView;
 
 namespace fenwright::gui {
 
@@ -34,5 +37,17 @@ class ClickableProgressBar : public QProgressBar {
  protected:
   void mousePressEvent(QMouseEvent* event) override;
 };
+
+// The selection of a list of many rows (a list view over a model), made and read in
+// ranges rather than row by row. Each leaves the list scrolled to its top.
+void SelectAllRows(QAbstractItemView* list);
+void ToggleAllRows(QAbstractItemView* list);
+// Exactly the rows whose entry is true.
+void SelectRows(QAbstractItemView* list, const QList<bool>& selected);
+// Whether each row is selected, in row order.
+QList<bool> SelectedRows(const QAbstractItemView* list);
+
+// Places a window in the middle of its screen's free area.
+void CentreOnScreen(QWidget* window);
 
 }  // namespace fenwright::gui

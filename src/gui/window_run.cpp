@@ -1,11 +1,14 @@
 #include "window_run.h"
 
 #include "app/report_error.h"
+#include "export/species_selection.h"
 
 #include <QEventLoop>
 #include <QMetaObject>
 #include <QThread>
 #include <exception>
+#include <future>
+#include <memory>
 
 namespace fenwright::gui {
 
@@ -62,18 +65,30 @@ StructureAnswer WindowRunHost::AskStructure(const QString& title, const QString&
   return Ask([&] { return display_.RunPrompts().AskStructure(title, text); });
 }
 
+QString WindowRunHost::SelectSpecies(const QString& workFilePath, bool stripPrefix) {
+  const QStringList names = SpeciesInWorkFile(workFilePath, stripPrefix);
+  auto answer = std::make_shared<std::promise<QString>>();
+  std::future<QString> chosen = answer->get_future();
+  Post([&display = display_, names, answer] {
+    display.RunSelectSpecies(names, [answer](const QString& selection) { answer->set_value(selection); });
+  });
+  return chosen.get();
+}
+
 ExportRunner::ExportRunner(RunDisplay& display, QObject* context) : display_(display), context_(context) {}
 
 ExportRunner::~ExportRunner() { WaitUntilFinished(); }
 
 bool ExportRunner::Start(const ExportSettings& settings, const RecordFilterSet& filters,
-                         const QString& programFolder) {
+                         const QString& programFolder, Database* recorder6, bool* preferredNameSwitch) {
   if (thread_) return false;
   keepRunning_ = true;
   RunEnvironment environment;
   environment.programFolder = programFolder;
   environment.userOptions = LoadUserOptions(programFolder);
   environment.engines.Set(EngineKind::Jet, &jet_);
+  environment.recorder6 = recorder6;
+  environment.preferredNameSwitch = preferredNameSwitch;
   thread_ = QThread::create([this, settings, filters, environment] {
     WindowRunHost host(context_, display_, keepRunning_);
     try {

@@ -8,7 +8,9 @@
 #include "export/run.h"
 
 #include <QObject>
+#include <QStringList>
 #include <atomic>
+#include <functional>
 
 class QThread;
 
@@ -23,6 +25,9 @@ class RunDisplay {
   virtual void RunProgressVisible(bool visible) = 0;
   virtual void RunEnables(bool enabled) = 0;
   virtual Prompts& RunPrompts() = 0;
+  // The species picker over these names; `done` is called once with its answer
+  // ("[name]...", empty for every species), while the run waits for it.
+  virtual void RunSelectSpecies(const QStringList& names, std::function<void(const QString&)> done) = 0;
 };
 
 // The run's host, living on the run's thread.
@@ -41,6 +46,9 @@ class WindowRunHost : public RunHost {
   bool AskRetry(const QString& text) override;
   std::optional<QString> AskPassword(const QString& prompt, const QString& title, const QString& current) override;
   StructureAnswer AskStructure(const QString& title, const QString& text) override;
+  // The species of the work file are read on the run's thread (a file that cannot be
+  // read fails the run there); the picker is shown on the window's thread.
+  QString SelectSpecies(const QString& workFilePath, bool stripPrefix) override;
 
  private:
   template <typename F>
@@ -59,8 +67,11 @@ class ExportRunner : public QObject {
   ExportRunner(RunDisplay& display, QObject* context);
   ~ExportRunner() override;
 
-  // Starts a run unless one is running; false when one is.
-  bool Start(const ExportSettings& settings, const RecordFilterSet& filters, const QString& programFolder);
+  // Starts a run unless one is running; false when one is. recorder6 and
+  // preferredNameSwitch: the program's SQL Server connection and its preferred-name
+  // switch, which outlive the run.
+  bool Start(const ExportSettings& settings, const RecordFilterSet& filters, const QString& programFolder,
+             Database* recorder6 = nullptr, bool* preferredNameSwitch = nullptr);
   bool active() const { return thread_ != nullptr; }
 
   // Cleared by a click on the progress bar; a loop that can be cancelled stops.

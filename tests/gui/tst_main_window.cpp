@@ -113,6 +113,7 @@ class TestMainWindow : public QObject {
     QTest::newRow("range count two") << "Mcheck2" << "&Use Count Two In Marlpit" << countTwoTip;
     QTest::newRow("Google Earth") << "Mcheck3" << "Output To &Google Earth" << "";
     QTest::newRow("Virtual Earth") << "Mcheck4" << "Output To &Virtual Earth" << "";
+    QTest::newRow("Web Map") << "Mcheck5" << "Output To &Web Map" << "";
     QTest::newRow("Year Range") << "Moption2" << "Year Range" << "";
     QTest::newRow("Numeric Abundance") << "Moption3" << "Numeric Abundance" << "";
     QTest::newRow("Abundance Range") << "Moption4" << "Abundance Range" << "";
@@ -308,6 +309,47 @@ class TestMainWindow : public QObject {
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].fileName, QStringLiteral("places.kml"));
     QVERIFY(!w->document().SettingsChanged);  // the outputs are not settings
+  }
+
+  // The three map outputs exclude one another; the web map asks for its page as the
+  // Virtual Earth box does and the run gets it through the settings.
+  void webMapExcludesTheOtherMapOutputs_data() {
+    QTest::addColumn<int>("before");
+    QTest::newRow("after Google Earth") << 3;
+    QTest::newRow("after Virtual Earth") << 4;
+  }
+  void webMapExcludesTheOtherMapOutputs() {
+    QFETCH(int, before);
+    WindowFixture w;
+    const MainWindowControls& c = w->controls();
+    Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("earlier")));
+    Click(c.check[before]);
+    QVERIFY(c.check[before]->isChecked());
+    Dialogs::TakeAsked();
+
+    Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("moths")));
+    Click(c.check[5]);
+    QVERIFY(c.check[5]->isChecked());
+    QVERIFY(!c.check[3]->isChecked() && !c.check[4]->isChecked());
+    const QList<DialogRequest> asked = Dialogs::TakeAsked();
+    QCOMPARE(asked.size(), 1);
+    QCOMPARE(int(asked[0].kind), int(DialogKind::SaveFile));
+    QCOMPARE(asked[0].title, QStringLiteral("Web Map Output"));
+    QCOMPARE(asked[0].filter, QStringLiteral("Html Files *.htm|*.htm|All Files *.*|*.*"));
+    ExportSettings s = w->CurrentSettings();
+    QVERIFY(s.WebMapOutput && !s.GoogleEarthOutput && !s.VirtualEarthOutput);
+    QCOMPARE(s.WebMapPath, w.Path("moths.htm"));
+
+    // Ticking another clears it; cancelling the web map's dialog leaves it clear.
+    Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("again")));
+    Click(c.check[before]);
+    QVERIFY(!c.check[5]->isChecked());
+    Dialogs::SetNextAnswer(DialogAnswer::Cancel());
+    Click(c.check[5]);
+    QVERIFY(!c.check[5]->isChecked());
+    QVERIFY(!c.check[before]->isChecked());
+    QCOMPARE(Dialogs::TakeAsked().last().fileName, QStringLiteral("moths.htm"));
+    QVERIFY(!w->document().SettingsChanged);
   }
 
   void closingUnchangedEndsWithoutAQuestion_data() {
@@ -604,11 +646,13 @@ class TestMainWindow : public QObject {
     QTRY_COMPARE(prefix->selectedText(), QStringLiteral("R2K"));
   }
 
-  void recorder6BrowseAsksForSqlServerDetails() {
-    WindowFixture w;
+  // With Recorder 6 the "..." asks for the connection text and opens the connection;
+  // the data path shows the text without its password, SQLDATA.INI keeps it likewise.
+  void recorder6BrowseOpensTheSqlServerConnection() {
+    WindowFixture w({}, MemoryServer(MemoryDatabase()));
     const MainWindowControls& c = w->controls();
     const QString connection = "Provider=SQLOLEDB.1;Data Source =FENSERVER;Initial Catalog=NBNDATA;User ID=sa";
-    Dialogs::SetNextAnswer(DialogAnswer::Text(connection));
+    Dialogs::SetNextAnswer(DialogAnswer::Text(connection + ";pwd=heron"));
     QTest::mouseClick(c.action[5], Qt::LeftButton);
     QList<DialogRequest> asked = Dialogs::TakeAsked();
     QCOMPARE(asked.size(), 1);
@@ -618,15 +662,39 @@ class TestMainWindow : public QObject {
     QCOMPARE(asked[0].initialText,
              QStringLiteral("Provider=SQLOLEDB.1;Data Source =;Initial Catalog=NBNDATA;User ID=sa"));
     QCOMPARE(Text(w, mtext::kDataPath), connection);
+    QVERIFY(w->sqlServer().database());
+    QCOMPARE(ReadBytes(w.Path("SQLDATA.INI")), connection.toLatin1() + "\r\n");
 
     // The next time the connection is offered; an empty answer leaves it.
+    Database* open = w->sqlServer().database();
     Dialogs::SetNextAnswer(DialogAnswer::Text(""));
     QTest::mouseClick(c.action[5], Qt::LeftButton);
     asked = Dialogs::TakeAsked();
     QCOMPARE(asked.value(0).initialText, connection);
     QCOMPARE(Text(w, mtext::kDataPath), connection);
-    // Nothing of it is kept on disk.
-    QCOMPARE(QDir(w.dir.path()).entryList(QDir::Files | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(w->sqlServer().database(), open);
+
+    // "?": Recorder 6's server of the registry (none here), named in the button's tip.
+    QVERIFY(c.action[5]->toolTip().isEmpty());
+    Dialogs::SetNextAnswer(DialogAnswer::Text("?"));
+    QTest::mouseClick(c.action[5], Qt::LeftButton);
+    QCOMPARE(Text(w, mtext::kDataPath),
+             QStringLiteral("Provider=SQLOLEDB.1;Data Source =No Server;Initial Catalog=NBNData;User ID=sa"));
+    QCOMPARE(c.action[5]->toolTip(), QStringLiteral("NBNData On No Server"));
+    QVERIFY(!ReadBytes(w.Path("SQLDATA.INI")).contains("?"));
+  }
+
+  // A server that cannot be reached: the message, and the data path as it was.
+  void recorder6BrowseWithoutAServerSaysSo() {
+    WindowFixture w;
+    const QString before = Text(w, mtext::kDataPath);
+    Dialogs::SetNextAnswer(DialogAnswer::Text("Provider=SQLOLEDB.1;Data Source =NOWHERE;Initial Catalog=NBNDATA"));
+    QTest::mouseClick(w->controls().action[5], Qt::LeftButton);
+    QCOMPARE(AskedDialogs(), QStringList({"Input|Use SQL Server|" + kSqlPrompt,
+                                          "Message|UseSQLServer|The Program Cannot Access The Sql Server Database"}));
+    QCOMPARE(Text(w, mtext::kDataPath), before);
+    QVERIFY(!w->sqlServer().database());
+    QVERIFY(!QFile::exists(w.Path("SQLDATA.INI")));
   }
 
   void dataBrowseOffersTheSourcesFile_data() {
@@ -694,15 +762,6 @@ class TestMainWindow : public QObject {
     QCOMPARE(asked[0].folder, QFileInfo(wine_.filePath("dosdevices/c:/DMAPW")).absoluteFilePath());
     QCOMPARE(asked[0].fileName, QStringLiteral("DMAPW.EXE"));
     QCOMPARE(Text(w, mtext::kDmapPath), wine_.filePath("drive_c/DMAPW/DMAPW.EXE"));
-  }
-
-  void queryButtonsAndDataFiltersSayTheyAreNotAvailable() {
-    WindowFixture w;
-    QTest::mouseClick(w->controls().action[9], Qt::LeftButton);
-    QTest::mouseClick(w->controls().action[10], Qt::LeftButton);
-    QCOMPARE(AskedDialogs(),
-             QStringList({"Message|Help|Querying The Data Is Not Available In This Version",
-                          "Message|Help|The Data Filters Are Not Available In This Version"}));
   }
 
   void validationMessagesStopTheRun_data() {

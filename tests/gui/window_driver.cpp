@@ -1,21 +1,84 @@
 #include "window_driver.h"
 
+#include "base/paths.h"
+#include "engines/odbc/odbc_engine.h"
 #include "support/test_files.h"
+#include "widgets.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QAbstractItemView>
 #include <QListWidget>
 #include <QtTest>
 
 namespace fenwright::test {
 
-WindowFixture::WindowFixture(const QByteArray& defaultSettings) {
+namespace {
+
+class RefusingEngine : public DatabaseEngine {
+ public:
+  std::unique_ptr<Database> Open(const QString&, const QString&) override {
+    throw DatabaseError(DbErrorKind::ConnectFailed, QStringLiteral("[FreeTDS][SQL Server]Unable to connect to data source"));
+  }
+};
+
+class GatedDatabase : public Database {
+ public:
+  GatedDatabase(MemoryDatabase answers, QueryGate& gate) : answers_(std::move(answers)), gate_(gate) {}
+  std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& values) override {
+    if (gate_.started) QMetaObject::invokeMethod(qApp, gate_.started, Qt::QueuedConnection);
+    if (!gate_.released.tryAcquire(1, 20000))
+      throw DatabaseError(DbErrorKind::Other, QStringLiteral("the window's thread never let the query go"));
+    return answers_.Query(sql, values);
+  }
+  void Close() override {}
+
+ private:
+  MemoryDatabase answers_;
+  QueryGate& gate_;
+};
+
+class GatedEngine : public DatabaseEngine {
+ public:
+  GatedEngine(const MemoryDatabase& answers, QueryGate& gate) : answers_(answers), gate_(gate) {}
+  std::unique_ptr<Database> Open(const QString&, const QString&) override {
+    return std::make_unique<GatedDatabase>(answers_, gate_);
+  }
+
+ private:
+  const MemoryDatabase& answers_;
+  QueryGate& gate_;
+};
+
+}  // namespace
+
+SqlServerConnection::EngineMaker GatedServer(const MemoryDatabase& database, QueryGate& gate) {
+  return [&database, &gate](int) -> std::unique_ptr<DatabaseEngine> {
+    return std::make_unique<GatedEngine>(database, gate);
+  };
+}
+
+SqlServerConnection::EngineMaker NoSqlServer() {
+  return [](int) -> std::unique_ptr<DatabaseEngine> { return std::make_unique<RefusingEngine>(); };
+}
+
+SqlServerConnection::EngineMaker MemoryServer(const MemoryDatabase& database) {
+  return [database](int) -> std::unique_ptr<DatabaseEngine> { return std::make_unique<MemoryEngine>(database); };
+}
+
+SqlServerConnection::EngineMaker OdbcServer() {
+  return [](int) -> std::unique_ptr<DatabaseEngine> { return std::make_unique<OdbcEngine>(10); };
+}
+
+WindowFixture::WindowFixture(const QByteArray& defaultSettings, SqlServerConnection::EngineMaker sqlServer) {
   gui::Dialogs::Reset();
   gui::Dialogs::SetScripted(true);
   login.ProgramFolder = login.SettingsFolder = dir.path() + QLatin1Char('/');
   if (!defaultSettings.isEmpty()) WriteBytes(Path(DefaultSettingsFileName()), defaultSettings);
-  window = std::make_unique<gui::MainWindow>(login);
+  auto connection = std::make_unique<SqlServerConnection>(login.SettingsFolder, WinePrefix());
+  connection->SetEngineMaker(sqlServer ? std::move(sqlServer) : NoSqlServer());
+  window = std::make_unique<gui::MainWindow>(login, std::move(connection));
   window->show();
   QApplication::setActiveWindow(window.get());
   if (!QTest::qWaitForWindowActive(window.get())) qWarning("the main window did not become active");
@@ -64,6 +127,32 @@ void TypeInto(QWidget* box, const QString& text) {
   QTest::keyClick(box, Qt::Key_Delete);
   QTest::keyClicks(box, text);
   QTest::keyClick(box, Qt::Key_Tab);
+}
+
+void ClickRow(QAbstractItemView* list, const QString& text) {
+  const QModelIndexList found =
+      list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, text, 1, Qt::MatchExactly);
+  if (found.isEmpty()) {
+    QTest::qFail(qPrintable(QStringLiteral("no row \"%1\" in %2").arg(text, list->objectName())), __FILE__, __LINE__);
+    return;
+  }
+  list->scrollTo(found.first());
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(found.first()).center());
+}
+
+QStringList RowTexts(const QAbstractItemView* list) {
+  QStringList texts;
+  for (int row = 0; row < list->model()->rowCount(); ++row)
+    texts << list->model()->index(row, 0).data().toString();
+  return texts;
+}
+
+QStringList SelectedRowTexts(const QAbstractItemView* list) {
+  QStringList texts;
+  const QList<bool> selected = gui::SelectedRows(list);
+  for (int row = 0; row < selected.size(); ++row)
+    if (selected[row]) texts << list->model()->index(row, 0).data().toString();
+  return texts;
 }
 
 QStringList AskedDialogs() {

@@ -1,0 +1,108 @@
+#pragma once
+// The filter window ("Fenwright - Data Filters") of a Recorder 6 export: sites,
+// individuals and vice counties fetched from the open connection, the surveys of the main
+// window, a date range, the verification status and three naming options. "&Apply
+// Filters" leaves its values as the record filter set the run reads and puts the filters
+// in force (SiteLogin::FiltersApplied); "&Cancel Filters" takes them out of force. The
+// window is made once and hidden between openings, keeping what it shows.
+//
+// The site, individual and vice-county lists are list views over string models, filled
+// in one step, so that a database of a hundred thousand sites fills the list without
+// holding up the window; the reading itself runs off the window's thread (BusyWork).
+#include "app/export_settings.h"
+#include "app/startup.h"
+#include "base/dates.h"
+#include "dialogs.h"
+#include "sources/record_filter.h"
+#include "sources/value_lists.h"
+
+#include <QDialog>
+#include <array>
+
+class QAction;
+class QCheckBox;
+class QGroupBox;
+class QLineEdit;
+class QListView;
+class QListWidget;
+class QPushButton;
+class QStringListModel;
+
+namespace fenwright {
+class Clock;
+class Database;
+}  // namespace fenwright
+
+namespace fenwright::gui {
+
+// What the filter window needs of the main window.
+class FilterWindowHost {
+ public:
+  virtual ~FilterWindowHost() = default;
+  // The main window's survey list, with each entry's selection.
+  virtual SurveyList SurveySelection() const = 0;
+  // Selects exactly the entries of the main window's survey list that are true.
+  virtual void SetSurveySelection(const QList<bool>& selected) = 0;
+  // The main window reads its survey names from the source again.
+  virtual void RefreshSurveyNames() = 0;
+  // The program's SQL Server connection; null when none is open.
+  virtual Database* Recorder6() = 0;
+};
+
+// The controls, by the names the window's code gives them: Slist(0..4), Stext(0..2),
+// Scheck(0..2), Action(0..10). Each widget's object name is its control name.
+struct FilterWindowControls {
+  std::array<QGroupBox*, 5> frame{};          // Sites, Individuals, Vice Counties, Survey, Date Range
+  std::array<QListView*, 3> keyList{};        // Slist(0..2): sites, individuals, vice counties
+  std::array<QStringListModel*, 3> keyModel{};
+  QListWidget* surveyList = nullptr;          // Slist(3)
+  QListWidget* statusList = nullptr;          // Slist(4), one choice
+  std::array<QLineEdit*, 3> text{};           // Stext(0) From Date, Stext(1) To Date, Stext(2) file code
+  std::array<QCheckBox*, 3> check{};          // Scheck(0..2)
+  std::array<QPushButton*, 11> action{};
+  QAction* quit = nullptr;                    // "&File", "&Quit"
+};
+
+class FilterWindow : public QDialog {
+  Q_OBJECT
+ public:
+  FilterWindow(FilterWindowHost& host, SiteLogin& login, const Clock& clock, QWidget* parent = nullptr);
+
+  // The values of the last "&Apply Filters" (FiltersApplied is the SiteLogin's).
+  const RecordFilterSet& filters() const { return filters_; }
+  const FilterWindowControls& controls() const { return c_; }
+
+  // The window's operations.
+  void FetchSurveys(bool refresh);
+  void FetchList(FilterList list);
+  void Toggle(int list);
+  void SelectVia();
+  void SaveFilters();
+  void CancelFilters();
+
+  static QString FirstDate() { return QStringLiteral("01/01/1850"); }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void Build();
+  void Connect();
+  void CheckDate(int box);
+  QString Today();
+  QString KeysOf(int list) const;
+
+  FilterWindowHost& host_;
+  SiteLogin& login_;
+  const Clock& clock_;
+  DateReader dates_;
+  DialogPrompts prompts_;
+  FilterWindowControls c_;
+  RecordFilterSet filters_;
+  bool fillingSurveys_ = false;
+  bool centred_ = false;
+};
+
+}  // namespace fenwright::gui
