@@ -21,10 +21,31 @@ using namespace fenwright::test;
 
 namespace {
 
+// The connection as the run sees it, counting what it is asked: the streamed reading
+// opens a handful of streams and few queries, the reference reading a query per row.
+class CountingDatabase : public Database {
+ public:
+  explicit CountingDatabase(std::unique_ptr<Database> db) : db_(std::move(db)) {}
+  std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& values) override {
+    ++queries;
+    return db_->Query(sql, values);
+  }
+  std::unique_ptr<Recordset> Stream(const QString& sql, const QVariantList& values) override {
+    ++streams;
+    return db_->Stream(sql, values);
+  }
+  void Close() override { db_->Close(); }
+  int queries = 0, streams = 0;
+
+ private:
+  std::unique_ptr<Database> db_;
+};
+
 struct Run6 {
   RunResult result;
   QByteArray names, distribution;
   ScriptedHost host;
+  int queries = 0, streams = 0;
 };
 
 // Exports a loaded case: the run's settings and filters as given, through the streams
@@ -37,19 +58,21 @@ std::unique_ptr<Run6> Export(const QString& connection, ExportSettings settings,
   settings.DataPath = connection;
   settings.DmapPath = dir.filePath("DMAPW.EXE");
   OdbcEngine engine(10);
-  auto db = engine.Open(connection, QString());
+  CountingDatabase db(engine.Open(connection, QString()));
   FixedClock clock(QDateTime(QDate(2026, 3, 4), QTime(10, 0)));
   RunEnvironment env;
   env.programFolder = dir.filePath("program");
   env.clock = &clock;
   env.queryPerRow = queryPerRow;
-  env.recorder6 = db.get();
+  env.recorder6 = &db;
   bool ownSwitch = false;
   env.preferredNameSwitch = preferredSwitch ? preferredSwitch : &ownSwitch;
   if (keepRunningFor >= 0) out->host.keepRunningFor = keepRunningFor;
   out->result = CreateFiles(settings, filters, out->host, env);
   out->names = test::ReadBytes(dir.filePath("R2K.NAM"));
   out->distribution = test::ReadBytes(dir.filePath("R2K.DIS"));
+  out->queries = db.queries;
+  out->streams = db.streams;
   return out;
 }
 
@@ -155,6 +178,9 @@ class TestRecorder6 : public QObject {
     QVERIFY2(streams->result.completed && streams->result.errorsReported == 0, qPrintable(streams->host.messages.join('\n')));
     QVERIFY2(queries->result.completed && queries->result.errorsReported == 0, qPrintable(queries->host.messages.join('\n')));
     QVERIFY(streams->result.recordCount > 0);
+    // The streams were read, not given up for the reference reading.
+    QVERIFY2(streams->streams >= 4 && streams->queries < 40,
+             qPrintable(QStringLiteral("%1 streams, %2 queries").arg(streams->streams).arg(streams->queries)));
     QCOMPARE(streams->result.recordCount, queries->result.recordCount);
     QVERIFY(streams->names == queries->names);
     QVERIFY(streams->distribution == queries->distribution);

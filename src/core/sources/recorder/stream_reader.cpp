@@ -51,9 +51,11 @@ QVariantList StreamReader::Values() const {
 // Recorder 6 with surveys chosen, to SURVEY_EVENT and SURVEY.
 QString StreamReader::Joined(const QString& table, const QString& joinToSample) const {
   QString from = table + joinToSample;
+  // A join is bracketed before the next one (as Jet wants); a lone table is not, since
+  // SQL Server and PostgreSQL take no brackets around a table name.
   if (options_.recorder6 && !options_.surveys.isEmpty())
-    from = QLatin1Char('(') + from + QStringLiteral(
-                                          ") Inner Join (SURVEY Inner Join SURVEY_EVENT On SURVEY.SURVEY_KEY = "
+    from = (joinToSample.isEmpty() ? from : QLatin1Char('(') + from + QLatin1Char(')')) + QStringLiteral(
+                                          " Inner Join (SURVEY Inner Join SURVEY_EVENT On SURVEY.SURVEY_KEY = "
                                           "SURVEY_EVENT.SURVEY_KEY) On SAMPLE.SURVEY_EVENT_KEY = SURVEY_EVENT.SURVEY_EVENT_KEY");
   return from;
 }
