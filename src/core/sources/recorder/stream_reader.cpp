@@ -88,50 +88,49 @@ QString StreamReader::SampleStreamQuery() const {
 }
 
 QString StreamReader::OccurrenceStreamQuery() const {
-  return QStringLiteral(
-             "Select SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY, TAXON_OCCURRENCE.ENTRY_DATE From ") +
-         Joined(QStringLiteral("(TAXON_OCCURRENCE"), kOccurrenceToSample + QLatin1Char(')')) + Where() +
-         QStringLiteral(" Order By SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY");
-}
-
-QString StreamReader::DataStreamQuery() const {
+  // Each occurrence with its data rows, one row per data row (or one with a Null
+  // DATA_KEY when it has none).
   const QString qualifier = options_.qualifierText ? QStringLiteral("QUALIFIER") : QStringLiteral("MEASUREMENT_QUALIFIER_KEY");
-  return QStringLiteral("Select SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY, TAXON_OCCURRENCE_DATA.DATA, "
-                        "TAXON_OCCURRENCE_DATA.") +
+  return QStringLiteral(
+             "Select SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY, TAXON_OCCURRENCE.ENTRY_DATE, "
+             "TAXON_OCCURRENCE_DATA.TAXON_OCCURRENCE_DATA_KEY As DATA_KEY, TAXON_OCCURRENCE_DATA.DATA, "
+             "TAXON_OCCURRENCE_DATA.") +
          qualifier + QStringLiteral(" From ") +
-         Joined(QStringLiteral("((TAXON_OCCURRENCE_DATA Inner Join TAXON_OCCURRENCE On "
-                               "TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY = TAXON_OCCURRENCE_DATA.TAXON_OCCURRENCE_KEY)"),
+         Joined(QStringLiteral("((TAXON_OCCURRENCE Left Join TAXON_OCCURRENCE_DATA On "
+                               "TAXON_OCCURRENCE_DATA.TAXON_OCCURRENCE_KEY = TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY)"),
                 kOccurrenceToSample + QLatin1Char(')')) +
-         Where() + QStringLiteral(" Order By SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY");
+         Where() +
+         QStringLiteral(" Order By SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY, "
+                        "TAXON_OCCURRENCE_DATA.TAXON_OCCURRENCE_DATA_KEY");
 }
 
 QString StreamReader::DeterminationStreamQuery() const {
-  QString select = QStringLiteral(
-      "Select SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY, TAXON_DETERMINATION.VAGUE_DATE_START, "
-      "TAXON_DETERMINATION.TAXON_LIST_ITEM_KEY, TAXON_DETERMINATION.DETERMINER");
-  QString from = QStringLiteral(
-      "((TAXON_DETERMINATION Inner Join TAXON_OCCURRENCE On TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY = "
-      "TAXON_DETERMINATION.TAXON_OCCURRENCE_KEY)");
-  QString join = kOccurrenceToSample + QLatin1Char(')');
-  if (options_.recorder6) {
-    // The names the lookups would find, joined on the dictionary's primary keys.
-    select += QStringLiteral(
-        ", TAXON.ITEM_NAME As LISTED_NAME, TAXON_LIST_ITEM.TAXON_LIST_ITEM_KEY As LISTED_KEY, "
-        "NAME_INDEX.TAXON_LIST_ITEM_KEY As INDEXED_KEY, NAME_INDEX.PREFERRED_NAME As INDEXED_PREFERRED_NAME, "
-        "NAME_INDEX.RECOMMENDED_TAXON_LIST_ITEM_KEY As INDEXED_RECOMMENDED_KEY, "
-        "RECOMMENDED_INDEX.TAXON_LIST_ITEM_KEY As RECOMMENDED_KEY, RECOMMENDED_INDEX.ACTUAL_NAME As RECOMMENDED_NAME, "
-        "RECOMMENDED_INDEX.SORT_ORDER As RECOMMENDED_SORT_ORDER");
-    from = QStringLiteral("((((") + from;
-    join += QStringLiteral(
-        " Left Join TAXON_LIST_ITEM On TAXON_LIST_ITEM.TAXON_LIST_ITEM_KEY = TAXON_DETERMINATION.TAXON_LIST_ITEM_KEY)"
-        " Left Join TAXON On TAXON.TAXON_KEY = TAXON_LIST_ITEM.TAXON_VERSION_KEY)"
-        " Left Join INDEX_TAXON_NAME NAME_INDEX On NAME_INDEX.TAXON_LIST_ITEM_KEY = TAXON_DETERMINATION.TAXON_LIST_ITEM_KEY)"
-        " Left Join INDEX_TAXON_NAME RECOMMENDED_INDEX On RECOMMENDED_INDEX.TAXON_LIST_ITEM_KEY = "
-        "NAME_INDEX.RECOMMENDED_TAXON_LIST_ITEM_KEY)");
-  }
-  return select + QStringLiteral(" From ") + Joined(from, join) + Where() +
+  return QStringLiteral(
+             "Select SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY, TAXON_DETERMINATION.VAGUE_DATE_START, "
+             "TAXON_DETERMINATION.TAXON_LIST_ITEM_KEY, TAXON_DETERMINATION.DETERMINER From ") +
+         Joined(QStringLiteral("((TAXON_DETERMINATION Inner Join TAXON_OCCURRENCE On TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY = "
+                               "TAXON_DETERMINATION.TAXON_OCCURRENCE_KEY)"),
+                kOccurrenceToSample + QLatin1Char(')')) +
+         Where() +
          QStringLiteral(" Order By SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY, "
                         "TAXON_DETERMINATION.TAXON_DETERMINATION_KEY");
+}
+
+QString StreamReader::NameFactsQuery() {
+  // What Recorder 6's name lookups would find, for every taxon list item key a
+  // determination names, joined on the dictionary's primary keys: one row per key.
+  return QStringLiteral(
+      "Select NAMED.TAXON_LIST_ITEM_KEY, TAXON.ITEM_NAME As LISTED_NAME, "
+      "NAME_INDEX.TAXON_LIST_ITEM_KEY As INDEXED_KEY, NAME_INDEX.PREFERRED_NAME As INDEXED_PREFERRED_NAME, "
+      "NAME_INDEX.RECOMMENDED_TAXON_LIST_ITEM_KEY As INDEXED_RECOMMENDED_KEY, "
+      "RECOMMENDED_INDEX.TAXON_LIST_ITEM_KEY As RECOMMENDED_KEY, RECOMMENDED_INDEX.ACTUAL_NAME As RECOMMENDED_NAME, "
+      "RECOMMENDED_INDEX.SORT_ORDER As RECOMMENDED_SORT_ORDER From "
+      "((((Select Distinct TAXON_LIST_ITEM_KEY From TAXON_DETERMINATION) NAMED"
+      " Left Join TAXON_LIST_ITEM On TAXON_LIST_ITEM.TAXON_LIST_ITEM_KEY = NAMED.TAXON_LIST_ITEM_KEY)"
+      " Left Join TAXON On TAXON.TAXON_KEY = TAXON_LIST_ITEM.TAXON_VERSION_KEY)"
+      " Left Join INDEX_TAXON_NAME NAME_INDEX On NAME_INDEX.TAXON_LIST_ITEM_KEY = NAMED.TAXON_LIST_ITEM_KEY)"
+      " Left Join INDEX_TAXON_NAME RECOMMENDED_INDEX On RECOMMENDED_INDEX.TAXON_LIST_ITEM_KEY = "
+      "NAME_INDEX.RECOMMENDED_TAXON_LIST_ITEM_KEY");
 }
 
 QString StreamReader::RecorderStreamQuery() const {
@@ -157,20 +156,15 @@ qint64 StreamReader::Begin() {
     samples_ = std::make_unique<Stream>(db_, SampleStreamQuery(), surveys, sampleFields);
     occurrences_ = std::make_unique<Stream>(
         db_, OccurrenceStreamQuery(), all,
-        QStringList{QStringLiteral("SAMPLE_KEY"), QStringLiteral("TAXON_OCCURRENCE_KEY"), QStringLiteral("ENTRY_DATE")});
-    data_ = std::make_unique<Stream>(
-        db_, DataStreamQuery(), all,
-        QStringList{QStringLiteral("SAMPLE_KEY"), QStringLiteral("TAXON_OCCURRENCE_KEY"), QStringLiteral("DATA"),
+        QStringList{QStringLiteral("SAMPLE_KEY"), QStringLiteral("TAXON_OCCURRENCE_KEY"), QStringLiteral("ENTRY_DATE"),
+                    QStringLiteral("DATA_KEY"), QStringLiteral("DATA"),
                     options_.qualifierText ? QStringLiteral("QUALIFIER") : QStringLiteral("MEASUREMENT_QUALIFIER_KEY")});
-    QStringList determinationFields{QStringLiteral("SAMPLE_KEY"), QStringLiteral("TAXON_OCCURRENCE_KEY"),
-                                    QStringLiteral("VAGUE_DATE_START"), QStringLiteral("TAXON_LIST_ITEM_KEY"),
-                                    QStringLiteral("DETERMINER")};
-    if (options_.recorder6)
-      determinationFields << QStringLiteral("LISTED_NAME") << QStringLiteral("LISTED_KEY") << QStringLiteral("INDEXED_KEY")
-                          << QStringLiteral("INDEXED_PREFERRED_NAME") << QStringLiteral("INDEXED_RECOMMENDED_KEY")
-                          << QStringLiteral("RECOMMENDED_KEY") << QStringLiteral("RECOMMENDED_NAME")
-                          << QStringLiteral("RECOMMENDED_SORT_ORDER");
-    determinations_ = std::make_unique<Stream>(db_, DeterminationStreamQuery(), all, determinationFields);
+    determinations_ = std::make_unique<Stream>(
+        db_, DeterminationStreamQuery(), all,
+        QStringList{QStringLiteral("SAMPLE_KEY"), QStringLiteral("TAXON_OCCURRENCE_KEY"),
+                    QStringLiteral("VAGUE_DATE_START"), QStringLiteral("TAXON_LIST_ITEM_KEY"),
+                    QStringLiteral("DETERMINER")});
+    if (options_.recorder6) LoadNameFacts();
     if (options_.recorderKeys)
       recorders_ = std::make_unique<Stream>(
           db_, RecorderStreamQuery(), surveys,
@@ -203,25 +197,19 @@ bool StreamReader::NextSample(RecorderSampleRow& s) {
   dataRows_.clear();
   determinationRows_.clear();
   recorderName_.clear();
-  for (; !occurrences_->AtEnd() && occurrences_->Key(0) == sampleKey_; occurrences_->Next())
-    sampleOccurrences_.append({occurrences_->Value(1), occurrences_->Value(2)});
-  for (; !data_->AtEnd() && data_->Key(0) == sampleKey_; data_->Next())
-    dataRows_[data_->Key(1)].append({data_->Value(2), data_->Value(3)});
+  for (; !occurrences_->AtEnd() && occurrences_->Key(0) == sampleKey_; occurrences_->Next()) {
+    const QString occurrence = occurrences_->Key(1);
+    if (sampleOccurrences_.isEmpty() || occurrence != lastOccurrence_) {
+      sampleOccurrences_.append({occurrences_->Value(1), occurrences_->Value(2)});
+      lastOccurrence_ = occurrence;
+    }
+    if (!IsNull(occurrences_->Value(3))) dataRows_[occurrence].append({occurrences_->Value(4), occurrences_->Value(5)});
+  }
   for (; !determinations_->AtEnd() && determinations_->Key(0) == sampleKey_; determinations_->Next()) {
     const QString occurrence = determinations_->Key(1);
     if (determinationRows_.contains(occurrence)) continue;  // the first, by key
     RecorderDeterminationRow row{determinations_->Value(2), determinations_->Value(3), determinations_->Value(4), {}};
-    if (options_.recorder6) {
-      RecorderNameFacts& n = row.names;
-      n.read = true;
-      n.listedName = determinations_->Value(5);
-      n.indexed = !IsNull(determinations_->Value(7));
-      n.preferredName = determinations_->Value(8);
-      n.recommendedKey = determinations_->Value(9);
-      n.recommendedIndexed = !IsNull(determinations_->Value(10));
-      n.actualName = determinations_->Value(11);
-      n.sortOrder = determinations_->Value(12);
-    }
+    if (options_.recorder6) row.names = nameFacts_.value(ValueText(row.taxonListItemKey));
     determinationRows_.insert(occurrence, row);
   }
   if (recorders_) {
@@ -232,6 +220,22 @@ bool StreamReader::NextSample(RecorderSampleRow& s) {
     }
   }
   return true;
+}
+
+void StreamReader::LoadNameFacts() {
+  auto rows = db_.Stream(NameFactsQuery());
+  for (; !rows->AtEnd(); rows->MoveNext()) {
+    RecorderNameFacts n;
+    n.read = true;
+    n.listedName = rows->Field(QStringLiteral("LISTED_NAME"));
+    n.indexed = !IsNull(rows->Field(QStringLiteral("INDEXED_KEY")));
+    n.preferredName = rows->Field(QStringLiteral("INDEXED_PREFERRED_NAME"));
+    n.recommendedKey = rows->Field(QStringLiteral("INDEXED_RECOMMENDED_KEY"));
+    n.recommendedIndexed = !IsNull(rows->Field(QStringLiteral("RECOMMENDED_KEY")));
+    n.actualName = rows->Field(QStringLiteral("RECOMMENDED_NAME"));
+    n.sortOrder = rows->Field(QStringLiteral("RECOMMENDED_SORT_ORDER"));
+    nameFacts_.insert(ValueText(rows->Field(QStringLiteral("TAXON_LIST_ITEM_KEY"))), n);
+  }
 }
 
 QList<RecorderOccurrenceRow> StreamReader::Occurrences(const RecorderSampleRow&) { return sampleOccurrences_; }

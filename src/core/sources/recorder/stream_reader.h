@@ -1,15 +1,17 @@
 #pragma once
-// The Recorder loop's reads in a few streams: samples, occurrences, data rows and
-// determinations each come from one query ordered by the sample key (then the
-// occurrence key), and are merged as they arrive. Over a network this costs a handful of
+// The Recorder loop's reads in a few streams: samples, occurrences joined to their data
+// rows, and determinations each come from one query ordered by the sample key (then the
+// occurrence key), and are merged as they arrive; Recorder 6's names are read once for
+// every taxon list item a determination names. Over a network this costs a handful of
 // round trips instead of several per occurrence; on an Access database a handful of
 // sorted scans instead of millions of lookups.
 //
-// It gives what QueryReader gives, with two choices of order made explicit: samples come
-// in key order (the order SQL Server reads its SAMPLE table, clustered on the key), and
-// an occurrence's first determination is the one with the lowest key. The merge compares
-// keys for equality only, never for order, so it does not depend on how the server
-// collates text: every stream is ordered by the same column of the same joined SAMPLE.
+// It gives what QueryReader gives, with its choices of order made explicit: samples come
+// in key order (the order SQL Server reads its SAMPLE table, clustered on the key), an
+// occurrence's data rows in key order, and its first determination is the one with the
+// lowest key. The merge compares keys for equality only, never for order, so it does not
+// depend on how the server collates text: every stream is ordered by the same column of
+// the same joined SAMPLE.
 #include "engines/database.h"
 #include "sources/recorder/recorder_reader.h"
 
@@ -41,8 +43,8 @@ class StreamReader : public RecorderReader {
   // The queries of the streams, for tests and benchmarks.
   QString SampleStreamQuery() const;
   QString OccurrenceStreamQuery() const;
-  QString DataStreamQuery() const;
   QString DeterminationStreamQuery() const;
+  static QString NameFactsQuery();
   QString RecorderStreamQuery() const;
 
  private:
@@ -50,11 +52,13 @@ class StreamReader : public RecorderReader {
   QVariantList Values() const;
   QString Joined(const QString& table, const QString& joinToSample) const;
   QString Where(const QString& first = QString()) const;
+  void LoadNameFacts();
 
   Database& db_;
   RecorderQueryOptions options_;
-  std::unique_ptr<Stream> samples_, occurrences_, data_, determinations_, recorders_;
+  std::unique_ptr<Stream> samples_, occurrences_, determinations_, recorders_;
   QString sampleKey_;  // the sample being read
+  QString lastOccurrence_;
   // The current sample's occurrences, their data rows and determinations by occurrence
   // key, and its recorder.
   QList<RecorderOccurrenceRow> sampleOccurrences_;
@@ -62,6 +66,8 @@ class StreamReader : public RecorderReader {
   QHash<QString, RecorderDeterminationRow> determinationRows_;
   QString recorderName_;
   QHash<QString, QString> adminAreas_;
+  // Recorder 6: what the name lookups would find, by taxon list item key.
+  QHash<QString, RecorderNameFacts> nameFacts_;
 };
 
 }  // namespace fenwright
