@@ -180,6 +180,15 @@ qint64 StreamReader::Begin() {
   }
 }
 
+int StreamReader::CompareKeys(const QString& a, const QString& b) {
+  // Recorder's keys are letters and digits; servers sort them without regard to case.
+  return a.compare(b, Qt::CaseInsensitive);
+}
+
+void StreamReader::SkipUnclaimed(Stream& stream) const {
+  while (!stream.AtEnd() && CompareKeys(stream.Key(0), sampleKey_) < 0) stream.Next();
+}
+
 bool StreamReader::NextSample(RecorderSampleRow& s) {
   if (!samples_ || samples_->AtEnd()) return false;
   s.key = samples_->Value(0);
@@ -188,8 +197,20 @@ bool StreamReader::NextSample(RecorderSampleRow& s) {
   int next = 3;
   s.surveyEventKey = options_.recorder6 ? QVariant() : samples_->Value(next++);
   s.locationKey = options_.locationKeys ? samples_->Value(next++) : QVariant();
+  const QString previous = sampleKey_;
   sampleKey_ = ValueText(s.key);
   samples_->Next();
+  // The streams are separate queries, each seeing the database as it was when it ran: a
+  // sample added or deleted in between leaves rows in the other streams that no sample
+  // of this stream claims, and they would hold their stream up for good. Such rows are
+  // passed over when their key sorts before this sample's, as long as the keys seen so
+  // far sort here as the server sorted them.
+  if (!previous.isEmpty() && CompareKeys(previous, sampleKey_) >= 0) keyOrderKnown_ = false;
+  if (keyOrderKnown_) {
+    SkipUnclaimed(*occurrences_);
+    SkipUnclaimed(*determinations_);
+    if (recorders_) SkipUnclaimed(*recorders_);
+  }
 
   // Everything of the sample, gathered from the streams (also when the loop passes the
   // sample over, so that the streams stay in step).

@@ -53,12 +53,15 @@ class StreamReader : public RecorderReader {
   QString Joined(const QString& table, const QString& joinToSample) const;
   QString Where(const QString& first = QString()) const;
   void LoadNameFacts();
+  static int CompareKeys(const QString& a, const QString& b);
+  void SkipUnclaimed(Stream& stream) const;
 
   Database& db_;
   RecorderQueryOptions options_;
   std::unique_ptr<Stream> samples_, occurrences_, determinations_, recorders_;
   QString sampleKey_;  // the sample being read
   QString lastOccurrence_;
+  bool keyOrderKnown_ = true;  // the sample keys so far came in CompareKeys order
   // The current sample's occurrences, their data rows and determinations by occurrence
   // key, and its recorder.
   QList<RecorderOccurrenceRow> sampleOccurrences_;
