@@ -179,7 +179,7 @@ class TestRecorder6 : public QObject {
     QVERIFY2(queries->result.completed && queries->result.errorsReported == 0, qPrintable(queries->host.messages.join('\n')));
     QVERIFY(streams->result.recordCount > 0);
     // The streams were read, not given up for the reference reading.
-    QVERIFY2(streams->streams >= 4 && streams->queries < 40,
+    QVERIFY2(streams->streams >= 2 && streams->queries < 40,
              qPrintable(QStringLiteral("%1 streams, %2 queries").arg(streams->streams).arg(streams->queries)));
     QCOMPARE(streams->result.recordCount, queries->result.recordCount);
     QVERIFY(streams->names == queries->names);

@@ -25,16 +25,13 @@ MemoryDatabase Streams(const QList<int>& samples, const QList<int>& occurrences)
   MemoryTable sampleRows{{"SAMPLE_KEY", "SAMPLE_TYPE_KEY", "SPATIAL_REF"}, {}};
   for (int s : samples) sampleRows.rows.append({SampleKey(s), "TYPE", "TQ3480"});
   MemoryTable occurrenceRows{{"SAMPLE_KEY", "TAXON_OCCURRENCE_KEY", "ENTRY_DATE", "DATA_KEY", "DATA",
-                              "MEASUREMENT_QUALIFIER_KEY"}, {}};
-  MemoryTable determinationRows{{"SAMPLE_KEY", "TAXON_OCCURRENCE_KEY", "VAGUE_DATE_START", "TAXON_LIST_ITEM_KEY",
-                                 "DETERMINER"}, {}};
-  for (int o : occurrences) {
-    occurrenceRows.rows.append({SampleKey(o), OccurrenceKey(o), QDate(2001, 6, 1), QVariant(), QVariant(), QVariant()});
-    determinationRows.rows.append({SampleKey(o), OccurrenceKey(o), 36526, "TAXON", "ME"});
-  }
+                              "MEASUREMENT_QUALIFIER_KEY", "DETERMINATION_KEY", "VAGUE_DATE_START",
+                              "TAXON_LIST_ITEM_KEY", "DETERMINER"}, {}};
+  for (int o : occurrences)
+    occurrenceRows.rows.append({SampleKey(o), OccurrenceKey(o), QDate(2001, 6, 1), QVariant(), QVariant(), QVariant(),
+                                Key("DET", o), 36526, "TAXON", "ME"});
   db.Answer(queries.SampleStreamQuery(), {}, sampleRows);
   db.Answer(queries.OccurrenceStreamQuery(), {}, occurrenceRows);
-  db.Answer(queries.DeterminationStreamQuery(), {}, determinationRows);
   db.Answer(StreamReader::NameFactsQuery(), {},
             {{"TAXON_LIST_ITEM_KEY", "LISTED_NAME", "INDEXED_KEY", "INDEXED_PREFERRED_NAME", "INDEXED_RECOMMENDED_KEY",
               "RECOMMENDED_KEY", "RECOMMENDED_NAME", "RECOMMENDED_SORT_ORDER"},

@@ -88,32 +88,26 @@ QString StreamReader::SampleStreamQuery() const {
 }
 
 QString StreamReader::OccurrenceStreamQuery() const {
-  // Each occurrence with its data rows, one row per data row (or one with a Null
-  // DATA_KEY when it has none).
+  // Each occurrence with its data rows and its determinations: a row for every pair of
+  // the two (Null keys where it has none), its determinations in key order and, within
+  // each, its data rows in key order.
   const QString qualifier = options_.qualifierText ? QStringLiteral("QUALIFIER") : QStringLiteral("MEASUREMENT_QUALIFIER_KEY");
   return QStringLiteral(
              "Select SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY, TAXON_OCCURRENCE.ENTRY_DATE, "
              "TAXON_OCCURRENCE_DATA.TAXON_OCCURRENCE_DATA_KEY As DATA_KEY, TAXON_OCCURRENCE_DATA.DATA, "
              "TAXON_OCCURRENCE_DATA.") +
-         qualifier + QStringLiteral(" From ") +
-         Joined(QStringLiteral("((TAXON_OCCURRENCE Left Join TAXON_OCCURRENCE_DATA On "
-                               "TAXON_OCCURRENCE_DATA.TAXON_OCCURRENCE_KEY = TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY)"),
-                kOccurrenceToSample + QLatin1Char(')')) +
-         Where() +
-         QStringLiteral(" Order By SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY, "
-                        "TAXON_OCCURRENCE_DATA.TAXON_OCCURRENCE_DATA_KEY");
-}
-
-QString StreamReader::DeterminationStreamQuery() const {
-  return QStringLiteral(
-             "Select SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY, TAXON_DETERMINATION.VAGUE_DATE_START, "
+         qualifier +
+         QStringLiteral(
+             ", TAXON_DETERMINATION.TAXON_DETERMINATION_KEY As DETERMINATION_KEY, TAXON_DETERMINATION.VAGUE_DATE_START, "
              "TAXON_DETERMINATION.TAXON_LIST_ITEM_KEY, TAXON_DETERMINATION.DETERMINER From ") +
-         Joined(QStringLiteral("((TAXON_DETERMINATION Inner Join TAXON_OCCURRENCE On TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY = "
-                               "TAXON_DETERMINATION.TAXON_OCCURRENCE_KEY)"),
+         Joined(QStringLiteral("(((TAXON_OCCURRENCE Left Join TAXON_OCCURRENCE_DATA On "
+                               "TAXON_OCCURRENCE_DATA.TAXON_OCCURRENCE_KEY = TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY)"
+                               " Left Join TAXON_DETERMINATION On "
+                               "TAXON_DETERMINATION.TAXON_OCCURRENCE_KEY = TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY)"),
                 kOccurrenceToSample + QLatin1Char(')')) +
          Where() +
          QStringLiteral(" Order By SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY, "
-                        "TAXON_DETERMINATION.TAXON_DETERMINATION_KEY");
+                        "TAXON_DETERMINATION.TAXON_DETERMINATION_KEY, TAXON_OCCURRENCE_DATA.TAXON_OCCURRENCE_DATA_KEY");
 }
 
 QString StreamReader::NameFactsQuery() {
@@ -158,12 +152,9 @@ qint64 StreamReader::Begin() {
         db_, OccurrenceStreamQuery(), all,
         QStringList{QStringLiteral("SAMPLE_KEY"), QStringLiteral("TAXON_OCCURRENCE_KEY"), QStringLiteral("ENTRY_DATE"),
                     QStringLiteral("DATA_KEY"), QStringLiteral("DATA"),
-                    options_.qualifierText ? QStringLiteral("QUALIFIER") : QStringLiteral("MEASUREMENT_QUALIFIER_KEY")});
-    determinations_ = std::make_unique<Stream>(
-        db_, DeterminationStreamQuery(), all,
-        QStringList{QStringLiteral("SAMPLE_KEY"), QStringLiteral("TAXON_OCCURRENCE_KEY"),
-                    QStringLiteral("VAGUE_DATE_START"), QStringLiteral("TAXON_LIST_ITEM_KEY"),
-                    QStringLiteral("DETERMINER")});
+                    options_.qualifierText ? QStringLiteral("QUALIFIER") : QStringLiteral("MEASUREMENT_QUALIFIER_KEY"),
+                    QStringLiteral("DETERMINATION_KEY"), QStringLiteral("VAGUE_DATE_START"),
+                    QStringLiteral("TAXON_LIST_ITEM_KEY"), QStringLiteral("DETERMINER")});
     if (options_.recorder6) LoadNameFacts();
     if (options_.recorderKeys)
       recorders_ = std::make_unique<Stream>(
@@ -208,30 +199,31 @@ bool StreamReader::NextSample(RecorderSampleRow& s) {
   if (!previous.isEmpty() && CompareKeys(previous, sampleKey_) >= 0) keyOrderKnown_ = false;
   if (keyOrderKnown_) {
     SkipUnclaimed(*occurrences_);
-    SkipUnclaimed(*determinations_);
     if (recorders_) SkipUnclaimed(*recorders_);
   }
 
   // Everything of the sample, gathered from the streams (also when the loop passes the
   // sample over, so that the streams stay in step).
   sampleOccurrences_.clear();
-  dataRows_.clear();
-  determinationRows_.clear();
+  details_.clear();
   recorderName_.clear();
+  QString determinationKey;  // of the occurrence's first determination
   for (; !occurrences_->AtEnd() && occurrences_->Key(0) == sampleKey_; occurrences_->Next()) {
     const QString occurrence = occurrences_->Key(1);
-    if (sampleOccurrences_.isEmpty() || occurrence != lastOccurrence_) {
+    if (details_.isEmpty() || occurrence != details_.last().key) {
       sampleOccurrences_.append({occurrences_->Value(1), occurrences_->Value(2)});
-      lastOccurrence_ = occurrence;
+      OccurrenceDetails& d = details_.emplace_back();
+      d.key = occurrence;
+      determinationKey = occurrences_->Key(6);
+      if (!IsNull(occurrences_->Value(6))) {
+        RecorderDeterminationRow row{occurrences_->Value(7), occurrences_->Value(8), occurrences_->Value(9), {}};
+        if (options_.recorder6) row.names = nameFacts_.value(ValueText(row.taxonListItemKey));
+        d.determination = std::move(row);
+      }
     }
-    if (!IsNull(occurrences_->Value(3))) dataRows_[occurrence].append({occurrences_->Value(4), occurrences_->Value(5)});
-  }
-  for (; !determinations_->AtEnd() && determinations_->Key(0) == sampleKey_; determinations_->Next()) {
-    const QString occurrence = determinations_->Key(1);
-    if (determinationRows_.contains(occurrence)) continue;  // the first, by key
-    RecorderDeterminationRow row{determinations_->Value(2), determinations_->Value(3), determinations_->Value(4), {}};
-    if (options_.recorder6) row.names = nameFacts_.value(ValueText(row.taxonListItemKey));
-    determinationRows_.insert(occurrence, row);
+    // The data rows repeat for each further determination: read with the first.
+    if (occurrences_->Key(6) != determinationKey) continue;
+    if (!IsNull(occurrences_->Value(3))) details_.last().data.append({occurrences_->Value(4), occurrences_->Value(5)});
   }
   if (recorders_) {
     bool first = true;
@@ -261,14 +253,28 @@ void StreamReader::LoadNameFacts() {
 
 QList<RecorderOccurrenceRow> StreamReader::Occurrences(const RecorderSampleRow&) { return sampleOccurrences_; }
 
+const StreamReader::OccurrenceDetails* StreamReader::Details(const RecorderOccurrenceRow& occurrence) {
+  // The loop asks for the occurrences in the order they were read: the search starts at
+  // the last one found.
+  const QString key = ValueText(occurrence.key);
+  for (qsizetype n = 0, size = details_.size(); n < size; ++n) {
+    const qsizetype i = (lastDetails_ + n) % size;
+    if (details_[i].key == key) {
+      lastDetails_ = i;
+      return &details_[i];
+    }
+  }
+  return nullptr;
+}
+
 QList<RecorderDataValues> StreamReader::DataRows(const RecorderOccurrenceRow& occurrence) {
-  return dataRows_.value(ValueText(occurrence.key));
+  const OccurrenceDetails* d = Details(occurrence);
+  return d ? d->data : QList<RecorderDataValues>{};
 }
 
 std::optional<RecorderDeterminationRow> StreamReader::Determination(const RecorderOccurrenceRow& occurrence) {
-  const auto found = determinationRows_.constFind(ValueText(occurrence.key));
-  if (found == determinationRows_.constEnd()) return std::nullopt;
-  return *found;
+  const OccurrenceDetails* d = Details(occurrence);
+  return d ? d->determination : std::nullopt;
 }
 
 QString StreamReader::RecorderNameKey(const RecorderSampleRow&) { return recorderName_; }

@@ -1,17 +1,17 @@
 #pragma once
-// The Recorder loop's reads in a few streams: samples, occurrences joined to their data
-// rows, and determinations each come from one query ordered by the sample key (then the
-// occurrence key), and are merged as they arrive; Recorder 6's names are read once for
-// every taxon list item a determination names. Over a network this costs a handful of
-// round trips instead of several per occurrence; on an Access database a handful of
-// sorted scans instead of millions of lookups.
+// The Recorder loop's reads in two streams, each one query ordered by the sample key:
+// the samples, and the occurrences joined to their data rows and determinations (then
+// ordered by occurrence, determination and data row keys); the two are merged as they
+// arrive. Recorder 6's names are read once for every taxon list item a determination
+// names. Over a network this costs a handful of round trips instead of several per
+// occurrence; on an Access database a few sorted scans instead of millions of lookups.
 //
 // It gives what QueryReader gives, with its choices of order made explicit: samples come
 // in key order (the order SQL Server reads its SAMPLE table, clustered on the key), an
 // occurrence's data rows in key order, and its first determination is the one with the
-// lowest key. The merge compares keys for equality only, never for order, so it does not
-// depend on how the server collates text: every stream is ordered by the same column of
-// the same joined SAMPLE.
+// lowest key. Both streams are ordered by the same column of the same joined SAMPLE, and
+// the merge matches keys for equality; it compares them for order only to pass over rows
+// no sample claims, and only while the samples' keys come in the order it expects.
 #include "engines/database.h"
 #include "sources/recorder/recorder_reader.h"
 
@@ -43,7 +43,6 @@ class StreamReader : public RecorderReader {
   // The queries of the streams, for tests and benchmarks.
   QString SampleStreamQuery() const;
   QString OccurrenceStreamQuery() const;
-  QString DeterminationStreamQuery() const;
   static QString NameFactsQuery();
   QString RecorderStreamQuery() const;
 
@@ -58,15 +57,20 @@ class StreamReader : public RecorderReader {
 
   Database& db_;
   RecorderQueryOptions options_;
-  std::unique_ptr<Stream> samples_, occurrences_, determinations_, recorders_;
+  std::unique_ptr<Stream> samples_, occurrences_, recorders_;
   QString sampleKey_;  // the sample being read
-  QString lastOccurrence_;
   bool keyOrderKnown_ = true;  // the sample keys so far came in CompareKeys order
-  // The current sample's occurrences, their data rows and determinations by occurrence
-  // key, and its recorder.
+  // The current sample's occurrences, and their data rows and determinations in the
+  // same order.
+  struct OccurrenceDetails {
+    QString key;
+    QList<RecorderDataValues> data;
+    std::optional<RecorderDeterminationRow> determination;
+  };
+  const OccurrenceDetails* Details(const RecorderOccurrenceRow& occurrence);
   QList<RecorderOccurrenceRow> sampleOccurrences_;
-  QHash<QString, QList<RecorderDataValues>> dataRows_;
-  QHash<QString, RecorderDeterminationRow> determinationRows_;
+  QList<OccurrenceDetails> details_;
+  qsizetype lastDetails_ = 0;
   QString recorderName_;
   QHash<QString, QString> adminAreas_;
   // Recorder 6: what the name lookups would find, by taxon list item key.
