@@ -547,6 +547,63 @@ class TestOdbcEngine : public QObject {
     QCOMPARE(closed.number(), 3704);
   }
 
+  // A streamed query read ahead on a thread of its own: every row once and in order,
+  // texts longer than their room in the block read again whole, lookups between rows,
+  // a stream closed half-way, and a connection lost under a stream.
+  void streamsReadAhead() {
+    QVERIFY2(!server_.isEmpty(), qPrintable(serverError_));
+    Recorder6Case c;
+    const QString sample = c.AddSample();
+    QString error;
+    const QString connection = c.Load(&error);
+    QVERIFY2(!connection.isEmpty(), qPrintable(error));
+    OdbcEngine engine(10);
+    auto db = engine.Open(connection, {});
+    constexpr int kRows = 60000;
+    db->Query("INSERT INTO taxon_occurrence (taxon_occurrence_key, comment, verified, surveyors_ref, sample_key, "
+              "entered_by, entry_date) "
+              "SELECT 'OCC' || lpad(i::text, 13, '0'), CASE WHEN i % 7 = 0 THEN repeat('long ', i % 120) END, i % 3, "
+              "'ref ' || i, ?, 'TESTDATA00000001', timestamp '2000-01-01' + i * interval '1 minute' "
+              "FROM generate_series(1, ?) i",
+              {sample, kRows});
+    const QString sql = "Select TAXON_OCCURRENCE_KEY, COMMENT, VERIFIED From TAXON_OCCURRENCE Order By TAXON_OCCURRENCE_KEY";
+    auto rs = db->Stream(sql);
+    int rows = 0, wrong = 0;
+    for (; !rs->AtEnd(); rs->MoveNext()) {
+      const int i = ++rows;
+      const QVariant comment = rs->Field("COMMENT");
+      const QString expected = i % 7 == 0 ? QString("long ").repeated(i % 120) : QString();
+      if (rs->Field("TAXON_OCCURRENCE_KEY").toString() != QStringLiteral("OCC%1").arg(i, 13, 10, QChar('0')) ||
+          rs->Field("VERIFIED").toInt() != i % 3 || comment.isNull() != (i % 7 != 0) ||
+          (i % 7 == 0 && comment.toString() != expected))
+        ++wrong;
+      if (i % 9000 == 0)
+        QCOMPARE(ReadAll(*db, "Select SURVEYORS_REF From TAXON_OCCURRENCE Where TAXON_OCCURRENCE_KEY = ?",
+                         {"SURVEYORS_REF"}, {rs->Field("TAXON_OCCURRENCE_KEY")}),
+                 QStringList{QStringLiteral("text:ref %1").arg(i)});
+    }
+    QCOMPARE(rows, kRows);
+    QCOMPARE(wrong, 0);
+
+    auto half = db->Stream(sql);
+    for (int i = 0; i < kRows / 2; ++i) half->MoveNext();
+    half->Close();
+    QCOMPARE(ReadAll(*db, "Select Count(*) As N From TAXON_OCCURRENCE", {"N"}), QStringList{"int64:60000"});
+
+    // The stream takes the connection the lookup just gave back; losing it ends the
+    // stream with the lost connection's error once the blocks read ahead are used.
+    auto pid = db->Query("Select pg_backend_pid() As pid");
+    const QVariant backend = pid->Field("PID");
+    pid->Close();
+    auto lost = db->Stream(sql);
+    lost->MoveNext();
+    auto other = engine.Open(connection, {});
+    QCOMPARE(ReadAll(*other, "Select pg_terminate_backend(?) As done", {"DONE"}, {backend}), QStringList{"bool:true"});
+    const DatabaseError e = ErrorOf([&] {
+      while (!lost->AtEnd()) lost->MoveNext();
+    });
+    QCOMPARE(e.kind(), DbErrorKind::ConnectionClosed);
+  }
   void largeResultStreamsInLittleMemory() {
     QVERIFY2(!server_.isEmpty(), qPrintable(serverError_));
     Recorder6Case c;

@@ -135,6 +135,58 @@ QVariant FixedValue(Kind kind, const char* p) {
   }
 }
 
+// A column's value of the current row by SQLGetData; false when the driver fails.
+bool ReadWholeValue(SQLHSTMT handle, int column, const Column& c, QVariant* out) {
+  const SQLUSMALLINT number = SQLUSMALLINT(column + 1);
+  if (c.kind == Kind::Text || c.kind == Kind::Binary) {
+    const bool isText = c.kind == Kind::Text;
+    const size_t unit = isText ? sizeof(SQLWCHAR) : 1;
+    std::vector<char> buffer(16384);
+    const size_t room = buffer.size() - (isText ? sizeof(SQLWCHAR) : 0);  // without the terminator
+    QByteArray bytes;
+    for (;;) {
+      SQLLEN length = 0;
+      const SQLRETURN rc = SQLGetData(handle, number, c.cType, buffer.data(), SQLLEN(buffer.size()), &length);
+      if (rc == SQL_NO_DATA) break;
+      if (!SQL_SUCCEEDED(rc)) return false;
+      if (length == SQL_NULL_DATA) {
+        *out = QVariant();
+        return true;
+      }
+      if (length == SQL_NO_TOTAL || size_t(length) > room) {  // more follows
+        bytes.append(buffer.data(), qsizetype(room / unit * unit));
+        continue;
+      }
+      bytes.append(buffer.data(), qsizetype(length));
+      break;
+    }
+    if (!isText) *out = bytes;
+    else *out = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / qsizetype(unit));
+    return true;
+  }
+  alignas(8) char value[64] = {};
+  SQLLEN length = 0;
+  if (!SQL_SUCCEEDED(SQLGetData(handle, number, c.cType, value, sizeof value, &length))) return false;
+  *out = length == SQL_NULL_DATA ? QVariant() : FixedValue(c.kind, value);
+  return true;
+}
+
+// Whether a bound text or binary value was longer than the room its column has in the
+// block (psqlODBC gives 255 for a varchar without a length).
+bool LongerThanRoom(const Column& c, SQLLEN length) {
+  if (c.kind != Kind::Text && c.kind != Kind::Binary) return false;
+  if (length == SQL_NULL_DATA) return false;
+  const size_t room = c.kind == Kind::Text ? c.width - sizeof(SQLWCHAR) : c.width;
+  return length == SQL_NO_TOTAL || size_t(length) > room;
+}
+
+QString LongerThanDeclared(const Column& c) {
+  return QStringLiteral("The value of %1 is longer than its column's declared size.").arg(c.name);
+}
+
+// Blocks fetched ahead of the one being read.
+constexpr size_t kBlocksAhead = 2;
+
 template <typename T>
 void Store(Parameter& p, const T& value) {
   p.data.resize(sizeof value);
@@ -183,6 +235,9 @@ void OdbcRecordset::Execute() {
     return;
   }
   FetchBlock();
+  // A streamed query with more than its first block, all of whose columns are bound.
+  Statement& s = *statement_;
+  if (stream_ && !atEnd_ && s.boundCount == int(s.columns.size()) && s.fetched == s.blockRows) StartReadingAhead();
 }
 
 void OdbcRecordset::BindParameters() {
@@ -355,6 +410,11 @@ void OdbcRecordset::ReadWholeColumns() {
 void OdbcRecordset::MoveNext() {
   if (atEnd_) return;
   ++position_;
+  if (ahead_) {
+    if (++row_ < block_.rows) return;
+    NextAheadBlock();
+    return;
+  }
   if (++row_ < statement_->fetched) return;
   // A query that goes on past its first block is a long one: larger blocks from here.
   Statement& s = *statement_;
@@ -418,6 +478,7 @@ QVariant OdbcRecordset::Field(const QString& name) const {
 }
 
 QVariant OdbcRecordset::ValueAt(int column) const {
+  if (ahead_) return BlockValue(column);
   const Statement& s = *statement_;
   if (column >= s.boundCount) return wholeValues_[size_t(column - s.boundCount)];
   const Column& c = s.columns[size_t(column)];
@@ -429,9 +490,7 @@ QVariant OdbcRecordset::ValueAt(int column) const {
     if (length == SQL_NO_TOTAL || size_t(length) > room) {
       // Longer than the column's declared size (psqlODBC gives 255 for a varchar
       // without a length): read the value again, whole.
-      if (!connection_->canReadBoundAgain)
-        throw DatabaseError(DbErrorKind::Other,
-                            QStringLiteral("The value of %1 is longer than its column's declared size.").arg(c.name));
+      if (!connection_->canReadBoundAgain) throw DatabaseError(DbErrorKind::Other, LongerThanDeclared(c));
       if (!SQL_SUCCEEDED(SQLSetPos(s.handle, SQLSETPOSIROW(row_ + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
         const_cast<OdbcRecordset*>(this)->FailOnStatement(sql_);
       return Whole(column);
@@ -443,41 +502,172 @@ QVariant OdbcRecordset::ValueAt(int column) const {
 }
 
 QVariant OdbcRecordset::Whole(int column) const {
-  const Statement& s = *statement_;
-  const Column& c = s.columns[size_t(column)];
-  const SQLUSMALLINT number = SQLUSMALLINT(column + 1);
-  auto fail = [&] { const_cast<OdbcRecordset*>(this)->FailOnStatement(sql_); };
-  if (c.kind == Kind::Text || c.kind == Kind::Binary) {
-    const bool isText = c.kind == Kind::Text;
-    const size_t unit = isText ? sizeof(SQLWCHAR) : 1;
-    std::vector<char> buffer(16384);
-    const size_t room = buffer.size() - (isText ? sizeof(SQLWCHAR) : 0);  // without the terminator
-    QByteArray bytes;
-    for (;;) {
-      SQLLEN length = 0;
-      const SQLRETURN rc =
-          SQLGetData(s.handle, number, c.cType, buffer.data(), SQLLEN(buffer.size()), &length);
-      if (rc == SQL_NO_DATA) break;
-      if (!SQL_SUCCEEDED(rc)) fail();
-      if (length == SQL_NULL_DATA) return {};
-      if (length == SQL_NO_TOTAL || size_t(length) > room) {  // more follows
-        bytes.append(buffer.data(), qsizetype(room / unit * unit));
-        continue;
-      }
-      bytes.append(buffer.data(), qsizetype(length));
-      break;
+  QVariant value;
+  if (!ReadWholeValue(statement_->handle, column, statement_->columns[size_t(column)], &value))
+    const_cast<OdbcRecordset*>(this)->FailOnStatement(sql_);
+  return value;
+}
+
+// --- Reading ahead ----------------------------------------------------------------------
+
+class OdbcRecordset::ReadAhead {
+ public:
+  ReadAhead(Statement& statement, bool canReadBoundAgain)
+      : statement_(statement), canReadBoundAgain_(canReadBoundAgain), thread_([this] { Run(); }) {}
+  ~ReadAhead() {
+    {
+      std::lock_guard lock(mutex_);
+      stop_ = true;
     }
-    if (!isText) return bytes;
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / qsizetype(unit));
+    changed_.notify_all();
+    thread_.join();  // after the block being fetched, if any
   }
-  alignas(8) char value[64] = {};
-  SQLLEN length = 0;
-  if (!SQL_SUCCEEDED(SQLGetData(s.handle, number, c.cType, value, sizeof value, &length))) fail();
+
+  // The next block in place of `current`; false at the end or when the fetch failed.
+  bool Take(Block& current) {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return !ready_.empty() || finished_; });
+    if (ready_.empty()) return false;
+    spare_.push_back(std::move(current));
+    current = std::move(ready_.front());
+    ready_.pop_front();
+    changed_.notify_all();
+    return true;
+  }
+  // After Take gave false: the driver failed (its diagnostics are on the statement), or
+  // a value could not be read (the problem).
+  bool failed() const { return failed_; }
+  const QString& problem() const { return problem_; }
+
+ private:
+  void Run() {
+    for (;;) {
+      Block block;
+      {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [&] { return stop_ || ready_.size() < kBlocksAhead; });
+        if (stop_) break;
+        if (!spare_.empty()) {
+          block = std::move(spare_.back());
+          spare_.pop_back();
+        }
+      }
+      statement_.fetched = 0;
+      const SQLRETURN rc = SQLFetch(statement_.handle);
+      if (rc == SQL_NO_DATA || (SQL_SUCCEEDED(rc) && statement_.fetched == 0)) break;
+      if (!SQL_SUCCEEDED(rc) || !CopyBlock(statement_, canReadBoundAgain_, block, &problem_)) {
+        failed_ = problem_.isEmpty();
+        break;
+      }
+      {
+        std::lock_guard lock(mutex_);
+        ready_.push_back(std::move(block));
+      }
+      changed_.notify_all();
+    }
+    {
+      std::lock_guard lock(mutex_);
+      finished_ = true;
+    }
+    changed_.notify_all();
+  }
+
+  Statement& statement_;
+  const bool canReadBoundAgain_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<Block> ready_;
+  std::vector<Block> spare_;
+  bool stop_ = false;
+  bool finished_ = false;
+  // Written by the thread before `finished_`, read after it.
+  bool failed_ = false;
+  QString problem_;
+  std::thread thread_;  // last: starts once the rest is ready
+};
+
+bool OdbcRecordset::CopyBlock(const Statement& s, bool canReadBoundAgain, Block& block, QString* problem) {
+  const SQLULEN rows = s.fetched;
+  block.rows = rows;
+  block.data.resize(s.columns.size());
+  block.lengths.resize(s.columns.size());
+  block.longValues.clear();
+  for (size_t i = 0; i < s.columns.size(); ++i) {
+    const Column& c = s.columns[i];
+    block.data[i].assign(c.data.begin(), c.data.begin() + qsizetype(rows * c.width));
+    block.lengths[i].assign(c.lengths.begin(), c.lengths.begin() + qsizetype(rows));
+  }
+  for (SQLULEN row = 0; row < rows; ++row) {
+    for (size_t i = 0; i < s.columns.size(); ++i) {
+      const Column& c = s.columns[i];
+      if (!LongerThanRoom(c, c.lengths[row])) continue;
+      if (!canReadBoundAgain) {
+        *problem = LongerThanDeclared(c);
+        return false;
+      }
+      QVariant value;
+      if (!SQL_SUCCEEDED(SQLSetPos(s.handle, SQLSETPOSIROW(row + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)) ||
+          !ReadWholeValue(s.handle, int(i), c, &value))
+        return false;
+      block.longValues.emplace_back(row, int(i), std::move(value));
+    }
+  }
+  return true;
+}
+
+void OdbcRecordset::StartReadingAhead() {
+  Statement& s = *statement_;
+  QString problem;
+  if (!CopyBlock(s, connection_->canReadBoundAgain, block_, &problem)) {
+    if (!problem.isEmpty()) throw DatabaseError(DbErrorKind::Other, problem);
+    FailOnStatement(sql_);
+  }
+  // The later blocks as large as a long query's.
+  size_t rowBytes = 0;
+  for (const Column& c : s.columns) rowBytes += c.width + sizeof(SQLLEN);
+  const SQLULEN rows = std::clamp<SQLULEN>(kBlockBytes / std::max<size_t>(rowBytes, 1), s.blockRows, kMaxBlockRows);
+  if (rows > s.blockRows) Bind(rows);
+  ahead_ = std::make_unique<ReadAhead>(s, connection_->canReadBoundAgain);
+}
+
+void OdbcRecordset::StopReadingAhead() {
+  ahead_.reset();
+  block_ = Block{};
+}
+
+bool OdbcRecordset::NextAheadBlock() {
+  if (ahead_->Take(block_)) {
+    row_ = 0;
+    return true;
+  }
+  const bool failed = ahead_->failed();
+  const QString problem = ahead_->problem();
+  StopReadingAhead();
+  atEnd_ = true;
+  if (failed) FailOnStatement(sql_);
+  ReleaseCursor();  // frees the connection for other queries
+  if (!problem.isEmpty()) throw DatabaseError(DbErrorKind::Other, problem);
+  return false;
+}
+
+QVariant OdbcRecordset::BlockValue(int column) const {
+  const Column& c = statement_->columns[size_t(column)];
+  const SQLLEN length = block_.lengths[size_t(column)][row_];
   if (length == SQL_NULL_DATA) return {};
-  return FixedValue(c.kind, value);
+  if (LongerThanRoom(c, length)) {
+    for (const auto& [row, longColumn, value] : block_.longValues)
+      if (row == row_ && longColumn == column) return value;
+    return {};
+  }
+  const char* p = block_.data[size_t(column)].data() + row_ * c.width;
+  if (c.kind == Kind::Binary) return QByteArray(p, qsizetype(length));
+  if (c.kind == Kind::Text)
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(p), qsizetype(length) / qsizetype(sizeof(SQLWCHAR)));
+  return FixedValue(c.kind, p);
 }
 
 void OdbcRecordset::ReleaseCursor() {
+  StopReadingAhead();
   if (!statement_) return;
   SQLFreeStmt(statement_->handle, SQL_CLOSE);
   if (cursorOpen_) {
@@ -500,6 +690,7 @@ void OdbcRecordset::ReleaseCursor() {
 }
 
 void OdbcRecordset::FailOnStatement(const QString& what) {
+  StopReadingAhead();
   std::unique_ptr<Statement> failed = std::move(statement_);  // not kept for later runs
   if (cursorOpen_) {
     connection_->busy = false;

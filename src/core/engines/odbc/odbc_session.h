@@ -8,8 +8,12 @@
 
 #include <QString>
 #include <QVariant>
+#include <condition_variable>
+#include <deque>
 #include <list>
 #include <memory>
+#include <mutex>
+#include <thread>
 #include <sql.h>
 #include <sqlext.h>
 #include <vector>
@@ -149,6 +153,25 @@ class OdbcRecordset : public Recordset {
   QVariant Whole(int column) const;
   [[noreturn]] void FailOnStatement(const QString& what);
 
+  // A long streamed query's blocks are fetched ahead on a thread of their own while the
+  // caller works through the current one: the driver's reading and the caller's work
+  // overlap. Values become QVariants on the caller's thread.
+  struct Block {
+    SQLULEN rows = 0;
+    std::vector<std::vector<char>> data;      // per column: `width` bytes a row
+    std::vector<std::vector<SQLLEN>> lengths;
+    // Values longer than their column's room in the block, read again whole.
+    std::vector<std::tuple<SQLULEN, int, QVariant>> longValues;
+  };
+  class ReadAhead;
+  void StartReadingAhead();
+  void StopReadingAhead();
+  bool NextAheadBlock();
+  // The statement's current block into `block`, with its long values read again (false
+  // when the driver fails; `problem` set when a long value cannot be read again).
+  static bool CopyBlock(const Statement& statement, bool canReadBoundAgain, Block& block, QString* problem);
+  QVariant BlockValue(int column) const;
+
   std::shared_ptr<Session> session_;
   QString sql_;
   QVariantList values_;
@@ -163,6 +186,8 @@ class OdbcRecordset : public Recordset {
   bool closed_ = false;
   mutable qint64 count_ = -1;
   std::vector<QVariant> wholeValues_;  // the current row's values of the columns read whole
+  std::unique_ptr<ReadAhead> ahead_;
+  Block block_;  // the current block, when reading ahead
 };
 
 }  // namespace fenwright::odbc
