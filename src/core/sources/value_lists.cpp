@@ -100,36 +100,23 @@ std::optional<QStringList> ExamplesOfTextExport(const ExportSettings& s, ValueGr
 
 }  // namespace
 
-std::optional<QStringList> ReadExamples(const ExportSettings& s, ValueGroup group, const ListSource& source,
-                                        Prompts& prompts, const Clock& clock) {
-  if (s.SourceType == SourceCode::Levana || s.SourceType == SourceCode::MapMateExport)
-    return ExamplesOfTextExport(s, group, source.inputs ? *source.inputs : InputFiles::Disk());
-  const QString sql = ExamplesQuery(s, group);
-  if (sql.isEmpty()) return std::nullopt;
+std::optional<QStringList> ReadSourceList(const ExportSettings& settings, const EngineSet& engines,
+                                          Database* recorder6, QString& password, Prompts& prompts,
+                                          const Clock& clock, const ListReading& reading,
+                                          const std::function<std::optional<QStringList>(Database* db)>& read) {
   const QString help = QStringLiteral("Help");
   ErrorReporter reporter(prompts, clock);
-  QString fallbackPassword = s.DefaultAccessPassword;
-  QString& password = source.password ? *source.password : fallbackPassword;
   while (true) {
     try {
       std::unique_ptr<Database> opened;
-      Database* db = source.recorder6;
-      if (s.SourceType != SourceCode::Recorder6) {
-        opened = source.engines.Engine(EngineKind::Jet).Open(NativePath(s.DataPath), password);
+      Database* db = recorder6;
+      if (settings.SourceType != SourceCode::Recorder6) {
+        opened = engines.Engine(EngineKind::Jet).Open(NativePath(settings.DataPath), password);
         db = opened.get();
       }
-      if (!db) return std::nullopt;  // no connection: nothing to read
-      // The one field the query selects: the word after DISTINCT.
-      const QString field = sql.section(QLatin1Char(' '), 2, 2);
-      auto rows = db->Query(sql);
-      if (rows->AtEnd()) return std::nullopt;
-      QStringList values;
-      for (; !rows->AtEnd(); rows->MoveNext()) {
-        const QString value = TrimSpaces(ValueText(Dbl(rows->Field(field))));
-        if (!value.isEmpty()) values << value;
-      }
-      return values;
+      return read(db);
     } catch (const DatabaseError& e) {
+      if (reading.quiet.contains(e.kind())) return reading.quietResult;
       switch (e.kind()) {
         case DbErrorKind::PathNotValid:
           prompts.ShowMessage(QStringLiteral("Cannot Find Database - Please Check"), help);
@@ -145,17 +132,40 @@ std::optional<QStringList> ReadExamples(const ExportSettings& s, ValueGroup grou
           password = *answer;
           continue;
         }
-        case DbErrorKind::FieldMissing:
-        case DbErrorKind::ConnectionClosed:
-        case DbErrorKind::ObjectOpen:
-        case DbErrorKind::EndOfInput:
-          return std::nullopt;
         default:
-          if (reporter.ReportError(QStringLiteral("MainForm:Examples"), e.number(), e.description())) continue;
+          if (reporter.ReportError(reading.place, e.number(), e.description())) continue;
           return std::nullopt;
       }
     }
   }
+}
+
+std::optional<QStringList> ReadExamples(const ExportSettings& s, ValueGroup group, const ListSource& source,
+                                        Prompts& prompts, const Clock& clock) {
+  if (s.SourceType == SourceCode::Levana || s.SourceType == SourceCode::MapMateExport)
+    return ExamplesOfTextExport(s, group, source.inputs ? *source.inputs : InputFiles::Disk());
+  const QString sql = ExamplesQuery(s, group);
+  if (sql.isEmpty()) return std::nullopt;
+  QString fallbackPassword = s.DefaultAccessPassword;
+  QString& password = source.password ? *source.password : fallbackPassword;
+  const ListReading reading{QStringLiteral("MainForm:Examples"),
+                            {DbErrorKind::FieldMissing, DbErrorKind::ConnectionClosed, DbErrorKind::ObjectOpen,
+                             DbErrorKind::EndOfInput},
+                            std::nullopt};
+  return ReadSourceList(s, source.engines, source.recorder6, password, prompts, clock, reading,
+                        [&](Database* db) -> std::optional<QStringList> {
+                          if (!db) return std::nullopt;  // no connection: nothing to read
+                          // The one field the query selects: the word after DISTINCT.
+                          const QString field = sql.section(QLatin1Char(' '), 2, 2);
+                          auto rows = db->Query(sql);
+                          if (rows->AtEnd()) return std::nullopt;
+                          QStringList values;
+                          for (; !rows->AtEnd(); rows->MoveNext()) {
+                            const QString value = TrimSpaces(ValueText(Dbl(rows->Field(field))));
+                            if (!value.isEmpty()) values << value;
+                          }
+                          return values;
+                        });
 }
 
 QString FilterListQuery(FilterList list) {

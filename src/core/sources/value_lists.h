@@ -7,6 +7,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 namespace fenwright {
@@ -26,6 +27,23 @@ struct ListSource {
   QString* password = nullptr;    // an Access database's password, replaced by the user's answer
   const InputFiles* inputs = nullptr;  // the disk when null
 };
+
+// A list read from a database source: the Access database of the data path opened
+// afresh with the password (asked for again while it is refused: "Enter Password",
+// "Database Is Password Protected"; no answer, no list), or Recorder 6's connection
+// (null when none is open). A path that is not found says "Cannot Find Database - Please
+// Check", a file of another format or without the table "Unexpected Database Format -
+// Please Check"; the kinds of failure given as quiet end the read with `quietResult`;
+// any other goes to the error report under `place`, and is read again when it says so.
+struct ListReading {
+  QString place;
+  QList<DbErrorKind> quiet;
+  std::optional<QStringList> quietResult;
+};
+std::optional<QStringList> ReadSourceList(const ExportSettings& settings, const EngineSet& engines,
+                                          Database* recorder6, QString& password, Prompts& prompts,
+                                          const Clock& clock, const ListReading& reading,
+                                          const std::function<std::optional<QStringList>(Database* db)>& read);
 
 // ReadExamples: the distinct values of the group's field in the source. Databases: the
 // rows of the group's query, each trimmed, empty ones left out; text exports: each text
