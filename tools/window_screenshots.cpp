@@ -13,7 +13,7 @@
 #include "main_window.h"
 #include "sources/recorder/survey_names.h"
 #include "sources/source_kinds.h"
-#include "species_picker.h"
+#include "taxon_picker.h"
 #include "support/memory_database.h"
 #include "symbol_windows.h"
 #include "widgets.h"

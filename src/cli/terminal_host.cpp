@@ -1,6 +1,6 @@
 #include "terminal_host.h"
 
-#include "export/species_selection.h"
+#include "export/taxon_selection.h"
 
 #include <cstring>
 #include <string>

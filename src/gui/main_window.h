@@ -15,7 +15,7 @@
 #include "sources/record_filter.h"
 #include "sources/recorder/sql_server.h"
 #include "sources/value_lists.h"
-#include "species_picker.h"
+#include "taxon_picker.h"
 #include "symbol_windows.h"
 #include "window_run.h"
 

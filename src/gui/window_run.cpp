@@ -1,7 +1,7 @@
 #include "window_run.h"
 
 #include "app/report_error.h"
-#include "export/species_selection.h"
+#include "export/taxon_selection.h"
 
 #include <QEventLoop>
 #include <QMetaObject>

@@ -3,7 +3,7 @@
 #include "app/settings_file.h"
 #include "base/dates.h"
 #include "busy_work.h"
-#include "export/species_selection.h"
+#include "export/taxon_selection.h"
 #include "export/work_file.h"
 #include "sources/recorder/survey_names.h"
 #include "support/test_files.h"

@@ -1,6 +1,6 @@
-#include "species_picker.h"
+#include "taxon_picker.h"
 
-#include "export/species_selection.h"
+#include "export/taxon_selection.h"
 #include "widgets.h"
 
 #include <QGroupBox>

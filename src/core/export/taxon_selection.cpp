@@ -1,4 +1,4 @@
-#include "export/species_selection.h"
+#include "export/taxon_selection.h"
 
 #include "base/run_error.h"
 #include "base/text_codec.h"
