@@ -550,6 +550,41 @@ class TestOdbcEngine : public QObject {
   // A streamed query read ahead on a thread of its own: every row once and in order,
   // texts longer than their room in the block read again whole, lookups between rows,
   // a stream closed half-way, and a connection lost under a stream.
+  void streamsExecuteSideBySide() {
+    QVERIFY2(!server_.isEmpty(), qPrintable(serverError_));
+    Recorder6Case c;
+    c.AddSample();
+    QString error;
+    const QString connection = c.Load(&error);
+    QVERIFY2(!connection.isEmpty(), qPrintable(error));
+    OdbcEngine engine(10);
+    // A lock wait that would hold the opening up gives up after a while, so that a
+    // stream that waited for its own execution fails rather than hangs.
+    auto db = engine.Open(QString(connection).replace("ConnSettings={", "ConnSettings={SET lock_timeout = '20s';"), {});
+    auto holder = engine.Open(connection, {});
+    QCOMPARE(ReadAll(*holder, "Select pg_advisory_lock(4242)::text As held", {"HELD"}), QStringList{"text:"});
+
+    // The stream's query waits on the server for the lock; opening it does not wait, and
+    // the database answers other queries meanwhile.
+    auto waiting = db->Stream("Select pg_advisory_lock(4242)::text As got, 'after the lock' As note");
+    auto other = db->Stream("Select SAMPLE_KEY From SAMPLE");
+    QCOMPARE(ReadAll(*db, "Select count(*) As N From SAMPLE", {"N"}), QStringList{"int64:1"});
+    QVERIFY(!other->AtEnd());
+    QCOMPARE(ReadAll(*holder, "Select pg_advisory_unlock(4242) As released", {"RELEASED"}), QStringList{"bool:true"});
+    QVERIFY(!waiting->AtEnd());
+    QCOMPARE(waiting->Field("NOTE").toString(), QStringLiteral("after the lock"));
+    waiting.reset();
+
+    // A query that fails says so where it is first read; the database goes on working.
+    auto missing = db->Stream("Select * From NO_SUCH_TABLE");
+    const DatabaseError e = ErrorOf([&] { missing->AtEnd(); });
+    QCOMPARE(e.kind(), DbErrorKind::TableMissing);
+    QVERIFY(missing->AtEnd());
+    // A stream given up before it is read is waited for, and its connection serves again.
+    db->Stream("Select pg_sleep(0.2)::text As slept").reset();
+    QCOMPARE(ReadAll(*db, "Select count(*) As N From SAMPLE", {"N"}), QStringList{"int64:1"});
+  }
+
   void streamsReadAhead() {
     QVERIFY2(!server_.isEmpty(), qPrintable(serverError_));
     Recorder6Case c;

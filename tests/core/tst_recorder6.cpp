@@ -32,10 +32,12 @@ class CountingDatabase : public Database {
   }
   std::unique_ptr<Recordset> Stream(const QString& sql, const QVariantList& values) override {
     ++streams;
+    streamTexts << sql;
     return db_->Stream(sql, values);
   }
   void Close() override { db_->Close(); }
   int queries = 0, streams = 0;
+  QStringList streamTexts;
 
  private:
   std::unique_ptr<Database> db_;
@@ -46,6 +48,7 @@ struct Run6 {
   QByteArray names, distribution;
   ScriptedHost host;
   int queries = 0, streams = 0;
+  QStringList streamTexts;
 };
 
 // Exports a loaded case: the run's settings and filters as given, through the streams
@@ -73,6 +76,7 @@ std::unique_ptr<Run6> Export(const QString& connection, ExportSettings settings,
   out->distribution = test::ReadBytes(dir.filePath("R2K.DIS"));
   out->queries = db.queries;
   out->streams = db.streams;
+  out->streamTexts = db.streamTexts;
   return out;
 }
 
@@ -181,6 +185,9 @@ class TestRecorder6 : public QObject {
     // The streams were read, not given up for the reference reading.
     QVERIFY2(streams->streams >= 2 && streams->queries < 40,
              qPrintable(QStringLiteral("%1 streams, %2 queries").arg(streams->streams).arg(streams->queries)));
+    // The occurrences came in two halves, split at a sample key, and read as one stream.
+    QCOMPARE(streams->streamTexts.filter("SAMPLE.SAMPLE_KEY < ?").size(), 1);
+    QCOMPARE(streams->streamTexts.filter("SAMPLE.SAMPLE_KEY >= ?").size(), 1);
     QCOMPARE(streams->result.recordCount, queries->result.recordCount);
     QVERIFY(streams->names == queries->names);
     QVERIFY(streams->distribution == queries->distribution);

@@ -15,6 +15,10 @@
 // holds one active statement per connection unless MARS is on), and it lets the
 // psqlODBC driver stream the outermost query through a server cursor while the queries
 // opened inside its loop, which are lookups, come back whole in one round trip.
+//
+// A streamed query executes on a thread of its own and is waited for where it is first
+// read, so that a caller opening several streams has the server work on all of them at
+// once; its execution's errors are thrown there too.
 #include "engines/database.h"
 
 #include <QString>

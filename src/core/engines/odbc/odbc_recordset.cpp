@@ -198,12 +198,42 @@ void Store(Parameter& p, const T& value) {
 
 OdbcRecordset::OdbcRecordset(std::shared_ptr<Session> session, QString sql, QVariantList values, bool stream)
     : session_(std::move(session)), sql_(std::move(sql)), values_(std::move(values)), stream_(stream) {
-  Execute();
+  if (!stream_) {
+    Execute();
+    return;
+  }
+  // Only this recordset uses the statement until the execution is waited for; the
+  // connection is busy, so no other query takes it meanwhile.
+  Reserve();
+  const SQLHSTMT handle = statement_->handle;
+  executing_ = std::async(std::launch::async, [handle] { return SQLExecute(handle); });
 }
 
-OdbcRecordset::~OdbcRecordset() { ReleaseCursor(); }
+OdbcRecordset::~OdbcRecordset() {
+  AbandonExecution();
+  ReleaseCursor();
+}
+
+void OdbcRecordset::AbandonExecution() {
+  // Waited for, not cancelled: the connection stays in a known state. Whatever the
+  // execution left on the statement is closed with its cursor.
+  if (!executing_.valid()) return;
+  executing_.wait();
+  executing_ = {};
+}
+
+void OdbcRecordset::Opened() const {
+  if (!executing_.valid()) return;
+  const SQLRETURN rc = executing_.get();
+  const_cast<OdbcRecordset*>(this)->AfterExecute(rc);
+}
 
 void OdbcRecordset::Execute() {
+  Reserve();
+  AfterExecute(SQLExecute(statement_->handle));
+}
+
+void OdbcRecordset::Reserve() {
   Connection& c = session_->Free();
   connection_ = &c;
   statement_ = c.Take(sql_, *session_);
@@ -218,11 +248,13 @@ void OdbcRecordset::Execute() {
       c.streaming = stream;
     }
   }
-  const SQLRETURN rc = SQLExecute(statement_->handle);
-  if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) FailOnStatement(sql_);
   c.busy = true;
   ++session_->openCursors;
   cursorOpen_ = true;
+}
+
+void OdbcRecordset::AfterExecute(SQLRETURN rc) {
+  if (!SQL_SUCCEEDED(rc) && rc != SQL_NO_DATA) FailOnStatement(sql_);
   if (!statement_->described) Describe();
   if (statement_->blockRows == 0 && !statement_->columns.empty())
     Bind(statement_->boundCount == int(statement_->columns.size()) ? kFirstBlockRows : 1);
@@ -408,6 +440,7 @@ void OdbcRecordset::ReadWholeColumns() {
 }
 
 void OdbcRecordset::MoveNext() {
+  Opened();
   if (atEnd_) return;
   ++position_;
   if (ahead_) {
@@ -428,6 +461,7 @@ void OdbcRecordset::MoveNext() {
 }
 
 void OdbcRecordset::MoveFirst() {
+  Opened();
   if (closed_)
     throw DatabaseError(DbErrorKind::ConnectionClosed, QStringLiteral("Operation is not allowed when the object is closed."),
                         3704);
@@ -463,6 +497,7 @@ qint64 OdbcRecordset::RowCount() const {
 }
 
 QVariant OdbcRecordset::Field(const QString& name) const {
+  Opened();
   const int column = names_ ? names_->IndexOf(name) : -1;
   if (column < 0)
     throw DatabaseError(DbErrorKind::FieldMissing,
@@ -703,6 +738,7 @@ void OdbcRecordset::FailOnStatement(const QString& what) {
 }
 
 void OdbcRecordset::Close() {
+  AbandonExecution();
   ReleaseCursor();
   closed_ = true;
   atEnd_ = true;

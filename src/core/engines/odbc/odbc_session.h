@@ -10,6 +10,7 @@
 #include <QVariant>
 #include <condition_variable>
 #include <deque>
+#include <future>
 #include <list>
 #include <memory>
 #include <mutex>
@@ -130,8 +131,14 @@ class OdbcRecordset : public Recordset {
   OdbcRecordset(std::shared_ptr<Session> session, QString sql, QVariantList values, bool stream);
   ~OdbcRecordset() override;
 
-  bool AtEnd() const override { return atEnd_; }
-  bool AtStart() const override { return position_ == 0; }
+  bool AtEnd() const override {
+    Opened();
+    return atEnd_;
+  }
+  bool AtStart() const override {
+    Opened();
+    return position_ == 0;
+  }
   void MoveFirst() override;
   // The count is known without moving; the position stays.
   void MoveLast() override { RowCount(); }
@@ -142,6 +149,14 @@ class OdbcRecordset : public Recordset {
 
  private:
   void Execute();
+  // Execute in two steps: the connection and statement taken and marked busy, then
+  // (after SQLExecute, here or on the opening thread) the result described and read.
+  void Reserve();
+  void AfterExecute(SQLRETURN rc);
+  // Waits for a streamed query that is executing on its opening thread, and reads its
+  // first block; the errors of its execution are thrown here.
+  void Opened() const;
+  void AbandonExecution();
   void BindParameters();
   void Describe();
   void Bind(SQLULEN rows);
@@ -188,6 +203,9 @@ class OdbcRecordset : public Recordset {
   std::vector<QVariant> wholeValues_;  // the current row's values of the columns read whole
   std::unique_ptr<ReadAhead> ahead_;
   Block block_;  // the current block, when reading ahead
+  // A streamed query's SQLExecute, run on a thread of its own: the server works on it
+  // (a large sort, say) while the caller opens its other queries.
+  mutable std::future<SQLRETURN> executing_;
 };
 
 }  // namespace fenwright::odbc

@@ -4,30 +4,43 @@
 
 namespace fenwright {
 
-// One ordered query read a row ahead: the row is kept until the merge takes it.
+// One ordered query read a row ahead: the row is kept until the merge takes it. An
+// engine may still be executing the query when it is constructed: Start waits for its
+// first row, so that the streams' queries run on the server side by side.
+// A stream may come in parts, queries whose rows follow each other in order; all of them
+// are opened at once.
 class StreamReader::Stream {
  public:
-  Stream(Database& db, const QString& sql, const QVariantList& values, const QStringList& fields)
-      : rows_(db.Stream(sql, values)), fields_(fields) {
-    Load();
+  struct Part {
+    QString sql;
+    QVariantList values;
+  };
+  Stream(Database& db, const QList<Part>& parts, const QStringList& fields) : fields_(fields) {
+    for (const Part& p : parts) parts_.push_back(db.Stream(p.sql, p.values));
   }
+  Stream(Database& db, const QString& sql, const QVariantList& values, const QStringList& fields)
+      : Stream(db, QList<Part>{{sql, values}}, fields) {}
+  void Start() { Load(); }
   bool AtEnd() const { return atEnd_; }
   const QVariant& Value(int i) const { return row_[i]; }
   QString Key(int i) const { return ValueText(row_[i]); }
   void Next() {
-    rows_->MoveNext();
+    parts_[current_]->MoveNext();
     Load();
   }
-  qint64 Count() { return rows_->RowCount(); }
+  qint64 Count() { return parts_.front()->RowCount(); }
 
  private:
   void Load() {
-    atEnd_ = rows_->AtEnd();
+    while (parts_[current_]->AtEnd() && current_ + 1 < parts_.size()) parts_[current_++].reset();
+    Recordset& rows = *parts_[current_];
+    atEnd_ = rows.AtEnd();
     if (atEnd_) return;
     row_.resize(fields_.size());
-    for (qsizetype i = 0; i < fields_.size(); ++i) row_[i] = rows_->Field(fields_[i]);
+    for (qsizetype i = 0; i < fields_.size(); ++i) row_[i] = rows.Field(fields_[i]);
   }
-  std::unique_ptr<Recordset> rows_;
+  std::vector<std::unique_ptr<Recordset>> parts_;
+  size_t current_ = 0;
   QStringList fields_;
   QVariantList row_;
   bool atEnd_ = true;
@@ -75,6 +88,16 @@ namespace {
 const QString kOccurrenceToSample = QStringLiteral(" Inner Join SAMPLE On SAMPLE.SAMPLE_KEY = TAXON_OCCURRENCE.SAMPLE_KEY");
 }  // namespace
 
+namespace {
+// The half's test of the sample key (bound after the other values) added to a Where.
+QString HalfCondition(const QString& where, StreamReader::Half half) {
+  if (half == StreamReader::Half::Whole) return where;
+  const QString test = half == StreamReader::Half::Before ? QStringLiteral("SAMPLE.SAMPLE_KEY < ?")
+                                                          : QStringLiteral("SAMPLE.SAMPLE_KEY >= ?");
+  return where.isEmpty() ? QStringLiteral(" Where ") + test : where + QStringLiteral(" And ") + test;
+}
+}  // namespace
+
 QString StreamReader::SampleStreamQuery() const {
   QString sql = QStringLiteral("Select SAMPLE.SAMPLE_KEY, SAMPLE.SAMPLE_TYPE_KEY, SAMPLE.SPATIAL_REF");
   if (!options_.recorder6) sql += QStringLiteral(", SAMPLE.SURVEY_EVENT_KEY");
@@ -87,7 +110,28 @@ QString StreamReader::SampleStreamQuery() const {
          QStringLiteral(" Order By SAMPLE.SAMPLE_KEY");
 }
 
-QString StreamReader::OccurrenceStreamQuery() const {
+QString StreamReader::SplitKeyQuery() {
+  return QStringLiteral(
+      "Select NUMBERED.SAMPLE_KEY From (Select SAMPLE.SAMPLE_KEY, ROW_NUMBER() Over (Order By SAMPLE.SAMPLE_KEY) As "
+      "POSITION, COUNT(*) Over () As TOTAL From SAMPLE) NUMBERED Where NUMBERED.TOTAL > 1 And NUMBERED.POSITION = "
+      "(NUMBERED.TOTAL + 1) / 2 + 1");
+}
+
+std::optional<QString> StreamReader::SplitKey() {
+  try {
+    auto rows = db_.Query(SplitKeyQuery());
+    if (rows->AtEnd()) return std::nullopt;
+    const QString key = ValueText(rows->Field(QStringLiteral("SAMPLE_KEY")));
+    if (key.isEmpty()) return std::nullopt;
+    return key;
+  } catch (const DatabaseError& e) {
+    // A server without window functions reads the occurrences whole.
+    if (e.kind() == DbErrorKind::ConnectionClosed) throw;
+    return std::nullopt;
+  }
+}
+
+QString StreamReader::OccurrenceStreamQuery(Half half) const {
   // Each occurrence with its data rows and its determinations: a row for every pair of
   // the two (Null keys where it has none), its determinations in key order and, within
   // each, its data rows in key order.
@@ -105,7 +149,7 @@ QString StreamReader::OccurrenceStreamQuery() const {
                                " Left Join TAXON_DETERMINATION On "
                                "TAXON_DETERMINATION.TAXON_OCCURRENCE_KEY = TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY)"),
                 kOccurrenceToSample + QLatin1Char(')')) +
-         Where() +
+         HalfCondition(Where(), half) +
          QStringLiteral(" Order By SAMPLE.SAMPLE_KEY, TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY, "
                         "TAXON_DETERMINATION.TAXON_DETERMINATION_KEY, TAXON_OCCURRENCE_DATA.TAXON_OCCURRENCE_DATA_KEY");
 }
@@ -147,19 +191,32 @@ qint64 StreamReader::Begin() {
     QStringList sampleFields{QStringLiteral("SAMPLE_KEY"), QStringLiteral("SAMPLE_TYPE_KEY"), QStringLiteral("SPATIAL_REF")};
     if (!options_.recorder6) sampleFields << QStringLiteral("SURVEY_EVENT_KEY");
     if (options_.locationKeys) sampleFields << QStringLiteral("LOCATION_KEY");
-    samples_ = std::make_unique<Stream>(db_, SampleStreamQuery(), surveys, sampleFields);
+    // The occurrences first: the server's longest work (the sort of every occurrence row)
+    // goes on while the other queries open and the names load.
+    QList<Stream::Part> occurrenceParts;
+    const std::optional<QString> split = options_.recorder6 ? SplitKey() : std::nullopt;
+    if (split) {
+      occurrenceParts << Stream::Part{OccurrenceStreamQuery(Half::Before), all + QVariantList{*split}}
+                      << Stream::Part{OccurrenceStreamQuery(Half::From), all + QVariantList{*split}};
+    } else {
+      occurrenceParts << Stream::Part{OccurrenceStreamQuery(), all};
+    }
     occurrences_ = std::make_unique<Stream>(
-        db_, OccurrenceStreamQuery(), all,
+        db_, occurrenceParts,
         QStringList{QStringLiteral("SAMPLE_KEY"), QStringLiteral("TAXON_OCCURRENCE_KEY"), QStringLiteral("ENTRY_DATE"),
                     QStringLiteral("DATA_KEY"), QStringLiteral("DATA"),
                     options_.qualifierText ? QStringLiteral("QUALIFIER") : QStringLiteral("MEASUREMENT_QUALIFIER_KEY"),
                     QStringLiteral("DETERMINATION_KEY"), QStringLiteral("VAGUE_DATE_START"),
                     QStringLiteral("TAXON_LIST_ITEM_KEY"), QStringLiteral("DETERMINER")});
-    if (options_.recorder6) LoadNameFacts();
+    samples_ = std::make_unique<Stream>(db_, SampleStreamQuery(), surveys, sampleFields);
     if (options_.recorderKeys)
       recorders_ = std::make_unique<Stream>(
           db_, RecorderStreamQuery(), surveys,
           QStringList{QStringLiteral("SAMPLE_KEY"), QStringLiteral("SE_RECORDER_KEY"), QStringLiteral("NAME_KEY")});
+    if (options_.recorder6) LoadNameFacts();
+    samples_->Start();
+    occurrences_->Start();
+    if (recorders_) recorders_->Start();
     return samples_->AtEnd() ? 0 : samples_->Count();
   } catch (const DatabaseError& e) {
     // A table or field missing, or a query this server does not take: the reference

@@ -40,9 +40,16 @@ class StreamReader : public RecorderReader {
   QString RecorderNameKey(const RecorderSampleRow& sample) override;
   QString AdminAreaKey(const QString& locationKey) override;
 
-  // The queries of the streams, for tests and benchmarks.
+  // The queries of the streams, for tests and benchmarks. The occurrences of Recorder 6
+  // are read in two halves, split at a sample key: the server sorts both at once, and
+  // hands the first half over sooner. Read one after the other, they are the whole
+  // stream in the server's order.
+  enum class Half { Whole, Before, From };
   QString SampleStreamQuery() const;
-  QString OccurrenceStreamQuery() const;
+  QString OccurrenceStreamQuery(Half half = Half::Whole) const;
+  // The sample key in the middle of the SAMPLE table, where Recorder 6's occurrences are
+  // split; none when the server cannot say (or there are fewer than two samples).
+  static QString SplitKeyQuery();
   static QString NameFactsQuery();
   QString RecorderStreamQuery() const;
 
@@ -52,6 +59,7 @@ class StreamReader : public RecorderReader {
   QString Joined(const QString& table, const QString& joinToSample) const;
   QString Where(const QString& first = QString()) const;
   void LoadNameFacts();
+  std::optional<QString> SplitKey();
   static int CompareKeys(const QString& a, const QString& b);
   void SkipUnclaimed(Stream& stream) const;
 
