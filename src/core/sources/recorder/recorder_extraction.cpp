@@ -47,7 +47,7 @@ struct RecorderExtraction::Record {
   QString stageQualifier;
   QString taxonListItemKey;
   QString determiner;
-  RecorderNameFacts nameFacts;
+  std::shared_ptr<const RecorderNameFacts> nameFacts;
   RecordKeys keys;
 };
 
@@ -222,15 +222,8 @@ bool RecorderExtraction::ReadDetermination(ExtractionRun& run, RecorderReader& r
     r.nameFacts = {};
     return false;
   }
-  // The vague start date; a value that reads as no date but is a number is a day number
-  // counted from 30/12/1899.
   Attempt(run, [&] {
-    const QVariant& start = determination->vagueDateStart;
-    DisplayDate date = DisplayOfValue(dates_, start);
-    if (date.isEmpty() && IsNumericValue(start)) {
-      const double days = std::floor(LeadingNumberOfValue(start));
-      if (std::fabs(days) < 3'000'000) date = dates_.Display(QDate(1899, 12, 30).addDays(static_cast<qint64>(days)));
-    }
+    const DisplayDate date = VagueStartDate(determination->vagueDateStart);
     r.occurrence.RecordDate = date;
     if (!date.isEmpty()) r.occurrence.ItemDate = date;
   });
@@ -240,11 +233,33 @@ bool RecorderExtraction::ReadDetermination(ExtractionRun& run, RecorderReader& r
   return true;
 }
 
-QString RecorderExtraction::SpeciesName(const QString& key, const RecorderNameFacts& facts) {
+// The vague start date; a value that reads as no date but is a number is a day number
+// counted from 30/12/1899.
+DisplayDate RecorderExtraction::VagueStartDate(const QVariant& start) {
+  const int type = start.typeId();
+  const bool whole = type == QMetaType::Int || type == QMetaType::LongLong;
+  if (whole) {
+    const auto known = dayDates_.constFind(start.toLongLong());
+    if (known != dayDates_.cend()) return *known;
+  }
+  DisplayDate date = DisplayOfValue(dates_, start);
+  if (date.isEmpty() && IsNumericValue(start)) {
+    const double days = std::floor(LeadingNumberOfValue(start));
+    if (std::fabs(days) < 3'000'000) date = dates_.Display(QDate(1899, 12, 30).addDays(static_cast<qint64>(days)));
+  }
+  if (whole) {
+    if (dayDates_.size() >= 200'000) dayDates_.clear();
+    dayDates_.insert(start.toLongLong(), date);
+  }
+  return date;
+}
+
+QString RecorderExtraction::SpeciesName(const QString& key, const RecorderNameFacts* facts) {
+  static const RecorderNameFacts kUnread;
   if (key.isEmpty()) return QString();
-  if (!recorder6_) return names_->Name(key, facts);
+  if (!recorder6_) return names_->Name(key, facts ? *facts : kUnread);
   if (key != lastNameKey_) {
-    lastName_ = names_->Name(key, facts);
+    lastName_ = names_->Name(key, facts ? *facts : kUnread);
     lastNameKey_ = key;
   }
   return lastName_;
@@ -255,7 +270,7 @@ QString RecorderExtraction::SpeciesName(const QString& key, const RecorderNameFa
 void RecorderExtraction::Hand(ExtractionRun& run, Record& r) {
   Occurrence& o = r.occurrence;
   o.TaxonListItemKey = r.taxonListItemKey;
-  o.SpeciesName = SpeciesName(r.taxonListItemKey, r.nameFacts);
+  o.SpeciesName = SpeciesName(r.taxonListItemKey, r.nameFacts.get());
   if (recordTests_ &&
       !PassesRecordTests(setup_.filters, dates_.ReadDate(o.RecordDate.text, DateMode::Comparison), r.keys))
     return;

@@ -5,11 +5,13 @@
 // record filters of Recorder 6 and the name and short-name lookups. Recorder 2002 and
 // 2000 are read from their Access files, Recorder 6 from its SQL Server.
 #include "app/report_error.h"
+#include "base/dates.h"
 #include "sources/extraction.h"
 #include "sources/recorder/recorder_lookups.h"
 #include "sources/recorder/recorder_reader.h"
 #include "spatial/grid_ref.h"
 
+#include <QHash>
 #include <memory>
 
 namespace fenwright {
@@ -33,7 +35,8 @@ class RecorderExtraction : public Extraction {
   bool ReadDetermination(ExtractionRun& run, RecorderReader& reader, const RecorderSampleRow& sample,
                          const RecorderOccurrenceRow& occurrence, Record& record);
   void Hand(ExtractionRun& run, Record& record);
-  QString SpeciesName(const QString& taxonListItemKey, const RecorderNameFacts& facts);
+  QString SpeciesName(const QString& taxonListItemKey, const RecorderNameFacts* facts);
+  DisplayDate VagueStartDate(const QVariant& start);
 
   const ExtractionSetup& setup_;
   const ExportSettings& settings_;
@@ -48,6 +51,9 @@ class RecorderExtraction : public Extraction {
   bool recorder6_;
   bool recordTests_;  // the date, site, recorder and vice-county tests are made
   QString lastNameKey_, lastName_;  // Recorder 6 looks a name up only when the key changes
+  // The dates of the whole-number vague start dates met so far (day numbers, mostly):
+  // a run meets the same few thousand days again and again.
+  QHash<qint64, DisplayDate> dayDates_;
   bool ownSwitch_ = false;          // the preferred-name switch when the program keeps none
 };
 

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <memory>
 #include <optional>
 
 namespace fenwright {
@@ -50,7 +51,9 @@ struct RecorderDeterminationRow {
   QVariant vagueDateStart;    // VAGUE_DATE_START
   QVariant taxonListItemKey;  // TAXON_LIST_ITEM_KEY
   QVariant determiner;        // DETERMINER
-  RecorderNameFacts names;
+  // Read with the determination (shared by every determination of the key); none: the
+  // names are looked up.
+  std::shared_ptr<const RecorderNameFacts> names;
 };
 
 // What a reader needs to know of the run.

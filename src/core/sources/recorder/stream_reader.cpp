@@ -20,10 +20,24 @@ class StreamReader::Stream {
   }
   Stream(Database& db, const QString& sql, const QVariantList& values, const QStringList& fields)
       : Stream(db, QList<Part>{{sql, values}}, fields) {}
-  void Start() { Load(); }
+  // Waits for the first row and reads all its fields, so that a field the query lacks is
+  // found while the streams open.
+  void Start() {
+    Load();
+    if (!atEnd_)
+      for (int i = 0; i < fields_.size(); ++i) Value(i);
+  }
   bool AtEnd() const { return atEnd_; }
-  const QVariant& Value(int i) const { return row_[i]; }
-  QString Key(int i) const { return ValueText(row_[i]); }
+  // A field of the current row, read from the recordset when first asked for: many rows
+  // are passed over after their keys are compared.
+  const QVariant& Value(int i) const {
+    if (!(loaded_ & (1u << i))) {
+      row_[i] = parts_[current_]->Field(fields_[i]);
+      loaded_ |= 1u << i;
+    }
+    return row_[i];
+  }
+  QString Key(int i) const { return ValueText(Value(i)); }
   void Next() {
     parts_[current_]->MoveNext();
     Load();
@@ -33,16 +47,15 @@ class StreamReader::Stream {
  private:
   void Load() {
     while (parts_[current_]->AtEnd() && current_ + 1 < parts_.size()) parts_[current_++].reset();
-    Recordset& rows = *parts_[current_];
-    atEnd_ = rows.AtEnd();
-    if (atEnd_) return;
-    row_.resize(fields_.size());
-    for (qsizetype i = 0; i < fields_.size(); ++i) row_[i] = rows.Field(fields_[i]);
+    atEnd_ = parts_[current_]->AtEnd();
+    loaded_ = 0;
+    if (!atEnd_) row_.resize(fields_.size());
   }
   std::vector<std::unique_ptr<Recordset>> parts_;
   size_t current_ = 0;
-  QStringList fields_;
-  QVariantList row_;
+  QStringList fields_;  // at most 32
+  mutable QVariantList row_;
+  mutable quint32 loaded_ = 0;
   bool atEnd_ = true;
 };
 
@@ -304,7 +317,8 @@ void StreamReader::LoadNameFacts() {
     n.recommendedIndexed = !IsNull(rows->Field(QStringLiteral("RECOMMENDED_KEY")));
     n.actualName = rows->Field(QStringLiteral("RECOMMENDED_NAME"));
     n.sortOrder = rows->Field(QStringLiteral("RECOMMENDED_SORT_ORDER"));
-    nameFacts_.insert(ValueText(rows->Field(QStringLiteral("TAXON_LIST_ITEM_KEY"))), n);
+    nameFacts_.insert(ValueText(rows->Field(QStringLiteral("TAXON_LIST_ITEM_KEY"))),
+                      std::make_shared<const RecorderNameFacts>(std::move(n)));
   }
 }
 

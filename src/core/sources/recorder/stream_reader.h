@@ -82,7 +82,7 @@ class StreamReader : public RecorderReader {
   QString recorderName_;
   QHash<QString, QString> adminAreas_;
   // Recorder 6: what the name lookups would find, by taxon list item key.
-  QHash<QString, RecorderNameFacts> nameFacts_;
+  QHash<QString, std::shared_ptr<const RecorderNameFacts>> nameFacts_;
 };
 
 }  // namespace fenwright
