@@ -547,9 +547,8 @@ class TestOdbcEngine : public QObject {
     QCOMPARE(closed.number(), 3704);
   }
 
-  // A streamed query read ahead on a thread of its own: every row once and in order,
-  // texts longer than their room in the block read again whole, lookups between rows,
-  // a stream closed half-way, and a connection lost under a stream.
+  // Streamed queries execute on threads of their own: opening one does not wait for the
+  // server, its errors come where it is first read, and one given up is waited for.
   void streamsExecuteSideBySide() {
     QVERIFY2(!server_.isEmpty(), qPrintable(serverError_));
     Recorder6Case c;
@@ -585,6 +584,9 @@ class TestOdbcEngine : public QObject {
     QCOMPARE(ReadAll(*db, "Select count(*) As N From SAMPLE", {"N"}), QStringList{"int64:1"});
   }
 
+  // A streamed query read ahead on a thread of its own: every row once and in order,
+  // texts longer than their room in the block read again whole, lookups between rows,
+  // a stream closed half-way, and a connection lost under a stream.
   void streamsReadAhead() {
     QVERIFY2(!server_.isEmpty(), qPrintable(serverError_));
     Recorder6Case c;
