@@ -236,20 +236,10 @@ bool RecorderExtraction::ReadDetermination(ExtractionRun& run, RecorderReader& r
 // The vague start date; a value that reads as no date but is a number is a day number
 // counted from 30/12/1899.
 DisplayDate RecorderExtraction::VagueStartDate(const QVariant& start) {
-  const int type = start.typeId();
-  const bool whole = type == QMetaType::Int || type == QMetaType::LongLong;
-  if (whole) {
-    const auto known = dayDates_.constFind(start.toLongLong());
-    if (known != dayDates_.cend()) return *known;
-  }
   DisplayDate date = DisplayOfValue(dates_, start);
   if (date.isEmpty() && IsNumericValue(start)) {
     const double days = std::floor(LeadingNumberOfValue(start));
     if (std::fabs(days) < 3'000'000) date = dates_.Display(QDate(1899, 12, 30).addDays(static_cast<qint64>(days)));
-  }
-  if (whole) {
-    if (dayDates_.size() >= 200'000) dayDates_.clear();
-    dayDates_.insert(start.toLongLong(), date);
   }
   return date;
 }

@@ -11,7 +11,6 @@
 #include "sources/recorder/recorder_reader.h"
 #include "spatial/grid_ref.h"
 
-#include <QHash>
 #include <memory>
 
 namespace fenwright {
@@ -51,9 +50,6 @@ class RecorderExtraction : public Extraction {
   bool recorder6_;
   bool recordTests_;  // the date, site, recorder and vice-county tests are made
   QString lastNameKey_, lastName_;  // Recorder 6 looks a name up only when the key changes
-  // The dates of the whole-number vague start dates met so far (day numbers, mostly):
-  // a run meets the same few thousand days again and again.
-  QHash<qint64, DisplayDate> dayDates_;
   bool ownSwitch_ = false;          // the preferred-name switch when the program keeps none
 };
 
