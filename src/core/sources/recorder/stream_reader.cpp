@@ -4,11 +4,10 @@
 
 namespace fenwright {
 
-// One ordered query read a row ahead: the row is kept until the merge takes it. An
-// engine may still be executing the query when it is constructed: Start waits for its
+// One ordered query read a row ahead: the row is kept until the merge takes it. A stream
+// may come in parts, queries whose rows follow each other in order. All are opened at
+// construction, and an engine may still be executing them then: Start waits for the
 // first row, so that the streams' queries run on the server side by side.
-// A stream may come in parts, queries whose rows follow each other in order; all of them
-// are opened at once.
 class StreamReader::Stream {
  public:
   struct Part {
@@ -99,9 +98,7 @@ QString StreamReader::Where(const QString& first) const {
 
 namespace {
 const QString kOccurrenceToSample = QStringLiteral(" Inner Join SAMPLE On SAMPLE.SAMPLE_KEY = TAXON_OCCURRENCE.SAMPLE_KEY");
-}  // namespace
 
-namespace {
 // The half's test of the sample key (bound after the other values) added to a Where.
 QString HalfCondition(const QString& where, StreamReader::Half half) {
   if (half == StreamReader::Half::Whole) return where;
