@@ -42,10 +42,11 @@ QList<Occurrence> Extract(Setup& setup) {
   return run.occurrences;
 }
 
-// A Marlpit database double: the joined rows of MAIN and USERDATA.
-MemoryDatabase MarlpitRows(const QList<QVariantList>& rows) {
+// A Marlpit database double: the joined rows of MAIN and USERDATA (with its first
+// userFields user fields).
+MemoryDatabase MarlpitRows(const QList<QVariantList>& rows, int userFields = 8) {
   QStringList columns{"RECORD", "GRIDREF", "DATE", "COUNTONE", "COUNTTWO", "ASWASNAME", "MAINRECORD"};
-  for (int i = 1; i <= 8; ++i) columns << QStringLiteral("USER%1").arg(i);
+  for (int i = 1; i <= userFields; ++i) columns << QStringLiteral("USER%1").arg(i);
   MemoryDatabase database;
   database.Answer(MarlpitExtraction::Query(), {}, {columns, rows});
   return database;
@@ -154,6 +155,29 @@ class TestSources : public QObject {
     setup.settings.StageUserField = 0;
     got = Extract(setup);
     QVERIFY(got[0].Stage.isEmpty() && got[1].Stage.isEmpty());
+  }
+
+  // A USERDATA table without USER8: every record says so, not only the first, and the
+  // field the rule uses is still read.
+  void marlpitMissingUserField() {
+    QList<QVariantList> rows;
+    for (const QString& method : {"Trap", "Net", "Lamp"}) {
+      QVariantList row = MarlpitRow("Bufo bufo", "1", 1, {"u1", method});
+      row.removeLast();
+      rows << row;
+    }
+    MemoryEngine engine(MarlpitRows(rows, 7));
+    Setup setup;
+    setup.settings.SourceType = SourceCode::Marlpit;
+    setup.settings.SymbolSource = SymbolRule::SampleMethod;
+    setup.settings.SampleUserField = 2;
+    setup.engines.Set(EngineKind::Jet, &engine);
+    CollectingRun run;
+    KindOf(setup.settings.SourceType).makeExtraction(setup.Make())->Run(run);
+    QCOMPARE(run.occurrences.size(), 3);
+    QCOMPARE(run.occurrences[2].SampleMethod, QStringLiteral("Lamp"));
+    QCOMPARE(run.failures.size(), 3);
+    QCOMPARE(run.failures[2], run.failures[0]);
   }
 };
 

@@ -57,13 +57,24 @@ void MarlpitExtraction::Run(ExtractionRun& run) {
   Occurrence o;
   QVariant countOne, countTwoValue;
   std::array<QVariant, 8> user;
+  // Every user field is read from the first row; after that only the one the symbol rule
+  // uses, unless one of them could not be read (the table lacks it): then every row reads
+  // them all, and says so each time, as the first did.
+  bool readEveryUserField = true;
   qint64 done = 0;
   while (!rows->AtEnd()) {
     Attempt(run, [&] { o.GridRef = grid_.CheckGridRef(ValueText(Dbl(rows->Field(QStringLiteral("GRIDREF"))))); });
     Attempt(run, [&] { o.RecordDate = dates_.Display(RequiredText(rows->Field(QStringLiteral("DATE")))); });
     Attempt(run, [&] { countOne = Dbl(rows->Field(QStringLiteral("COUNTONE"))); });
     Attempt(run, [&] { countTwoValue = Dbl(rows->Field(QStringLiteral("COUNTTWO"))); });
-    for (int i = 0; i < 8; ++i) Attempt(run, [&] { user[i] = Dbl(rows->Field(kUser[i])); });
+    if (readEveryUserField) {
+      bool allRead = true;
+      for (int i = 0; i < 8; ++i) allRead = Attempt(run, [&] { user[i] = Dbl(rows->Field(kUser[i])); }) && allRead;
+      readEveryUserField = !allRead;
+    } else {
+      for (const int field : {methodField, stageField})
+        if (field >= 1 && field <= 8) Attempt(run, [&] { user[field - 1] = Dbl(rows->Field(kUser[field - 1])); });
+    }
     Attempt(run, [&] { o.SpeciesName = ValueText(Dbl(rows->Field(QStringLiteral("ASWASNAME")))); });
     o.CountOne = countTwo ? countTwoValue : countOne;
     if (s.SymbolSource == SymbolRule::SampleMethod) o.SampleMethod = userText(user, methodField, lastMethod_);
