@@ -20,6 +20,10 @@ constexpr SQLULEN kLongBinary = 8000;
 // long texts (comments) are short or Null, and a longer one is read again whole.
 constexpr SQLULEN kLongTextInBlock = 255;
 
+// A text the driver wrote as UTF-16 code units, taken as it stands (QString::fromUtf16
+// would look for a byte order mark in every value, at several times the cost of the copy).
+QString TextOf(const char* data, qsizetype units) { return QString(reinterpret_cast<const QChar*>(data), units); }
+
 QString NoCurrentRecord() {
   return QStringLiteral(
       "Either BOF or EOF is True, or the current record has been deleted. Requested operation requires a current "
@@ -161,7 +165,7 @@ bool ReadWholeValue(SQLHSTMT handle, int column, const Column& c, QVariant* out)
       break;
     }
     if (!isText) *out = bytes;
-    else *out = QString::fromUtf16(reinterpret_cast<const char16_t*>(bytes.constData()), bytes.size() / qsizetype(unit));
+    else *out = TextOf(bytes.constData(), bytes.size() / qsizetype(unit));
     return true;
   }
   alignas(8) char value[64] = {};
@@ -531,7 +535,7 @@ QVariant OdbcRecordset::ValueAt(int column) const {
       return Whole(column);
     }
     if (c.kind == Kind::Binary) return QByteArray(p, qsizetype(length));
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(p), qsizetype(length) / qsizetype(sizeof(SQLWCHAR)));
+    return TextOf(p, qsizetype(length) / qsizetype(sizeof(SQLWCHAR)));
   }
   return FixedValue(c.kind, p);
 }
@@ -697,7 +701,7 @@ QVariant OdbcRecordset::BlockValue(int column) const {
   const char* p = block_.data[size_t(column)].data() + row_ * c.width;
   if (c.kind == Kind::Binary) return QByteArray(p, qsizetype(length));
   if (c.kind == Kind::Text)
-    return QString::fromUtf16(reinterpret_cast<const char16_t*>(p), qsizetype(length) / qsizetype(sizeof(SQLWCHAR)));
+    return TextOf(p, qsizetype(length) / qsizetype(sizeof(SQLWCHAR)));
   return FixedValue(c.kind, p);
 }
 
