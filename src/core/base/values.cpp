@@ -45,6 +45,8 @@ QString DayText(const QDate& date) {
 QString ValueText(const QVariant& value) {
   if (IsNull(value)) return QString();
   switch (value.typeId()) {
+    case QMetaType::QString:  // most values: taken as they are, without a conversion
+      return *static_cast<const QString*>(value.constData());
     case QMetaType::Bool:
       return value.toBool() ? QStringLiteral("True") : QStringLiteral("False");
     case QMetaType::Double:
