@@ -120,6 +120,50 @@ class TestRecorderAccess : public QObject {
     QCOMPARE(got.records[0].RecordDate.year, 2000);
   }
 
+  // A whole number stored as the vague date: the shorthands yyyy, yyyymm and yyyymmdd
+  // read as such, anything else as a day number from 30/12/1899.
+  void vagueDateNumbers_data() {
+    QTest::addColumn<qlonglong>("stored");
+    QTest::addColumn<QString>("display");
+    QTest::addColumn<int>("year");
+    QTest::newRow("day number of 2000") << 36526LL << "01/01/2000" << 2000;
+    QTest::newRow("day zero") << 0LL << "30/12/1899" << 1899;
+    QTest::newRow("before day zero") << -1LL << "29/12/1899" << 1899;
+    QTest::newRow("three digits") << 366LL << "31/12/1900" << 1900;
+    QTest::newRow("seven digits") << 1000000LL << "26/11/4637" << 4637;
+    QTest::newRow("too far") << 3000000LL << "" << 0;
+    QTest::newRow("year shorthand") << 1998LL << "1998" << 1998;
+    QTest::newRow("year and month") << 199805LL << "199805" << 1998;
+    QTest::newRow("year, month, day") << 19980512LL << "12/05/1998" << 1998;
+    QTest::newRow("eight digits, no date") << 12345678LL << "" << 0;
+  }
+  void vagueDateNumbers() {
+    QFETCH(qlonglong, stored);
+    QFETCH(QString, display);
+    QFETCH(int, year);
+    FixedClock clock;
+    for (const QVariant& value : {QVariant(int(stored)), QVariant(stored)}) {
+      DateReader dates(&clock);
+      const DisplayDate got = ReadVagueDateStart(dates, value);
+      QCOMPARE(got.text, display);
+      QCOMPARE(got.year, year);
+    }
+  }
+
+  // A whole number reads as its text does, whatever its number of digits.
+  void vagueDateNumberReadsAsItsText() {
+    FixedClock clock;
+    DateReader dates(&clock);
+    QList<qlonglong> numbers{999,      1000,     9999,     10000,    99999,     100000,   999999,   1000000,
+                             2999999,  9999999,  10000000, 20240229, 20230229,  99999999, 100000000};
+    for (qlonglong n = 1; n < 200'000'000; n = n * 3 + 1) numbers << n << -n;
+    for (qlonglong n : numbers) {
+      const DisplayDate number = ReadVagueDateStart(dates, QVariant(n));
+      const DisplayDate text = ReadVagueDateStart(dates, QVariant(QString::number(n)));
+      QVERIFY2(number.text == text.text && number.year == text.year, qPrintable(QString::number(n)));
+    }
+  }
+
   // Only the chosen surveys' samples; the names compare exactly, letter case included.
   void surveyFilter_data() {
     QTest::addColumn<QStringList>("selected");  // empty: All Surveys

@@ -39,6 +39,26 @@ std::optional<QString> DictionaryFolderMissing(const ExportSettings& settings) {
 
 QString DictionaryPath(const QString& dataPath) { return FolderPart(dataPath) + QStringLiteral("NBNDICT.MDB"); }
 
+DisplayDate ReadVagueDateStart(DateReader& dates, const QVariant& start) {
+  const auto dayNumber = [&](double days) {
+    if (std::fabs(days) >= 3'000'000) return DisplayDate{};
+    return dates.Display(QDate(1899, 12, 30).addDays(static_cast<qint64>(days)));
+  };
+  // Recorder keeps the date as a whole number. Its text reads as a date only in the
+  // shorthands yyyy, yyyymm and yyyymmdd; any other whole number (a day number of the
+  // last hundred years has five digits) goes straight to the day count.
+  if ((start.typeId() == QMetaType::Int || start.typeId() == QMetaType::LongLong) && !IsNull(start)) {
+    const qlonglong n = start.toLongLong();
+    if (n < 0) return dayNumber(static_cast<double>(n));
+    int digits = 1;
+    for (qlonglong rest = n / 10; rest; rest /= 10) ++digits;
+    if (digits != 4 && digits != 6 && digits != 8) return dayNumber(static_cast<double>(n));
+  }
+  DisplayDate date = DisplayOfValue(dates, start);
+  if (date.isEmpty() && IsNumericValue(start)) date = dayNumber(std::floor(LeadingNumberOfValue(start)));
+  return date;
+}
+
 // The values of the record being built, kept from one record to the next as the
 // recording program keeps them.
 struct RecorderExtraction::Record {
@@ -223,7 +243,7 @@ bool RecorderExtraction::ReadDetermination(ExtractionRun& run, RecorderReader& r
     return false;
   }
   Attempt(run, [&] {
-    const DisplayDate date = VagueStartDate(determination->vagueDateStart);
+    const DisplayDate date = ReadVagueDateStart(dates_, determination->vagueDateStart);
     r.occurrence.RecordDate = date;
     if (!date.isEmpty()) r.occurrence.ItemDate = date;
   });
@@ -231,17 +251,6 @@ bool RecorderExtraction::ReadDetermination(ExtractionRun& run, RecorderReader& r
   r.determiner = ValueText(Dbl(determination->determiner));
   r.nameFacts = determination->names;
   return true;
-}
-
-// The vague start date; a value that reads as no date but is a number is a day number
-// counted from 30/12/1899.
-DisplayDate RecorderExtraction::VagueStartDate(const QVariant& start) {
-  DisplayDate date = DisplayOfValue(dates_, start);
-  if (date.isEmpty() && IsNumericValue(start)) {
-    const double days = std::floor(LeadingNumberOfValue(start));
-    if (std::fabs(days) < 3'000'000) date = dates_.Display(QDate(1899, 12, 30).addDays(static_cast<qint64>(days)));
-  }
-  return date;
 }
 
 QString RecorderExtraction::SpeciesName(const QString& key, const RecorderNameFacts* facts) {

@@ -35,7 +35,6 @@ class RecorderExtraction : public Extraction {
                          const RecorderOccurrenceRow& occurrence, Record& record);
   void Hand(ExtractionRun& run, Record& record);
   QString SpeciesName(const QString& taxonListItemKey, const RecorderNameFacts* facts);
-  DisplayDate VagueStartDate(const QVariant& start);
 
   const ExtractionSetup& setup_;
   const ExportSettings& settings_;
@@ -61,5 +60,9 @@ std::optional<QString> DictionaryFolderMissing(const ExportSettings& settings);
 // The dictionary of a Recorder 2002 data path: its folder and "NBNDICT.MDB" ("\\" and "/"
 // both end a folder).
 QString DictionaryPath(const QString& dataPath);
+
+// A determination's vague start date as the program reads it: the value's text read as a
+// date, else, when it is a number, a day number counted from 30/12/1899.
+DisplayDate ReadVagueDateStart(DateReader& dates, const QVariant& start);
 
 }  // namespace fenwright
