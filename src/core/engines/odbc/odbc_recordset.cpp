@@ -535,9 +535,18 @@ QVariant OdbcRecordset::ValueAt(int column) const {
       return Whole(column);
     }
     if (c.kind == Kind::Binary) return QByteArray(p, qsizetype(length));
-    return TextOf(p, qsizetype(length) / qsizetype(sizeof(SQLWCHAR)));
+    return BlockText(column, p, qsizetype(length) / qsizetype(sizeof(SQLWCHAR)));
   }
   return FixedValue(c.kind, p);
+}
+
+QVariant OdbcRecordset::BlockText(int column, const char* data, qsizetype units) const {
+  if (lastTexts_.size() <= size_t(column)) lastTexts_.resize(size_t(column) + 1);
+  QString& last = lastTexts_[size_t(column)];
+  if (units > 0 && last.size() == units && std::memcmp(last.constData(), data, size_t(units) * sizeof(QChar)) == 0)
+    return last;
+  last = TextOf(data, units);
+  return last;
 }
 
 QVariant OdbcRecordset::Whole(int column) const {
@@ -700,8 +709,7 @@ QVariant OdbcRecordset::BlockValue(int column) const {
   }
   const char* p = block_.data[size_t(column)].data() + row_ * c.width;
   if (c.kind == Kind::Binary) return QByteArray(p, qsizetype(length));
-  if (c.kind == Kind::Text)
-    return TextOf(p, qsizetype(length) / qsizetype(sizeof(SQLWCHAR)));
+  if (c.kind == Kind::Text) return BlockText(column, p, qsizetype(length) / qsizetype(sizeof(SQLWCHAR)));
   return FixedValue(c.kind, p);
 }
 

@@ -186,6 +186,9 @@ class OdbcRecordset : public Recordset {
   // when the driver fails; `problem` set when a long value cannot be read again).
   static bool CopyBlock(const Statement& statement, bool canReadBoundAgain, Block& block, QString* problem);
   QVariant BlockValue(int column) const;
+  // A text column's value, shared with the column's previous value when the text is the
+  // same: keys repeat over the rows of a joined query, and a repeat costs no allocation.
+  QVariant BlockText(int column, const char* data, qsizetype units) const;
 
   std::shared_ptr<Session> session_;
   QString sql_;
@@ -201,6 +204,7 @@ class OdbcRecordset : public Recordset {
   bool closed_ = false;
   mutable qint64 count_ = -1;
   std::vector<QVariant> wholeValues_;  // the current row's values of the columns read whole
+  mutable std::vector<QString> lastTexts_;  // per column: the text last read from a block
   std::unique_ptr<ReadAhead> ahead_;
   Block block_;  // the current block, when reading ahead
   // A streamed query's SQLExecute, run on a thread of its own: the server works on it
