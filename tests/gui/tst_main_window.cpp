@@ -823,9 +823,12 @@ class TestMainWindow : public QObject {
     QTest::addColumn<QString>("source");
     for (const SourceKind& kind : SourceKinds()) QTest::newRow(qPrintable(kind.name)) << kind.name;
   }
+  // Also run on screens scaled to 125% and 150% (QT_SCALE_FACTOR, see tests/CMakeLists.txt).
   void nothingIsClippedOrOverlapping() {
     QFETCH(QString, source);
     WindowFixture w;
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+      QCOMPARE(w->devicePixelRatioF(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
     ClickEntry(w->controls().sourceList, source);
     QCOMPARE(ClippedControls(w.window.get()), QStringList());
     QCOMPARE(OverlappingControls(w.window.get()), QStringList());
