@@ -186,8 +186,8 @@ class TestRecorder6 : public QObject {
     QVERIFY2(streams->streams >= 2 && streams->queries < 40,
              qPrintable(QStringLiteral("%1 streams, %2 queries").arg(streams->streams).arg(streams->queries)));
     // The occurrences came in two halves, split at a sample key, and read as one stream.
-    QCOMPARE(streams->streamTexts.filter("SAMPLE.SAMPLE_KEY < ?").size(), 1);
-    QCOMPARE(streams->streamTexts.filter("SAMPLE.SAMPLE_KEY >= ?").size(), 1);
+    QCOMPARE(streams->streamTexts.filter("TAXON_OCCURRENCE.SAMPLE_KEY < ?").size(), 1);
+    QCOMPARE(streams->streamTexts.filter("TAXON_OCCURRENCE.SAMPLE_KEY >= ?").size(), 1);
     QCOMPARE(streams->result.recordCount, queries->result.recordCount);
     QVERIFY(streams->names == queries->names);
     QVERIFY(streams->distribution == queries->distribution);

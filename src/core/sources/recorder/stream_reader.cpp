@@ -99,11 +99,13 @@ QString StreamReader::Where(const QString& first) const {
 namespace {
 const QString kOccurrenceToSample = QStringLiteral(" Inner Join SAMPLE On SAMPLE.SAMPLE_KEY = TAXON_OCCURRENCE.SAMPLE_KEY");
 
-// The half's test of the sample key (bound after the other values) added to a Where.
+// The half's test of the sample key (bound after the other values) added to a Where. It
+// tests the occurrence's own key, the same as the sample's through the join: the server
+// can then leave the other half's occurrences out before joining their rows.
 QString HalfCondition(const QString& where, StreamReader::Half half) {
   if (half == StreamReader::Half::Whole) return where;
-  const QString test = half == StreamReader::Half::Before ? QStringLiteral("SAMPLE.SAMPLE_KEY < ?")
-                                                          : QStringLiteral("SAMPLE.SAMPLE_KEY >= ?");
+  const QString test = half == StreamReader::Half::Before ? QStringLiteral("TAXON_OCCURRENCE.SAMPLE_KEY < ?")
+                                                          : QStringLiteral("TAXON_OCCURRENCE.SAMPLE_KEY >= ?");
   return where.isEmpty() ? QStringLiteral(" Where ") + test : where + QStringLiteral(" And ") + test;
 }
 }  // namespace
