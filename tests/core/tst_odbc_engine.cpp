@@ -75,6 +75,18 @@ DatabaseError ErrorOf(F&& f) {
   return DatabaseError(DbErrorKind::Other, QStringLiteral("<no error>"), -1);
 }
 
+// `rows` occurrences of the sample, keyed OCC0000000000001 on: every seventh has a comment
+// of `word ` repeated (row % repeatModulo) times, VERIFIED is row % 3, and the entry date
+// is 2000-01-01 plus row minutes.
+void InsertOccurrences(Database& db, const QString& sample, int rows, const QString& word, int repeatModulo) {
+  db.Query("INSERT INTO taxon_occurrence (taxon_occurrence_key, comment, verified, surveyors_ref, sample_key, "
+           "entered_by, entry_date) "
+           "SELECT 'OCC' || lpad(i::text, 13, '0'), CASE WHEN i % 7 = 0 THEN repeat(? || ' ', i % ?) END, i % 3, "
+           "'ref ' || i, ?, 'TESTDATA00000001', timestamp '2000-01-01' + i * interval '1 minute' "
+           "FROM generate_series(1, ?) i",
+           {word, repeatModulo, sample, rows});
+}
+
 }  // namespace
 
 class TestOdbcEngine : public QObject {
@@ -597,12 +609,7 @@ class TestOdbcEngine : public QObject {
     OdbcEngine engine(10);
     auto db = engine.Open(connection, {});
     constexpr int kRows = 60000;
-    db->Query("INSERT INTO taxon_occurrence (taxon_occurrence_key, comment, verified, surveyors_ref, sample_key, "
-              "entered_by, entry_date) "
-              "SELECT 'OCC' || lpad(i::text, 13, '0'), CASE WHEN i % 7 = 0 THEN repeat('long ', i % 120) END, i % 3, "
-              "'ref ' || i, ?, 'TESTDATA00000001', timestamp '2000-01-01' + i * interval '1 minute' "
-              "FROM generate_series(1, ?) i",
-              {sample, kRows});
+    InsertOccurrences(*db, sample, kRows, "long", 120);
     const QString sql = "Select TAXON_OCCURRENCE_KEY, COMMENT, VERIFIED From TAXON_OCCURRENCE Order By TAXON_OCCURRENCE_KEY";
     auto rs = db->Stream(sql);
     int rows = 0, wrong = 0;
@@ -651,12 +658,7 @@ class TestOdbcEngine : public QObject {
     OdbcEngine engine(10);
     auto db = engine.Open(connection, {});
     constexpr int kRows = 300000;
-    db->Query("INSERT INTO taxon_occurrence (taxon_occurrence_key, comment, verified, surveyors_ref, sample_key, "
-              "entered_by, entry_date) "
-              "SELECT 'OCC' || lpad(i::text, 13, '0'), CASE WHEN i % 7 = 0 THEN repeat('note ', i % 50) END, i % 3, "
-              "'ref ' || i, ?, 'TESTDATA00000001', timestamp '2000-01-01' + i * interval '1 minute' "
-              "FROM generate_series(1, ?) i",
-              {sample, kRows});
+    InsertOccurrences(*db, sample, kRows, "note", 50);
     // Whole when read at once, these rows would take hundreds of megabytes in the driver.
     for (const QString sql : {"Select * From TAXON_OCCURRENCE",
                               "Select TAXON_OCCURRENCE_KEY, VERIFIED, SURVEYORS_REF, ENTRY_DATE From TAXON_OCCURRENCE"}) {
