@@ -22,8 +22,10 @@ struct CliRun {
   QStringList outLines() const { return out.split('\n', Qt::SkipEmptyParts); }
 };
 
-CliRun RunCli(const QStringList& arguments) {
+CliRun RunCli(const QStringList& arguments,
+              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
   QProcess p;
+  p.setProcessEnvironment(environment);
   p.start(qEnvironmentVariable("FENWRIGHT_CLI"), arguments);
   p.closeWriteChannel();
   if (!p.waitForFinished(120000)) return {};
@@ -271,6 +273,37 @@ class TestCli : public QObject {
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains("Unrecognised Database Format - Please Check"), qPrintable(r.err));
     QVERIFY(!QFile::exists(p.Path("dmap/R2K.NAM")));
+  }
+
+  // "lists" ends in status 1 when the source could not be read (the message on standard
+  // error), and prints what it read otherwise.
+  void listsOfAnUnreadableSource_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("readable") << "" << 0 << "";
+    QTest::newRow("not a database") << "not a database" << 1 << "Database Format - Please Check";
+    QTest::newRow("no reader") << "no reader" << 1 << "could not be started";
+  }
+  void listsOfAnUnreadableSource() {
+    QFETCH(QString, fault);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    Project p(SourceCode::Marlpit, SymbolRule::Stage);
+    p.settings.StageUserField = 2;
+    p.settings.DataPath = p.Path("MARLPIT.MDB");
+    QVERIFY(WriteMarlpitDatabase(p.Path("MARLPIT.MDB"), MarlpitRows()));
+    if (fault == "not a database") test::WriteBytes(p.Path("MARLPIT.MDB"), QByteArray(5 * 4096, 'x'));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (fault == "no reader") environment.insert("FENWRIGHT_MDB_READER", p.Path("no-such-reader"));
+    p.Arguments();  // writes project.ini
+    const CliRun r = RunCli({"lists", "--settings", p.Path("project.ini"), "stages"}, environment);
+    QVERIFY2(r.exitCode == exitCode, qPrintable(r.err));
+    if (exitCode == 0) {
+      QCOMPARE(r.outLines(), QStringList({"Ad", "Co", "Ex", "Larva", "Ov"}));
+    } else {
+      QVERIFY2(r.err.contains(said), qPrintable(r.err));
+    }
   }
 
   void first500() {
