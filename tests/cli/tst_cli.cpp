@@ -1,5 +1,6 @@
 // fenwright-cli end to end on small Levana and MapMate exports.
 #include "app/settings_file.h"
+#include "app/version.h"
 #include "support/marlpit_fixture.h"
 #include "support/mdbtools_check.h"
 #include "support/recorder_fixture.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QVersionNumber>
 #include <QtTest>
 
 using namespace fenwright;
@@ -115,6 +117,14 @@ class TestCli : public QObject {
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.contains("fenwright-cli export --settings FILE"));
     QVERIFY(r.out.contains("--password-file FILE"));
+  }
+
+  // The version that the About window and the package show too: the project's.
+  void version() {
+    const CliRun r = RunCli({"--version"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, "fenwright-cli " + ProgramVersion() + "\n");
+    QVERIFY(QVersionNumber::fromString(ProgramVersion()).segmentCount() == 3);
   }
 
   void goldenOutputs_data() {
