@@ -6,6 +6,7 @@
 // caption does not fit or that overlaps another. Run under the offscreen platform or a
 // virtual X server; QT_SCALE_FACTOR gives the pictures at other scales.
 #include "about_window.h"
+#include "app/version.h"
 #include "base/clock.h"
 #include "base/paths.h"
 #include "dialogs.h"
@@ -97,7 +98,7 @@ test::MemoryDatabase ScreenshotRecorder6() {
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Fenwright"));
-  QApplication::setApplicationVersion(QStringLiteral(FENWRIGHT_VERSION));
+  QApplication::setApplicationVersion(fenwright::ProgramVersion());
   if (argc < 2) {
     std::fprintf(stderr, "usage: fenwright-window-screenshots OUTDIR\n");
     return 2;

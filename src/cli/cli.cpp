@@ -3,12 +3,15 @@
 #include "cli_common.h"
 #include "commands.h"
 
+#include "app/version.h"
+
 namespace fenwright::cli {
 
 QString HelpText() {
   return QStringLiteral("Usage: fenwright-cli COMMAND [options]\n\n") + ExportHelp() + QLatin1Char('\n') + SurveysHelp() + QLatin1Char('\n') + ListsHelp() +
          QStringLiteral(
              "\n"
+             "fenwright-cli --help shows this text, fenwright-cli --version the version.\n"
              "Windows paths (C:\\DMAPW\\DMAPW.EXE) resolve through the Wine prefix. Exit status:\n"
              "0 done; 1 the command ended on an error or reported errors on the way; 2 the\n"
              "command line or the settings were not usable.\n");
@@ -18,6 +21,10 @@ int RunCli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   if (arguments.isEmpty() || arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
     Print(arguments.isEmpty() ? err : out, HelpText());
     return arguments.isEmpty() ? 2 : 0;
+  }
+  if (arguments.contains(QStringLiteral("--version"))) {
+    Print(out, QStringLiteral("fenwright-cli ") + ProgramVersion());
+    return 0;
   }
   const QString command = arguments.first();
   if (command == QLatin1String("export")) return RunExport(arguments.mid(1), out, err);

@@ -68,7 +68,8 @@ int RunLists(const QStringList& arguments, std::FILE* out, std::FILE* err) {
     if (read) values = *read;
   }
   for (const QString& value : values) Print(out, value);
-  return 0;
+  // A source that could not be read has said so on standard error; its exit status says so too.
+  return prompts.ProblemsReported() > 0 ? 1 : 0;
 }
 
 }  // namespace fenwright::cli

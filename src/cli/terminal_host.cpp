@@ -76,12 +76,16 @@ StructureAnswer TerminalHost::AskStructure(const QString& title, const QString& 
 }
 
 bool TerminalHost::AskRetry(const QString& text) {
+  ++problemsReported_;
   PrintLine(err_, text);
   PrintLine(err_, QStringLiteral("(answered Cancel: the run goes on)"));
   return false;
 }
 
-void TerminalHost::ShowMessage(const QString& text, const QString&) { PrintLine(err_, text); }
+void TerminalHost::ShowMessage(const QString& text, const QString&) {
+  ++problemsReported_;
+  PrintLine(err_, text);
+}
 
 std::optional<QString> ReadHiddenLine(const QString& prompt, std::FILE* err) {
 #ifdef Q_OS_UNIX

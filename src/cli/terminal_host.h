@@ -34,6 +34,8 @@ class TerminalHost : public RunHost {
   StructureAnswer AskStructure(const QString& title, const QString& text) override;
   bool AskRetry(const QString& text) override;
   void ShowMessage(const QString& text, const QString& title) override;
+  // Error reports and messages shown so far: a command that met one did not do all it was asked.
+  int ProblemsReported() const { return problemsReported_; }
 
  private:
   void PrintLine(std::FILE* stream, const QString& text);
@@ -44,6 +46,7 @@ class TerminalHost : public RunHost {
   std::FILE* err_;
   std::optional<QString> password_;
   bool passwordUsed_ = false;
+  int problemsReported_ = 0;
 };
 
 // A line of text as a terminal may show it: control characters (which could move the

@@ -1,5 +1,5 @@
 #pragma once
-// The program's pictures, drawn here: its icon (the same design as fenwright.svg) and a
+// The program's pictures, drawn here: its icon (the same design as packaging/fenwright.svg) and a
 // chart of DMAP's plotting symbols with their codes.
 #include <QIcon>
 #include <QImage>

@@ -1,5 +1,6 @@
 // fenwright-cli end to end on small Levana and MapMate exports.
 #include "app/settings_file.h"
+#include "app/version.h"
 #include "support/marlpit_fixture.h"
 #include "support/mdbtools_check.h"
 #include "support/recorder_fixture.h"
@@ -9,6 +10,7 @@
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QVersionNumber>
 #include <QtTest>
 
 using namespace fenwright;
@@ -22,8 +24,10 @@ struct CliRun {
   QStringList outLines() const { return out.split('\n', Qt::SkipEmptyParts); }
 };
 
-CliRun RunCli(const QStringList& arguments) {
+CliRun RunCli(const QStringList& arguments,
+              const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
   QProcess p;
+  p.setProcessEnvironment(environment);
   p.start(qEnvironmentVariable("FENWRIGHT_CLI"), arguments);
   p.closeWriteChannel();
   if (!p.waitForFinished(120000)) return {};
@@ -113,6 +117,14 @@ class TestCli : public QObject {
     QCOMPARE(r.exitCode, 0);
     QVERIFY(r.out.contains("fenwright-cli export --settings FILE"));
     QVERIFY(r.out.contains("--password-file FILE"));
+  }
+
+  // The version that the About window and the package show too: the project's.
+  void version() {
+    const CliRun r = RunCli({"--version"});
+    QCOMPARE(r.exitCode, 0);
+    QCOMPARE(r.out, "fenwright-cli " + ProgramVersion() + "\n");
+    QVERIFY(QVersionNumber::fromString(ProgramVersion()).segmentCount() == 3);
   }
 
   void goldenOutputs_data() {
@@ -271,6 +283,37 @@ class TestCli : public QObject {
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains("Unrecognised Database Format - Please Check"), qPrintable(r.err));
     QVERIFY(!QFile::exists(p.Path("dmap/R2K.NAM")));
+  }
+
+  // "lists" ends in status 1 when the source could not be read (the message on standard
+  // error), and prints what it read otherwise.
+  void listsOfAnUnreadableSource_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("readable") << "" << 0 << "";
+    QTest::newRow("not a database") << "not a database" << 1 << "Database Format - Please Check";
+    QTest::newRow("no reader") << "no reader" << 1 << "could not be started";
+  }
+  void listsOfAnUnreadableSource() {
+    QFETCH(QString, fault);
+    QFETCH(int, exitCode);
+    QFETCH(QString, said);
+    Project p(SourceCode::Marlpit, SymbolRule::Stage);
+    p.settings.StageUserField = 2;
+    p.settings.DataPath = p.Path("MARLPIT.MDB");
+    QVERIFY(WriteMarlpitDatabase(p.Path("MARLPIT.MDB"), MarlpitRows()));
+    if (fault == "not a database") test::WriteBytes(p.Path("MARLPIT.MDB"), QByteArray(5 * 4096, 'x'));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (fault == "no reader") environment.insert("FENWRIGHT_MDB_READER", p.Path("no-such-reader"));
+    p.Arguments();  // writes project.ini
+    const CliRun r = RunCli({"lists", "--settings", p.Path("project.ini"), "stages"}, environment);
+    QVERIFY2(r.exitCode == exitCode, qPrintable(r.err));
+    if (exitCode == 0) {
+      QCOMPARE(r.outLines(), QStringList({"Ad", "Co", "Ex", "Larva", "Ov"}));
+    } else {
+      QVERIFY2(r.err.contains(said), qPrintable(r.err));
+    }
   }
 
   void first500() {

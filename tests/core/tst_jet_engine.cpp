@@ -377,6 +377,36 @@ class TestJetEngine : public QObject {
     }
     QVERIFY(timer.elapsed() < 10000);
   }
+
+  // The programs find the reader beside themselves in the build tree and in the
+  // installation's libexec folder (FENWRIGHT_READER_FROM_PROGRAMS, relative to theirs).
+  void readerLookup_data() {
+    QTest::addColumn<bool>("beside");
+    QTest::addColumn<bool>("installed");
+    QTest::addColumn<QString>("found");
+    QTest::newRow("beside the program") << true << false << "bin/fenwright-mdb-reader";
+    QTest::newRow("installed") << false << true << "installed";
+    QTest::newRow("both: beside first") << true << true << "bin/fenwright-mdb-reader";
+    QTest::newRow("neither: named beside") << false << false << "bin/fenwright-mdb-reader";
+  }
+  void readerLookup() {
+    QFETCH(bool, beside);
+    QFETCH(bool, installed);
+    QFETCH(QString, found);
+    const QString fromPrograms = qEnvironmentVariable("FENWRIGHT_READER_FROM_PROGRAMS");
+    QVERIFY(!fromPrograms.isEmpty());
+    QTemporaryDir dir;
+    const QString programs = dir.filePath("bin");
+    const QString installedReader = QDir::cleanPath(programs + "/" + fromPrograms + "/fenwright-mdb-reader");
+    QVERIFY(QDir().mkpath(programs) && QDir().mkpath(QFileInfo(installedReader).path()));
+    auto place = [](const QString& path) {
+      test::WriteBytes(path, "#!/bin/sh\n");
+      QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    };
+    if (beside) place(programs + "/fenwright-mdb-reader");
+    if (installed) place(installedReader);
+    QCOMPARE(JetEngine::ReaderProgramFor(programs), found == "installed" ? installedReader : dir.filePath(found));
+  }
 };
 
 QTEST_MAIN(TestJetEngine)

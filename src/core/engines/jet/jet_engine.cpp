@@ -129,12 +129,22 @@ JetEngine::JetEngine(QString readerProgram, int stallSeconds)
 QString JetEngine::DefaultReaderProgram() {
   const QString configured = qEnvironmentVariable("FENWRIGHT_MDB_READER");
   if (!configured.isEmpty()) return configured;
+  return ReaderProgramFor(QCoreApplication::applicationDirPath());
+}
+
+QString JetEngine::ReaderProgramFor(const QString& programFolder) {
 #ifdef Q_OS_WIN
   const QString name = QStringLiteral("fenwright-mdb-reader.exe");
 #else
   const QString name = QStringLiteral("fenwright-mdb-reader");
 #endif
-  return QDir(QCoreApplication::applicationDirPath()).filePath(name);
+  const QDir programs(programFolder);
+  const QString beside = programs.filePath(name);
+  if (QFileInfo(beside).isExecutable()) return beside;
+  // FENWRIGHT_READER_FROM_PROGRAMS: the reader's install folder relative to the programs'.
+  const QString installed =
+      QDir::cleanPath(programs.filePath(QStringLiteral(FENWRIGHT_READER_FROM_PROGRAMS "/") + name));
+  return QFileInfo(installed).isExecutable() ? installed : beside;
 }
 
 std::unique_ptr<Database> JetEngine::Open(const QString& path, const QString& password) {

@@ -11,15 +11,21 @@ namespace fenwright {
 
 class JetEngine : public DatabaseEngine {
  public:
-  // readerProgram: fenwright-mdb-reader (by default beside the running program, or
-  // $FENWRIGHT_MDB_READER). A reader silent for stallSeconds is taken to hang.
+  // readerProgram: fenwright-mdb-reader (by default DefaultReaderProgram()). A reader
+  // silent for stallSeconds is taken to hang.
   explicit JetEngine(QString readerProgram = DefaultReaderProgram(), int stallSeconds = 30);
 
   // Opens a database file read-only. Refuses a protected database unless the password
   // matches; a database without a password opens with any.
   std::unique_ptr<Database> Open(const QString& path, const QString& password) override;
 
+  // $FENWRIGHT_MDB_READER when set, else ReaderProgramFor the running program's folder.
   static QString DefaultReaderProgram();
+  // The reader beside the program (the build tree, a copy of the programs in one
+  // folder), else the one an installation keeps for the programs in programFolder
+  // (libexec/fenwright seen from their folder, so that an installation under any prefix
+  // finds its own). With neither there, the path beside the program.
+  static QString ReaderProgramFor(const QString& programFolder);
 
  private:
   QString readerProgram_;
