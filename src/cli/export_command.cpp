@@ -161,7 +161,7 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   const std::optional<QString> password = PasswordFromFile(parser, source, err, &passwordFailed);
   if (passwordFailed) return 2;
   SignalWatch interrupts(err);
-  TerminalHost host(out, err, password, &interrupts);
+  TerminalHost host(out, err, password);
   Engines engines;
   QString accessPassword = password.value_or(ExportSettings().DefaultAccessPassword);
   RefreshingSurveys refresh(engines, host, parser.value(source.data), accessPassword);
@@ -235,8 +235,11 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   environment.programFolder = programFolder;
   environment.engines = engines.set();
   environment.queryPerRow = parser.isSet(queryPerRowOption);
-  interrupts.SetCancellable(KindOf(settings.SourceType).cancellable);
+  Feedback feedback;
+  environment.feedback = &feedback;
+  if (KindOf(settings.SourceType).cancellable) interrupts.StopOnInterrupt(&feedback);
   const RunResult result = CreateFiles(settings, filters, host, environment);
+  interrupts.StopOnInterrupt(nullptr);
   if (!result.started) return 1;
   if (result.completed) {
     for (const QString& file : result.outputFiles) Print(err, QStringLiteral("Wrote ") + file);

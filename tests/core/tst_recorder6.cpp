@@ -52,9 +52,9 @@ struct Run6 {
 };
 
 // Exports a loaded case: the run's settings and filters as given, through the streams
-// or query by query.
+// or query by query; with stopAtSample, a stop is asked for while that sample is shown.
 std::unique_ptr<Run6> Export(const QString& connection, ExportSettings settings, const RecordFilterSet& filters,
-                             bool queryPerRow, bool* preferredSwitch = nullptr, qint64 keepRunningFor = -1) {
+                             bool queryPerRow, bool* preferredSwitch = nullptr, qint64 stopAtSample = -1) {
   auto out = std::make_unique<Run6>();
   QTemporaryDir dir;
   settings.SourceType = SourceCode::Recorder6;
@@ -70,8 +70,14 @@ std::unique_ptr<Run6> Export(const QString& connection, ExportSettings settings,
   env.recorder6 = &db;
   bool ownSwitch = false;
   env.preferredNameSwitch = preferredSwitch ? preferredSwitch : &ownSwitch;
-  if (keepRunningFor >= 0) out->host.keepRunningFor = keepRunningFor;
+  Feedback feedback;
+  env.feedback = &feedback;
+  if (stopAtSample >= 0)
+    out->host.onProgress = [&](qint64 samplesDone) {
+      if (samplesDone == stopAtSample) feedback.RequestStop();
+    };
   out->result = CreateFiles(settings, filters, out->host, env);
+  out->host.onProgress = nullptr;
   out->names = test::ReadBytes(dir.filePath("R2K.NAM"));
   out->distribution = test::ReadBytes(dir.filePath("R2K.DIS"));
   out->queries = db.queries;
@@ -285,9 +291,10 @@ class TestRecorder6 : public QObject {
       for (int o = 0; o < 3; ++o) c.AddDetermination(c.AddOccurrence(sample), bufo);
     }
     const QString connection = c.Load();
-    const auto got = Export(connection, ExportSettings{}, RecordFilterSet{}, false, nullptr, 4);
+    const auto got = Export(connection, ExportSettings{}, RecordFilterSet{}, false, nullptr, 5);
     QVERIFY(got->result.completed);
-    QCOMPARE(got->result.recordCount, 5 * 3);  // checked after each sample: true four times, then false
+    QCOMPARE(got->result.recordCount, 5 * 3);  // asked while the fifth sample was shown: it stops after it
+    QCOMPARE(got->result.stopReason, StopReason::Requested);
     QCOMPARE(got->host.lastRecordCount, 15);
     QVERIFY(got->host.recordsCancellable);  // the status offers "Click Progress Bar To Cancel"
   }

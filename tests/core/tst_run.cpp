@@ -95,9 +95,7 @@ class PolicyRun : public ExtractionRun {
  public:
   explicit PolicyRun(RunErrorPolicy& policy) : policy_(policy) {}
   bool AddRecord(const Occurrence&) override { return false; }
-  qint64 RecordCount() const override { return 0; }
-  void Progress(qint64, qint64) override {}
-  bool KeepRunning() override { return true; }
+  Feedback& feedback() override { return feedback_; }
   bool RetryAfterFailure() override {
     switch (policy_.HandleCurrentException()) {
       case RunErrorPolicy::Action::Retry: return true;
@@ -118,6 +116,7 @@ class PolicyRun : public ExtractionRun {
 
  private:
   RunErrorPolicy& policy_;
+  Feedback feedback_;
 };
 
 QList<ExportRow> NumberedRows(int count) {
@@ -285,7 +284,13 @@ class TestRun : public QObject {
     Fixture f;
     f.settings.First500Only = true;
     f.WriteData(test::MapMateExport(NumberedRows(800)));
-    QCOMPARE(f.Run().recordCount, 501);
+    const RunResult cut = f.Run();
+    QCOMPARE(cut.recordCount, 501);
+    QCOMPARE(cut.stopReason, StopReason::RecordLimit);
+    f.settings.First500Only = false;
+    const RunResult whole = f.Run();
+    QCOMPARE(whole.recordCount, 800);
+    QCOMPARE(whole.stopReason, StopReason::None);
   }
 
   void finalLineRule_data() {

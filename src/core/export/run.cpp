@@ -64,6 +64,7 @@ class ExportRun final : public ExtractionRun {
         host_(host),
         env_(env),
         clock_(env.clock ? *env.clock : SystemClock()),
+        feedback_(env.feedback ? *env.feedback : ownFeedback_),
         kind_(KindOf(settings.SourceType)),
         throttle_(host),
         dates_(&clock_),
@@ -91,6 +92,8 @@ class ExportRun final : public ExtractionRun {
     }
     if (kind_.makeExtraction) extraction_ = kind_.makeExtraction(setup_);
     result_.started = true;
+    // The loop's stops are decided by the feedback, under the rules of the source.
+    feedback_.Begin(ExtractionStopRules(settings_), [this](qint64 maximum, qint64 value) { ShowProgress(maximum, value); });
     host_.SetEnables(false);
     throttle_.PhaseStarted(RunPhase::CreatingFiles);
     try {
@@ -115,16 +118,13 @@ class ExportRun final : public ExtractionRun {
     bool written = false;
     Attempt(*this, [&] { written = builder_.AddWorkRecord(occurrence); });
     if (builder_.fileFailed()) throw JumpToWrapUp{};  // no further record can be kept
-    if (written) throttle_.RecordWritten(builder_.RecordCount(), kind_.cancellable);
+    if (written) {
+      feedback_.RecordKept();
+      throttle_.RecordWritten(builder_.RecordCount(), kind_.cancellable);
+    }
     return written;
   }
-  qint64 RecordCount() const override { return builder_.RecordCount(); }
-  void Progress(qint64 maximum, qint64 value) override {
-    if (!progressShown_) host_.ProgressVisible(true);
-    progressShown_ = true;
-    throttle_.Progress(maximum, value);
-  }
-  bool KeepRunning() override { return host_.KeepRunning(); }
+  Feedback& feedback() override { return feedback_; }
   bool RetryAfterFailure() override {
     switch (policy_.HandleCurrentException(extraction_ ? extraction_->LastPlace() : Extraction::Place{})) {
       case RunErrorPolicy::Action::Retry: return true;
@@ -204,9 +204,16 @@ class ExportRun final : public ExtractionRun {
     } catch (const JumpToWrapUp&) {
       throw;
     } catch (...) {
+      feedback_.Fail();
       policy_.HandleCurrentException(extraction_->LastPlace());
       throw JumpToWrapUp{};
     }
+  }
+
+  void ShowProgress(qint64 maximum, qint64 value) {
+    if (!progressShown_) host_.ProgressVisible(true);
+    progressShown_ = true;
+    throttle_.Progress(maximum, value);
   }
 
   // Closing the work file writes it in species and grid-reference order (the records
@@ -279,6 +286,7 @@ class ExportRun final : public ExtractionRun {
     host_.ProgressVisible(false);
     host_.SetEnables(true);
     result_.recordCount = builder_.RecordCount();
+    result_.stopReason = feedback_.stopReason();
     result_.errorsReported = policy_.errorsReported();
     result_.dateWarnings = dateWarnings_;
     result_.completionMessage =
@@ -293,6 +301,8 @@ class ExportRun final : public ExtractionRun {
   RunHost& host_;
   const RunEnvironment& env_;
   const Clock& clock_;
+  Feedback ownFeedback_;
+  Feedback& feedback_;
   const SourceKind& kind_;
   ProgressThrottle throttle_;
   DateReader dates_;

@@ -3,6 +3,7 @@
 // the DMAP files, the symbol key and the chosen map output, and reports through its host.
 #include "app/export_settings.h"
 #include "app/startup.h"
+#include "base/feedback.h"
 #include "engines/database.h"
 #include "export/record_sink.h"
 #include "export/run_host.h"
@@ -24,6 +25,9 @@ struct RunEnvironment {
   EngineSet engines;              // the engines the sources are read through
   const InputFiles* inputs = nullptr;  // where files are read from; the disk when null
   bool queryPerRow = false;       // Recorder sources read query by query (the reference)
+  // The caller's feedback: it may ask the run to stop from any thread, and read how many
+  // records the run has kept. The run uses one of its own when none is given.
+  Feedback* feedback = nullptr;
   // Recorder 6: the program's SQL Server connection and its preferred-name switch.
   Database* recorder6 = nullptr;
   bool* preferredNameSwitch = nullptr;
@@ -35,6 +39,11 @@ struct RunResult {
   bool started = false;         // false when the run ended before opening anything
   bool completed = false;       // the DMAP files and key were written
   bool wrappedUpEarly = false;  // an error sent the run to its wrap-up
+  // Why the extraction stopped before the end of its source: None when it read it all
+  // (or the run ended before reading); RecordLimit, Requested or Failed (its source
+  // failed under it) when it stopped early. A completed run's DMAP files then hold only
+  // the records read until the stop.
+  StopReason stopReason = StopReason::None;
   int errorsReported = 0;       // unexpected errors shown on the way
   qint64 recordCount = 0;
   qint64 speciesNumber = 0;

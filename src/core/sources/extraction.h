@@ -1,16 +1,17 @@
 #pragma once
 // The narrow interface between a source's extraction loop and the export run that it
 // feeds: the loop reads its source and hands over one Occurrence per accepted record;
-// the run assigns symbols, writes the work file, shows progress and decides what a
-// failure means.
+// the run assigns symbols, writes the work file and decides what a failure means. The
+// loop tells its position to the run's feedback and asks it after each step whether to
+// go on: the run decides there, in one place, to go on, to stop at the record limit or
+// to stop on request.
+#include "base/feedback.h"
 #include "sources/occurrence.h"
 
 #include <QString>
 #include <optional>
 
 namespace fenwright {
-
-struct ExportSettings;
 
 // Thrown to leave the extraction for the run's wrap-up.
 struct JumpToWrapUp {};
@@ -23,11 +24,9 @@ class ExtractionRun {
   // AddWorkRecord: the symbol rule, then the work file. True when a record was written.
   // Its own failures go through the run's error policy.
   virtual bool AddRecord(const Occurrence& occurrence) = 0;
-  virtual qint64 RecordCount() const = 0;
 
-  virtual void Progress(qint64 maximum, qint64 value) = 0;
-  // Cleared by a click on the progress bar (or Ctrl-C).
-  virtual bool KeepRunning() = 0;
+  // The loop's position and its question after every step of its main loop.
+  virtual Feedback& feedback() = 0;
 
   // Inside a catch block: applies the run's error policy to the failure being handled.
   // True to run the failing step again, false to go on after it; throws JumpToWrapUp
@@ -74,8 +73,5 @@ class Extraction {
   };
   virtual Place LastPlace() const { return {}; }
 };
-
-// "&First 500 Records Only" is ticked and more than 500 records are written.
-bool First500Reached(const ExportSettings& settings, const ExtractionRun& run);
 
 }  // namespace fenwright

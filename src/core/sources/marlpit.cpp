@@ -41,7 +41,8 @@ void MarlpitExtraction::Run(ExtractionRun& run) {
   if (!rows || rows->AtEnd()) return;
   rows->MoveLast();
   const qint64 count = rows->RowCount();
-  run.Progress(count, 0);
+  Feedback& feedback = run.feedback();
+  feedback.Progress(count, 0);
   rows->MoveFirst();
 
   // Which count the abundance rules read, and which user fields hold the method and stage.
@@ -80,8 +81,8 @@ void MarlpitExtraction::Run(ExtractionRun& run) {
     if (s.SymbolSource == SymbolRule::SampleMethod) o.SampleMethod = userText(user, methodField, lastMethod_);
     if (s.SymbolSource == SymbolRule::Stage) o.Stage = userText(user, stageField, lastStage_);
     run.AddRecord(o);
-    run.Progress(count, ++done);
-    if (s.First500Only && run.RecordCount() >= 501) break;
+    feedback.Progress(count, ++done);
+    if (!feedback.KeepGoing()) break;
     Attempt(run, [&] { rows->MoveNext(); });
   }
   rows->Close();

@@ -52,7 +52,7 @@ struct SourceKind {
   QString name;                       // the source list's text, e.g. "Recorder 6"
   std::optional<EngineKind> engine;   // none: a text file read directly
   SourceOffers offers;
-  bool cancellable = false;           // its loop stops when KeepRunning is cleared
+  bool cancellable = false;           // a stop request (the progress bar, Ctrl-C) stops its loop
   // The extraction of one run; null when this build cannot read the source.
   std::unique_ptr<Extraction> (*makeExtraction)(const ExtractionSetup& setup);
   // Why a run cannot start at all with these settings, checked before anything is
@@ -64,6 +64,14 @@ struct SourceKind {
 const std::array<SourceKind, 6>& SourceKinds();
 const SourceKind& KindOf(SourceCode code);
 QString SourceName(SourceCode code);
+
+// What ends a run's extraction loop before the end of its source, asked through the
+// run's feedback after each step of the loop (a sample, a row, a line). "&First 500
+// Records Only": more than 500 records kept; the step in hand is finished first, so a
+// run writes at least 501 records when the source has them, and may write more when one
+// sample holds several. A stop request: only where the source kind is cancellable; every
+// other loop asks as well, and runs to its end.
+StopRules ExtractionStopRules(const ExportSettings& settings);
 
 // Whether a symbol rule is offered for a source: no sample method or stage for Levana.
 bool OffersSymbolRule(SourceCode code, SymbolRule rule);

@@ -166,7 +166,8 @@ void RecorderExtraction::ReadSamples(ExtractionRun& run, RecorderReader& reader)
   });
   if (unavailable) throw StreamsUnavailable("the streams cannot be read");
   if (!begun || count == 0) return;
-  run.Progress(count, 0);
+  Feedback& feedback = run.feedback();
+  feedback.Progress(count, 0);
 
   const bool surveyTest = !recorder6_ && !s.Surveys.AllSurveysSelected();
   const QStringList surveys = s.Surveys.SelectedNames();
@@ -177,7 +178,10 @@ void RecorderExtraction::ReadSamples(ExtractionRun& run, RecorderReader& reader)
   while (true) {
     bool more = true;
     if (!Attempt(run, [&] { more = reader.NextSample(sample); })) {
-      if (++failedInARow > 1) break;  // the sample query itself no longer answers
+      if (++failedInARow > 1) {  // the sample query itself no longer answers
+        feedback.Fail();
+        break;
+      }
     } else {
       failedInARow = 0;
     }
@@ -195,9 +199,8 @@ void RecorderExtraction::ReadSamples(ExtractionRun& run, RecorderReader& reader)
       Attempt(run, [&] { occurrences = reader.Occurrences(sample); });
       for (const RecorderOccurrenceRow& occurrence : occurrences) ProcessOccurrence(run, reader, sample, occurrence, record);
     }
-    run.Progress(count, ++done);
-    if (s.First500Only && run.RecordCount() >= 501) break;
-    if (recorder6_ && !run.KeepRunning()) break;
+    feedback.Progress(count, ++done);
+    if (!feedback.KeepGoing()) break;
   }
 }
 

@@ -15,6 +15,7 @@
 
 namespace fenwright {
 
+struct ExportSettings;
 struct ExtractionSetup;
 class DateReader;
 
