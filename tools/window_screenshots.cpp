@@ -135,12 +135,13 @@ int main(int argc, char** argv) {
   // The filter window with its lists fetched, and the species picker.
   {
     const test::MemoryDatabase recorder6 = ScreenshotRecorder6();
-    auto connection = std::make_unique<SqlServerConnection>(login.SettingsFolder, WinePrefix());
-    connection->SetEngineMaker(test::MemoryServer(recorder6));
+    auto engines = std::make_unique<ProgramEngines>(login.SettingsFolder, WinePrefix());
+    engines->sqlServer().SetEngineMaker(test::MemoryServer(recorder6));
     DialogPrompts prompts(nullptr);
-    connection->Connect(QStringLiteral("Provider=SQLOLEDB.1;Data Source =FENLAND;Initial Catalog=NBNDATA;User ID=sa"),
-                        false, prompts, SystemClock());
-    MainWindow window(login, std::move(connection));
+    engines->sqlServer().Connect(
+        QStringLiteral("Provider=SQLOLEDB.1;Data Source =FENLAND;Initial Catalog=NBNDATA;User ID=sa"), false, prompts,
+        SystemClock());
+    MainWindow window(login, std::move(engines));
     window.show();
     window.controls().action[9]->click();  // the survey names
     window.controls().action[10]->click();

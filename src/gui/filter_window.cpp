@@ -24,19 +24,6 @@
 namespace fenwright::gui {
 namespace {
 
-// What a fetch meets when no Recorder 6 connection is open: the closed connection's
-// error, which the list's error report shows.
-class ClosedConnection : public Database {
- public:
-  std::unique_ptr<Recordset> Query(const QString&, const QVariantList&) override {
-    throw DatabaseError(DbErrorKind::ConnectionClosed,
-                        QStringLiteral("The connection cannot be used to perform this operation. It is either "
-                                       "closed or invalid in this context."),
-                        3709);
-  }
-  void Close() override {}
-};
-
 QString FetchLabel(FilterList list) {
   switch (list) {
     case FilterList::Sites: return QStringLiteral("SiteForm:FetchData");
@@ -54,8 +41,9 @@ constexpr StatusEntry kStatuses[] = {{"All", -2}, {"Unverified", 0}, {"Failed/Pe
 
 }  // namespace
 
-FilterWindow::FilterWindow(FilterWindowHost& host, SiteLogin& login, const Clock& clock, QWidget* parent)
-    : QDialog(parent), host_(host), login_(login), clock_(clock), dates_(&clock), prompts_(this) {
+FilterWindow::FilterWindow(FilterWindowHost& host, const EngineSet& engines, SiteLogin& login, const Clock& clock,
+                           QWidget* parent)
+    : QDialog(parent), host_(host), engines_(engines), login_(login), clock_(clock), dates_(&clock), prompts_(this) {
   setObjectName(QStringLiteral("SiteForm"));
   setWindowTitle(QStringLiteral("Fenwright - Data Filters"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -291,14 +279,10 @@ void FilterWindow::FetchSurveys(bool refresh) {
 void FilterWindow::FetchList(FilterList list) {
   const int index = int(list);
   c_.keyModel[index]->setStringList({});
-  Database* database = host_.Recorder6();
+  const EngineSet& engines = engines_;
   const Clock& clock = clock_;
-  const QStringList items = BusyWork::Run(prompts_, FetchLabel(list), [database, list, &clock](Prompts& prompts) {
-    if (!database) {
-      ClosedConnection closed;
-      return ReadFilterList(closed, list, prompts, clock);
-    }
-    return ReadFilterList(*database, list, prompts, clock);
+  const QStringList items = BusyWork::Run(prompts_, FetchLabel(list), [&engines, list, &clock](Prompts& prompts) {
+    return ReadFilterList(engines, list, prompts, clock);
   });
   c_.keyModel[index]->setStringList(items);
   SelectAllRows(c_.keyList[index]);  // every fetched item selected, the list at its top

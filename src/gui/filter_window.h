@@ -30,7 +30,7 @@ class QStringListModel;
 
 namespace fenwright {
 class Clock;
-class Database;
+class EngineSet;
 }  // namespace fenwright
 
 namespace fenwright::gui {
@@ -45,8 +45,6 @@ class FilterWindowHost {
   virtual void SetSurveySelection(const QList<bool>& selected) = 0;
   // The main window reads its survey names from the source again.
   virtual void RefreshSurveyNames() = 0;
-  // The program's SQL Server connection; null when none is open.
-  virtual Database* Recorder6() = 0;
 };
 
 // The controls, by the names the window's code gives them: Slist(0..4), Stext(0..2),
@@ -66,7 +64,9 @@ struct FilterWindowControls {
 class FilterWindow : public QDialog {
   Q_OBJECT
  public:
-  FilterWindow(FilterWindowHost& host, SiteLogin& login, const Clock& clock, QWidget* parent = nullptr);
+  // engines: the program's, whose SQL Server engine is Recorder 6's connection.
+  FilterWindow(FilterWindowHost& host, const EngineSet& engines, SiteLogin& login, const Clock& clock,
+               QWidget* parent = nullptr);
 
   // The values of the last "&Apply Filters" (FiltersApplied is the SiteLogin's).
   const RecordFilterSet& filters() const { return filters_; }
@@ -95,6 +95,7 @@ class FilterWindow : public QDialog {
   QString KeysOf(int list) const;
 
   FilterWindowHost& host_;
+  const EngineSet& engines_;
   SiteLogin& login_;
   const Clock& clock_;
   DateReader dates_;

@@ -131,15 +131,13 @@ void SelectByData(QComboBox* list, int data) {
 
 }  // namespace
 
-MainWindow::MainWindow(const SiteLogin& login, std::unique_ptr<SqlServerConnection> sqlServer, QWidget* parent)
+MainWindow::MainWindow(const SiteLogin& login, std::unique_ptr<ProgramEngines> engines, QWidget* parent)
     : QMainWindow(parent),
       login_(login),
       prompts_(this),
-      sqlServer_(sqlServer ? std::move(sqlServer)
-                           : std::make_unique<SqlServerConnection>(login.SettingsFolder, WinePrefix())),
+      engines_(engines ? std::move(engines) : std::make_unique<ProgramEngines>(login.SettingsFolder, WinePrefix())),
       listPassword_(ExportSettings().DefaultAccessPassword),
       runner_(std::make_unique<ExportRunner>(static_cast<RunDisplay&>(*this), this)) {
-  listEngines_.Set(EngineKind::Jet, &listJet_);
   BuildMainWindowControls(this, c_);
   setWindowIcon(ProgramIcon());
   setFixedSize(kMainWindowWidth, kMainWindowHeight);
@@ -395,9 +393,8 @@ void MainWindow::UpdateLists(ExportSettings& settings) {
 
 bool MainWindow::ReadSurveyNamesInto(ExportSettings& settings) {
   const ExportSettings reading = settings;
-  Database* recorder6 = sqlServer_->database();
   const auto names = BusyWork::Run(prompts_, QStringLiteral("MainForm:SurveyNames"), [&](Prompts& prompts) {
-    return ReadSurveyNames(reading, listEngines_, prompts, SystemClock(), listPassword_, recorder6);
+    return ReadSurveyNames(reading, engines_->set(), prompts, SystemClock(), listPassword_);
   });
   if (!names) return false;
   settings.Surveys.SetNames(*names);
@@ -406,7 +403,7 @@ bool MainWindow::ReadSurveyNamesInto(ExportSettings& settings) {
 
 bool MainWindow::ReadExamplesInto(ExportSettings& settings, ValueGroup group) {
   const ExportSettings reading = settings;
-  const ListSource source{listEngines_, sqlServer_->database(), &listPassword_};
+  const ListSource source{engines_->set(), &listPassword_};
   const auto values = BusyWork::Run(prompts_, QStringLiteral("MainForm:Examples"), [&](Prompts& prompts) {
     return ReadExamples(reading, group, source, prompts, SystemClock());
   });
@@ -426,7 +423,7 @@ bool MainWindow::ReadExamplesInto(ExportSettings& settings, ValueGroup group) {
 }
 
 std::optional<QString> MainWindow::ReadSqlServer(bool askUser, bool noTimeout) {
-  SqlServerConnection& connection = *sqlServer_;
+  SqlServerConnection& connection = engines_->sqlServer();
   const auto shown = BusyWork::Run(prompts_, QStringLiteral("MainForm:ReadSqlServer"), [&](Prompts& prompts) {
     return connection.ReadSqlServer(askUser, noTimeout, prompts, SystemClock());
   });
@@ -435,7 +432,7 @@ std::optional<QString> MainWindow::ReadSqlServer(bool askUser, bool noTimeout) {
 }
 
 void MainWindow::ShowAutoTip() {
-  const QString tip = sqlServer_->autoTip();
+  const QString tip = engines_->sqlServer().autoTip();
   if (!tip.isEmpty()) c_.action[5]->setToolTip(tip);
 }
 
@@ -536,7 +533,7 @@ void MainWindow::CreateFilesClicked() {
   c_.progress->setValue(0);
   c_.progress->show();
   centralWidget()->setCursor(Qt::BusyCursor);
-  runner_->Start(settings, RunFilters(), login_.ProgramFolder, sqlServer_->database(), &sqlServer_->preferredNames);
+  runner_->Start(settings, RunFilters(), login_.ProgramFolder, engines_->set(), &engines_->sqlServer().preferredNames);
 }
 
 RecordFilterSet MainWindow::RunFilters() const {
@@ -557,7 +554,7 @@ void MainWindow::BrowseDataPath() {
 }
 
 void MainWindow::ShowDataFilters() {
-  if (!filterWindow_) filterWindow_ = new FilterWindow(*this, login_, SystemClock(), this);
+  if (!filterWindow_) filterWindow_ = new FilterWindow(*this, engines_->set(), login_, SystemClock(), this);
   filterWindow_->open();  // modal; Apply and Cancel hide it, keeping what it shows
 }
 

@@ -79,14 +79,13 @@ ExportRunner::ExportRunner(RunDisplay& display, QObject* context) : display_(dis
 ExportRunner::~ExportRunner() { WaitUntilFinished(); }
 
 bool ExportRunner::Start(const ExportSettings& settings, const RecordFilterSet& filters,
-                         const QString& programFolder, Database* recorder6, bool* preferredNameSwitch) {
+                         const QString& programFolder, const EngineSet& engines, bool* preferredNameSwitch) {
   if (thread_) return false;
   feedback_.Reset();  // a click before this run asks nothing of it
   RunEnvironment environment;
   environment.programFolder = programFolder;
   environment.userOptions = LoadUserOptions(programFolder);
-  environment.engines.Set(EngineKind::Jet, &jet_);
-  environment.recorder6 = recorder6;
+  environment.engines = engines;
   environment.preferredNameSwitch = preferredNameSwitch;
   environment.feedback = &feedback_;
   thread_ = QThread::create([this, settings, filters, environment] {

@@ -4,7 +4,6 @@
 // goes to the window's thread as queued calls; what it asks is asked there while the
 // run waits for the answer.
 #include "app/prompts.h"
-#include "engines/jet/jet_engine.h"
 #include "export/run.h"
 
 #include <QObject>
@@ -64,11 +63,11 @@ class ExportRunner : public QObject {
   ExportRunner(RunDisplay& display, QObject* context);
   ~ExportRunner() override;
 
-  // Starts a run unless one is running; false when one is. recorder6 and
-  // preferredNameSwitch: the program's SQL Server connection and its preferred-name
-  // switch, which outlive the run.
+  // Starts a run unless one is running; false when one is. engines and
+  // preferredNameSwitch: the program's engines (Recorder 6's connection among them) and
+  // its preferred-name switch, which outlive the run.
   bool Start(const ExportSettings& settings, const RecordFilterSet& filters, const QString& programFolder,
-             Database* recorder6 = nullptr, bool* preferredNameSwitch = nullptr);
+             const EngineSet& engines, bool* preferredNameSwitch = nullptr);
   bool active() const { return thread_ != nullptr; }
 
   // A click on the progress bar or closing the window asks the run to stop; a loop that
@@ -88,7 +87,6 @@ class ExportRunner : public QObject {
 
   RunDisplay& display_;
   QObject* context_;
-  JetEngine jet_;
   Feedback feedback_;
   QThread* thread_ = nullptr;
   RunResult result_;

@@ -7,6 +7,7 @@
 #include "sources/recorder/query_reader.h"
 #include "sources/value_lists.h"
 #include "support/fixed_clock.h"
+#include "support/memory_database.h"
 #include "support/recorder6_fixture.h"
 #include "support/scripted_host.h"
 #include "support/test_files.h"
@@ -67,7 +68,8 @@ std::unique_ptr<Run6> Export(const QString& connection, ExportSettings settings,
   env.programFolder = dir.filePath("program");
   env.clock = &clock;
   env.queryPerRow = queryPerRow;
-  env.recorder6 = &db;
+  KeptEngine server(db);
+  env.engines.Set(EngineKind::Odbc, &server);
   bool ownSwitch = false;
   env.preferredNameSwitch = preferredSwitch ? preferredSwitch : &ownSwitch;
   Feedback feedback;
@@ -312,15 +314,18 @@ class TestRecorder6 : public QObject {
     const QString connection = c.Load();
     OdbcEngine engine(10);
     auto db = engine.Open(connection, QString());
+    KeptEngine server(*db);
+    EngineSet engines;
+    engines.Set(EngineKind::Odbc, &server);
     ScriptedHost prompts;
     FixedClock clock;
-    QStringList sites = ReadFilterList(*db, FilterList::Sites, prompts, clock);
+    QStringList sites = ReadFilterList(engines, FilterList::Sites, prompts, clock);
     sites.sort();
     QCOMPARE(sites, (QStringList{"Fen Reserve {YH} [" + fen + "]", "Wicken Fen {YH} [" + fen + "]", "Wood {} [" + wood + "]"}));
-    QStringList people = ReadFilterList(*db, FilterList::Individuals, prompts, clock);
+    QStringList people = ReadFilterList(engines, FilterList::Individuals, prompts, clock);
     QVERIFY(people.contains("Ann Smith [" + ann + "]"));
     QVERIFY(people.contains("Moth Group [" + single + "]"));
-    QCOMPARE(ReadFilterList(*db, FilterList::ViceCounties, prompts, clock), QStringList{"Cambridgeshire [" + vc + "]"});
+    QCOMPARE(ReadFilterList(engines, FilterList::ViceCounties, prompts, clock), QStringList{"Cambridgeshire [" + vc + "]"});
     QVERIFY(prompts.messages.isEmpty());
     QCOMPARE(SelectVia(sites, "yh"), (QList<bool>{true, true, false}));
   }

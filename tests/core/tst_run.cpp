@@ -6,7 +6,8 @@
 #include "engines/jet/jet_engine.h"
 #include "export/error_policy.h"
 #include "export/run.h"
-#include "sources/access_database.h"
+#include "sources/program_engines.h"
+#include "sources/source_database.h"
 #include "sources/marlpit.h"
 #include "sources/text_export.h"
 #include "support/fixed_clock.h"
@@ -243,6 +244,23 @@ class TestRun : public QObject {
     QVERIFY(!QDir(f.dir.filePath("dmap")).exists() || QDir(f.dir.filePath("dmap")).isEmpty());
     QCOMPARE(f.host.statuses.last(), QStringLiteral("Export Complete 0 Species, 0 Species Records. (1.00 Seconds, [0 Per Second])"));
     QCOMPARE(f.host.enables, (QList<bool>{false, true}));
+  }
+
+  // Recorder 6 is read through the program's engines, whose SQL Server engine is the
+  // connection the program keeps: with none open, the run says so and writes nothing.
+  void recorder6WithoutAConnectionEndsTheRun() {
+    Fixture f(SourceCode::Recorder6);
+    f.settings.DataPath = "Provider=SQLOLEDB.1;Data Source =FENLAND;Initial Catalog=NBNDATA;User ID=sa";
+    QTemporaryDir settingsFolder;
+    ProgramEngines engines(settingsFolder.path(), settingsFolder.path());
+    f.env.engines = engines.set();
+    const RunResult r = f.Run();
+    QVERIFY(!r.completed);
+    QVERIFY(r.wrappedUpEarly);
+    QCOMPARE(f.host.messages,
+             QStringList{"Help: Unexpected Error In [- MainForm:CreateFiles, Error Number 3709, Recorder 6 is not "
+                         "connected: choose its SQL Server with the \"...\" beside Path To Data]"});
+    QVERIFY(!QFile::exists(f.Dmap(".NAM")));
   }
 
   void workFileWriteFailureEndsTheRunWithoutDmapFiles() {
@@ -632,11 +650,16 @@ class TestRun : public QObject {
     PolicyRun run(policy);
     run.answers = answers;
     MemoryEngine engine(MemoryDatabase{}, "secret");
+    EngineSet engines;
+    engines.Set(EngineKind::Jet, &engine);
+    ExportSettings settings;
+    settings.SourceType = SourceCode::Marlpit;
+    settings.DataPath = "MARLPIT.MDB";
     QString password = "drumlins";
     bool wrappedUp = false;
     std::unique_ptr<Database> db;
     try {
-      db = OpenAccessDatabase(engine, "MARLPIT.MDB", password, run);
+      db = OpenSourceDatabase(engines, settings, password, run);
     } catch (const JumpToWrapUp&) {
       wrappedUp = true;
     }

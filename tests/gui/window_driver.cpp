@@ -76,9 +76,9 @@ WindowFixture::WindowFixture(const QByteArray& defaultSettings, SqlServerConnect
   gui::Dialogs::SetScripted(true);
   login.ProgramFolder = login.SettingsFolder = dir.path() + QLatin1Char('/');
   if (!defaultSettings.isEmpty()) WriteBytes(Path(DefaultSettingsFileName()), defaultSettings);
-  auto connection = std::make_unique<SqlServerConnection>(login.SettingsFolder, WinePrefix());
-  connection->SetEngineMaker(sqlServer ? std::move(sqlServer) : NoSqlServer());
-  window = std::make_unique<gui::MainWindow>(login, std::move(connection));
+  auto engines = std::make_unique<ProgramEngines>(login.SettingsFolder, WinePrefix());
+  engines->sqlServer().SetEngineMaker(sqlServer ? std::move(sqlServer) : NoSqlServer());
+  window = std::make_unique<gui::MainWindow>(login, std::move(engines));
   window->show();
   QApplication::setActiveWindow(window.get());
   if (!QTest::qWaitForWindowActive(window.get())) qWarning("the main window did not become active");

@@ -51,4 +51,15 @@ class MemoryEngine : public DatabaseEngine {
   QString password_;
 };
 
+// Hands out one database that the test keeps open, as the program's SQL Server
+// connection hands out Recorder 6's.
+class KeptEngine : public DatabaseEngine {
+ public:
+  explicit KeptEngine(Database& kept) : kept_(kept) {}
+  std::unique_ptr<Database> Open(const QString&, const QString&) override { return BorrowDatabase(kept_); }
+
+ private:
+  Database& kept_;
+};
+
 }  // namespace fenwright::test

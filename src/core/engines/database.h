@@ -87,7 +87,13 @@ enum class EngineKind {
   Odbc,  // SQL Server
 };
 
-// The engines of the program, handed to every run; each source opens what it needs.
+// A handle on a database that something else keeps open (Recorder 6's connection, which
+// lives as long as the program): its queries go to that database, and closing or
+// dropping the handle leaves the database open.
+std::unique_ptr<Database> BorrowDatabase(Database& kept);
+
+// The engines of the program, handed to every run and list: each source kind is opened
+// through the engine its row in the source table names.
 class EngineSet {
  public:
   EngineSet& Set(EngineKind kind, DatabaseEngine* engine) {

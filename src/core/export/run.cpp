@@ -73,7 +73,7 @@ class ExportRun final : public ExtractionRun {
         workFile_(env.sortOptions),
         builder_(symbols_, workFile_),
         setup_{settings, filters, env.engines, dates_, host, clock_, env.inputs ? *env.inputs : InputFiles::Disk(),
-               env.queryPerRow, env.recorder6, env.preferredNameSwitch} {
+               env.queryPerRow, env.preferredNameSwitch} {
     const QString dmapFolder = FolderPart(settings.DmapPath);
     const QString prefix = DmapFilePrefix(settings.FilePrefix);
     namesPath_ = NativePath(dmapFolder + prefix + QStringLiteral(".NAM"));

@@ -22,14 +22,13 @@ class InputFiles;
 struct RunEnvironment {
   QString programFolder;          // holds dataout.wrk
   const Clock* clock = nullptr;   // the run's timing and "T" in dates; the computer's clock when null
-  EngineSet engines;              // the engines the sources are read through
+  EngineSet engines;              // the engines the sources are read through (Recorder 6: its connection)
   const InputFiles* inputs = nullptr;  // where files are read from; the disk when null
   bool queryPerRow = false;       // Recorder sources read query by query (the reference)
   // The caller's feedback: it may ask the run to stop from any thread, and read how many
   // records the run has kept. The run uses one of its own when none is given.
   Feedback* feedback = nullptr;
-  // Recorder 6: the program's SQL Server connection and its preferred-name switch.
-  Database* recorder6 = nullptr;
+  // Recorder 6: the program's preferred-name switch, which outlives the run.
   bool* preferredNameSwitch = nullptr;
   SortOptions sortOptions;
   UserOptions userOptions;

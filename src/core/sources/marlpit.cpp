@@ -3,7 +3,7 @@
 #include "base/paths.h"
 #include "base/run_error.h"
 #include "base/values.h"
-#include "sources/access_database.h"
+#include "sources/source_database.h"
 #include "sources/source_kinds.h"
 
 namespace fenwright {
@@ -31,9 +31,7 @@ std::unique_ptr<Extraction> MakeMarlpitExtraction(const ExtractionSetup& setup) 
 void MarlpitExtraction::Run(ExtractionRun& run) {
   const ExportSettings& s = settings_;
   std::unique_ptr<Database> database;
-  Attempt(run, [&] {
-    database = OpenAccessDatabase(setup_.engines.Engine(EngineKind::Jet), NativePath(s.DataPath), password_, run);
-  });
+  Attempt(run, [&] { database = OpenSourceDatabase(setup_.engines, s, password_, run); });
   if (!database) throw JumpToWrapUp{};
 
   std::unique_ptr<Recordset> rows;

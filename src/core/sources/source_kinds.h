@@ -33,9 +33,7 @@ struct ExtractionSetup {
   // program reads, instead of a few streams (the reference the streams are tested
   // against).
   bool queryPerRow = false;
-  // Recorder 6: the program's open SQL Server connection (null when there is none) and
-  // its preferred-name switch, which outlives the run.
-  Database* recorder6 = nullptr;
+  // Recorder 6: the preferred-name switch of the program, which outlives the run.
   bool* preferredNameSwitch = nullptr;
 };
 
@@ -50,7 +48,7 @@ struct SourceOffers {
 struct SourceKind {
   SourceCode code;
   QString name;                       // the source list's text, e.g. "Recorder 6"
-  std::optional<EngineKind> engine;   // none: a text file read directly
+  std::optional<EngineKind> engine;   // the engine its database is opened through; none: a text file
   SourceOffers offers;
   bool cancellable = false;           // a stop request (the progress bar, Ctrl-C) stops its loop
   // The extraction of one run; null when this build cannot read the source.

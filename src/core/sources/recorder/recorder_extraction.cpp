@@ -4,7 +4,7 @@
 #include "base/paths.h"
 #include "base/run_error.h"
 #include "base/values.h"
-#include "sources/access_database.h"
+#include "sources/source_database.h"
 #include "sources/record_filter.h"
 #include "sources/recorder/query_reader.h"
 #include "sources/recorder/stream_reader.h"
@@ -94,30 +94,19 @@ Extraction::Place RecorderExtraction::LastPlace() const {
 void RecorderExtraction::Run(ExtractionRun& run) {
   const ExportSettings& s = settings_;
   const bool r2000 = s.SourceType == SourceCode::Recorder2000;
-  Database* db = nullptr;
-  if (recorder6_) {
-    // The program's connection, as it stands: a run does not open another.
-    Attempt(run, [&] {
-      if (!setup_.recorder6)
-        throw DatabaseError(DbErrorKind::ConnectionClosed,
-                            QStringLiteral("Recorder 6 is not connected: choose its SQL Server with the \"...\" beside "
-                                           "Path To Data"),
-                            3709);
-      db = setup_.recorder6;
-    });
-    if (!db) throw JumpToWrapUp{};
-    lookups_ = std::make_unique<RecorderLookups>(*db, reporter_);
+  // Recorder 6: the program's connection, as it stands (a run does not open another).
+  Attempt(run, [&] { database_ = OpenSourceDatabase(setup_.engines, s, password_, run); });
+  if (!database_) throw JumpToWrapUp{};
+  Database* db = database_.get();
+  lookups_ = std::make_unique<RecorderLookups>(*db, reporter_);
+  if (recorder6_)
     names_ = std::make_unique<Recorder6Names>(*db, setup_.preferredNameSwitch ? *setup_.preferredNameSwitch : ownSwitch_,
                                               s.UsePreferredNames, setup_.filters.PreferredOrder, reporter_);
-  } else {
-    DatabaseEngine& jet = setup_.engines.Engine(EngineKind::Jet);
-    Attempt(run, [&] { database_ = OpenAccessDatabase(jet, NativePath(s.DataPath), password_, run); });
-    if (!database_) throw JumpToWrapUp{};
-    db = database_.get();
-    lookups_ = std::make_unique<RecorderLookups>(*db, reporter_);
-    if (r2000) names_ = std::make_unique<OldNames>(*db, reporter_);
-    else names_ = std::make_unique<DictionaryNames>(jet, NativePath(DictionaryPath(s.DataPath)), reporter_);
-  }
+  else if (r2000)
+    names_ = std::make_unique<OldNames>(*db, reporter_);
+  else
+    names_ = std::make_unique<DictionaryNames>(setup_.engines.Engine(EngineKind::Jet),
+                                               NativePath(DictionaryPath(s.DataPath)), reporter_);
 
   RecorderQueryOptions options;
   options.recorder6 = recorder6_;

@@ -130,6 +130,15 @@ SqlServerConnection::SqlServerConnection(QString settingsFolder, QString winePre
 SqlServerConnection::~SqlServerConnection() = default;
 
 Database* SqlServerConnection::database() const { return state_->database.get(); }
+
+std::unique_ptr<Database> SqlServerConnection::Open(const QString&, const QString&) {
+  if (!state_->database)
+    throw DatabaseError(DbErrorKind::ConnectionClosed,
+                        QStringLiteral("Recorder 6 is not connected: choose its SQL Server with the \"...\" beside "
+                                       "Path To Data"),
+                        3709);
+  return BorrowDatabase(*state_->database);
+}
 QString SqlServerConnection::connectionText() const { return state_->connectionText; }
 QString SqlServerConnection::autoTip() const { return state_->autoTip; }
 void SqlServerConnection::SetEngineMaker(EngineMaker maker) { state_->makeEngine = std::move(maker); }
