@@ -602,13 +602,13 @@ class TestRun : public QObject {
     QTest::addColumn<int>("action");
     QTest::addColumn<QString>("shown");
     using A = RunErrorPolicy::Action;
-    QTest::newRow("end of input: go on") << int(DbErrorKind::EndOfInput) << 0 << int(A::GoOn) << "";
-    QTest::newRow("path not valid") << int(DbErrorKind::PathNotValid) << 0 << int(A::WrapUp) << "Help: Cannot Find The Recorder Data";
-    QTest::newRow("not a database") << int(DbErrorKind::NotADatabase) << 0 << int(A::WrapUp) << "Help: Unrecognised Database Format - Please Check";
-    QTest::newRow("missing field, No") << int(DbErrorKind::FieldMissing) << int(StructureAnswer::No) << int(A::WrapUp) << "";
-    QTest::newRow("missing field, Yes") << int(DbErrorKind::FieldMissing) << int(StructureAnswer::Yes) << int(A::GoOn) << "";
-    QTest::newRow("missing table, Cancel") << int(DbErrorKind::TableMissing) << int(StructureAnswer::Cancel) << int(A::GoOn) << "";
-    QTest::newRow("other: reported, go on") << int(DbErrorKind::Other) << 0 << int(A::GoOn) << "Help: Unexpected Error In [- MainForm:CreateFiles, Error Number 3021, No current record.]";
+    QTest::newRow("end of input: go on") << int(ErrorKind::EndOfInput) << 0 << int(A::GoOn) << "";
+    QTest::newRow("path not valid") << int(ErrorKind::PathNotValid) << 0 << int(A::WrapUp) << "Help: Cannot Find The Recorder Data";
+    QTest::newRow("not a database") << int(ErrorKind::NotADatabase) << 0 << int(A::WrapUp) << "Help: Unrecognised Database Format - Please Check";
+    QTest::newRow("missing field, No") << int(ErrorKind::FieldMissing) << int(StructureAnswer::No) << int(A::WrapUp) << "";
+    QTest::newRow("missing field, Yes") << int(ErrorKind::FieldMissing) << int(StructureAnswer::Yes) << int(A::GoOn) << "";
+    QTest::newRow("missing table, Cancel") << int(ErrorKind::TableMissing) << int(StructureAnswer::Cancel) << int(A::GoOn) << "";
+    QTest::newRow("other: reported, go on") << int(ErrorKind::Other) << 0 << int(A::GoOn) << "Help: Unexpected Error In [- MainForm:CreateFiles, Error Number 3021, No current record.]";
   }
   void errorPolicy() {
     QFETCH(int, kind);
@@ -621,13 +621,13 @@ class TestRun : public QObject {
     RunErrorPolicy policy(host, clock, {}, "Marlpit");
     RunErrorPolicy::Action got;
     try {
-      throw DatabaseError(DbErrorKind(kind), "No current record.", kind == int(DbErrorKind::Other) ? 3021 : 0);
+      throw RunError(ErrorKind(kind), "No current record.", kind == int(ErrorKind::Other) ? 3021 : 0);
     } catch (...) {
       got = policy.HandleCurrentException({"GRIDREF", "Select 1"});
     }
     QCOMPARE(int(got), action);
     QCOMPARE(host.messages, shown.isEmpty() ? QStringList{} : QStringList{shown});
-    if (kind == int(DbErrorKind::FieldMissing) || kind == int(DbErrorKind::TableMissing))
+    if (kind == int(ErrorKind::FieldMissing) || kind == int(ErrorKind::TableMissing))
       QCOMPARE(host.questions, QStringList{"Marlpit: The Database Structure Is Not Quite What The Program Expected - "
                                            "Have You Selected The Correct Data Source (Last Field = GRIDREF, Last Query = "
                                            "Select 1, Click Cancel To Track More Errors)"});
@@ -677,7 +677,7 @@ class TestRun : public QObject {
     RunErrorPolicy policy(host, clock, {}, "Marlpit");
     PolicyRun run(policy);
     for (int i = 0; i < 3; ++i)
-      QVERIFY(!Attempt(run, [] { throw DatabaseError(DbErrorKind::FieldMissing, "Item not found in this collection."); }));
+      QVERIFY(!Attempt(run, [] { throw RunError(ErrorKind::FieldMissing, "Item not found in this collection."); }));
     QCOMPARE(host.questions.size(), 1);
   }
 
@@ -688,9 +688,9 @@ class TestRun : public QObject {
     PolicyRun run(policy);
     int calls = 0;
     // A locking error is retried silently; an unexpected one is reported and skipped.
-    QVERIFY(Attempt(run, [&] { if (++calls < 3) throw DatabaseError(DbErrorKind::Locked, "locked", 3260); }));
+    QVERIFY(Attempt(run, [&] { if (++calls < 3) throw RunError(ErrorKind::Locked, "locked", 3260); }));
     QCOMPARE(calls, 3);
-    QVERIFY(!Attempt(run, [] { throw RunError(61, "Disk full"); }));
+    QVERIFY(!Attempt(run, [] { throw RunError(ErrorKind::DiskFull, "Disk full"); }));
     QCOMPARE(policy.errorsReported(), 1);  // silent lock retries are not errors shown
     QVERIFY(host.questions.isEmpty());
   }
@@ -704,7 +704,7 @@ class TestRun : public QObject {
     QVariantList row{1, "SU1234", QDateTime(QDate(2001, 5, 12), QTime(0, 0)), "3", 4, "Bufo bufo", 1};
     for (int i = 1; i <= 8; ++i) row << QString();
     database.Answer(MarlpitExtraction::Query(), {}, {columns, {row}});
-    database.FailFirst(MarlpitExtraction::Query(), {}, DatabaseError(DbErrorKind::Locked, "Record is locked.", 3260), 103);
+    database.FailFirst(MarlpitExtraction::Query(), {}, RunError(ErrorKind::Locked, "Record is locked.", 3260), 103);
     MemoryEngine engine(database);
     Fixture f(SourceCode::Marlpit);
     f.env.engines.Set(EngineKind::Jet, &engine);

@@ -19,7 +19,7 @@ namespace {
 class RefusingEngine : public DatabaseEngine {
  public:
   std::unique_ptr<Database> Open(const QString&, const QString&) override {
-    throw DatabaseError(DbErrorKind::ConnectFailed, QStringLiteral("[FreeTDS][SQL Server]Unable to connect to data source"));
+    throw RunError(ErrorKind::ConnectFailed, QStringLiteral("[FreeTDS][SQL Server]Unable to connect to data source"));
   }
 };
 
@@ -29,7 +29,7 @@ class GatedDatabase : public Database {
   std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& values) override {
     if (gate_.started) QMetaObject::invokeMethod(qApp, gate_.started, Qt::QueuedConnection);
     if (!gate_.released.tryAcquire(1, 20000))
-      throw DatabaseError(DbErrorKind::Other, QStringLiteral("the window's thread never let the query go"));
+      throw RunError(ErrorKind::Other, QStringLiteral("the window's thread never let the query go"));
     return answers_.Query(sql, values);
   }
   void Close() override {}

@@ -20,7 +20,7 @@ class MemoryDatabase : public Database {
  public:
   void Answer(const QString& sql, const QVariantList& values, MemoryTable table);
   // The query fails with the error the first `times` times it runs.
-  void FailFirst(const QString& sql, const QVariantList& values, const DatabaseError& error, int times);
+  void FailFirst(const QString& sql, const QVariantList& values, const RunError& error, int times);
 
   std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& values = {}) override;
   void Close() override { closed = true; }
@@ -32,7 +32,7 @@ class MemoryDatabase : public Database {
   static QString KeyOf(const QString& sql, const QVariantList& values);
   QHash<QString, MemoryTable> answers_;
   struct Failure {
-    DatabaseError error;
+    RunError error;
     int times;
   };
   QHash<QString, QList<Failure>> failures_;

@@ -1,5 +1,6 @@
 #include "export/run.h"
 
+#include "app/attempt.h"
 #include "base/clock.h"
 #include "base/dates.h"
 #include "base/input_files.h"
@@ -126,7 +127,7 @@ class ExportRun final : public ExtractionRun {
   }
   Feedback& feedback() override { return feedback_; }
   bool RetryAfterFailure() override {
-    switch (policy_.HandleCurrentException(extraction_ ? extraction_->LastPlace() : Extraction::Place{})) {
+    switch (policy_.HandleCurrentException(extraction_ ? extraction_->LastPlace() : ErrorPlace{})) {
       case RunErrorPolicy::Action::Retry: return true;
       case RunErrorPolicy::Action::GoOn: return false;
       case RunErrorPolicy::Action::WrapUp: break;
@@ -150,9 +151,9 @@ class ExportRun final : public ExtractionRun {
     const bool found = Attempt(*this, [&] {
       const QString folder = FolderPart(settings_.DmapPath);
       const ResolvedPath resolved = ResolvePath(folder);
-      if (!resolved.ok()) throw RunError(RunError::kPathNotFound, QStringLiteral("Path not found: ") + resolved.problem);
+      if (!resolved.ok()) throw RunError(ErrorKind::PathNotFound, QStringLiteral("Path not found: ") + resolved.problem);
       if (!QFileInfo(resolved.native).isDir())
-        throw RunError(RunError::kPathNotFound,
+        throw RunError(ErrorKind::PathNotFound,
                        QStringLiteral("Path not found: the DMAP folder %1 does not exist (the DMAP files are written "
                                       "beside the DMAP program)").arg(folder.isEmpty() ? QStringLiteral("\"\"") : folder));
     });
@@ -166,14 +167,14 @@ class ExportRun final : public ExtractionRun {
     const QString& path = result_.workFilePath;
     Attempt(*this, [&] {
       const ResolvedPath folder = ResolvePath(env_.programFolder);
-      if (!folder.ok()) throw RunError(RunError::kPathNotFound, QStringLiteral("Path not found: ") + folder.problem);
+      if (!folder.ok()) throw RunError(ErrorKind::PathNotFound, QStringLiteral("Path not found: ") + folder.problem);
       const QFileInfo info(path);
       QDir().mkpath(info.absolutePath());
       if (info.exists() && !info.isFile())
-        throw RunError(RunError::kPathFileAccess,
+        throw RunError(ErrorKind::FileAccess,
                        QStringLiteral("The work file %1 cannot be written: something other than a file is there").arg(path));
       if (SameFile(path, NativePath(settings_.DataPath)))
-        throw RunError(RunError::kPathFileAccess,
+        throw RunError(ErrorKind::FileAccess,
                        QStringLiteral("The data file %1 is the work file of the program folder; choose another data "
                                       "file or program folder").arg(settings_.DataPath));
       // Sort files and part-written files that a run stopped on the way left behind.

@@ -11,7 +11,7 @@ namespace {
 
 // A field that must hold a value to be turned into text.
 QString RequiredText(const QVariant& value) {
-  if (IsNull(value)) throw RunError(RunError::kInvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+  if (IsNull(value)) throw RunError(ErrorKind::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
   return ValueText(value);
 }
 

@@ -10,7 +10,7 @@ namespace fenwright {
 DatabaseEngine& SourceEngine(const EngineSet& engines, const ExportSettings& settings) {
   const SourceKind& kind = KindOf(settings.SourceType);
   if (!kind.engine)
-    throw DatabaseError(DbErrorKind::NotADatabase, QStringLiteral("%1 sources are text files, not databases").arg(kind.name));
+    throw RunError(ErrorKind::NotADatabase, QStringLiteral("%1 sources are text files, not databases").arg(kind.name));
   return engines.Engine(*kind.engine);
 }
 
@@ -26,8 +26,8 @@ std::unique_ptr<Database> OpenSourceDatabase(const EngineSet& engines, const Exp
   while (true) {
     try {
       return engine.Open(location, password);
-    } catch (const DatabaseError& e) {
-      if (e.kind() != DbErrorKind::PasswordRefused) throw;
+    } catch (const RunError& e) {
+      if (e.kind() != ErrorKind::PasswordRefused) throw;
       const auto answer = run.AskPassword(password);
       if (!answer || answer->isEmpty()) throw JumpToWrapUp{};
       password = *answer;

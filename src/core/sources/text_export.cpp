@@ -43,7 +43,7 @@ bool LineReader::Fill() {
   const qint64 got = file_.read(buffer_.data() + old, 1 << 20);
   if (got < 0) {
     buffer_.resize(old);
-    throw RunError(RunError::kPathFileAccess, QStringLiteral("Input error (%1)").arg(file_.errorString()));
+    throw RunError(ErrorKind::FileAccess, QStringLiteral("Input error (%1)").arg(file_.errorString()));
   }
   buffer_.resize(old + got);
   if (got == 0) eof_ = true;

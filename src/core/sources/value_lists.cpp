@@ -111,17 +111,17 @@ std::optional<QStringList> ReadSourceList(const ExportSettings& settings, const 
     try {
       const std::unique_ptr<Database> db = SourceEngine(engines, settings).Open(SourceLocation(settings), password);
       return read(*db);
-    } catch (const DatabaseError& e) {
+    } catch (const RunError& e) {
       if (reading.quiet.contains(e.kind())) return reading.quietResult;
       switch (e.kind()) {
-        case DbErrorKind::PathNotValid:
+        case ErrorKind::PathNotValid:
           prompts.ShowMessage(QStringLiteral("Cannot Find Database - Please Check"), help);
           return std::nullopt;
-        case DbErrorKind::TableMissing:
-        case DbErrorKind::NotADatabase:
+        case ErrorKind::TableMissing:
+        case ErrorKind::NotADatabase:
           prompts.ShowMessage(QStringLiteral("Unexpected Database Format - Please Check"), help);
           return std::nullopt;
-        case DbErrorKind::PasswordRefused: {
+        case ErrorKind::PasswordRefused: {
           const auto answer = prompts.AskPassword(QStringLiteral("Enter Password"),
                                                   QStringLiteral("Database Is Password Protected"), password);
           if (!answer || answer->isEmpty()) return std::nullopt;
@@ -129,7 +129,7 @@ std::optional<QStringList> ReadSourceList(const ExportSettings& settings, const 
           continue;
         }
         default:
-          if (reporter.ReportError(reading.place, e.number(), e.description())) continue;
+          if (reporter.ReportError(reading.place, e.number(), e.message())) continue;
           return std::nullopt;
       }
     }
@@ -145,8 +145,8 @@ std::optional<QStringList> ReadExamples(const ExportSettings& s, ValueGroup grou
   QString fallbackPassword = s.DefaultAccessPassword;
   QString& password = source.password ? *source.password : fallbackPassword;
   const ListReading reading{QStringLiteral("MainForm:Examples"),
-                            {DbErrorKind::FieldMissing, DbErrorKind::ConnectionClosed, DbErrorKind::ObjectOpen,
-                             DbErrorKind::EndOfInput},
+                            {ErrorKind::FieldMissing, ErrorKind::ConnectionClosed, ErrorKind::ObjectOpen,
+                             ErrorKind::EndOfInput},
                             std::nullopt};
   return ReadSourceList(s, source.engines, password, prompts, clock, reading,
                         [&](Database& db) -> std::optional<QStringList> {
@@ -204,8 +204,8 @@ QStringList ReadFilterList(const EngineSet& engines, FilterList list, Prompts& p
         }
       }
       return items;
-    } catch (const DatabaseError& e) {
-      if (!reporter.ReportError(kLabels[int(list)], e.number(), e.description())) return items;
+    } catch (const RunError& e) {
+      if (!reporter.ReportError(kLabels[int(list)], e.number(), e.message())) return items;
     }
   }
 }

@@ -36,7 +36,7 @@ struct ListSource {
 // any other goes to the error report under `place`, and is read again when it says so.
 struct ListReading {
   QString place;
-  QList<DbErrorKind> quiet;
+  QList<ErrorKind> quiet;
   std::optional<QStringList> quietResult;
 };
 std::optional<QStringList> ReadSourceList(const ExportSettings& settings, const EngineSet& engines,

@@ -17,14 +17,14 @@ namespace {
 
 // A value that must hold something to be turned into text.
 QString RequiredText(const QVariant& value) {
-  if (IsNull(value)) throw RunError(RunError::kInvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+  if (IsNull(value)) throw RunError(ErrorKind::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
   return ValueText(value);
 }
 
 // ReadDate of a field value in display form: a date value as its "dd/mm/yyyy" text is
 // read, anything else as its text.
 DisplayDate DisplayOfValue(DateReader& dates, const QVariant& value) {
-  if (IsNull(value)) throw RunError(RunError::kInvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+  if (IsNull(value)) throw RunError(ErrorKind::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
   if (value.typeId() == QMetaType::QDateTime) return dates.Display(value.toDateTime().date());
   if (value.typeId() == QMetaType::QDate) return dates.Display(value.toDate());
   return dates.Display(ValueText(value));
@@ -86,7 +86,7 @@ std::unique_ptr<Extraction> MakeRecorderExtraction(const ExtractionSetup& setup)
   return std::make_unique<RecorderExtraction>(setup);
 }
 
-Extraction::Place RecorderExtraction::LastPlace() const {
+ErrorPlace RecorderExtraction::LastPlace() const {
   if (!reader_ || !recorder6_) return {};
   return {reader_->lastField, reader_->lastQuery};
 }

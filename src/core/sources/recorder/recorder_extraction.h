@@ -25,7 +25,7 @@ class RecorderExtraction : public Extraction {
   ~RecorderExtraction() override;
 
   void Run(ExtractionRun& run) override;
-  Place LastPlace() const override;
+  ErrorPlace LastPlace() const override;
 
  private:
   struct Record;

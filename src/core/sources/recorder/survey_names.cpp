@@ -9,7 +9,7 @@ QString SurveyNamesQuery() { return QStringLiteral("Select DISTINCT ITEM_NAME Fr
 
 std::optional<QStringList> ReadSurveyNames(const ExportSettings& settings, const EngineSet& engines, Prompts& prompts,
                                            const Clock& clock, QString& password) {
-  const ListReading reading{QStringLiteral("MainForm:SurveyNames"), {DbErrorKind::ConnectionClosed}, QStringList{}};
+  const ListReading reading{QStringLiteral("MainForm:SurveyNames"), {ErrorKind::ConnectionClosed}, QStringList{}};
   return ReadSourceList(settings, engines, password, prompts, clock, reading,
                         [](Database& db) -> std::optional<QStringList> {
                           QStringList names;
