@@ -41,9 +41,8 @@ constexpr StatusEntry kStatuses[] = {{"All", -2}, {"Unverified", 0}, {"Failed/Pe
 
 }  // namespace
 
-FilterWindow::FilterWindow(FilterWindowHost& host, const EngineSet& engines, SiteLogin& login, const Clock& clock,
-                           QWidget* parent)
-    : QDialog(parent), host_(host), engines_(engines), login_(login), clock_(clock), dates_(&clock), prompts_(this) {
+FilterWindow::FilterWindow(const EngineSet& engines, SiteLogin& login, const Clock& clock, QWidget* parent)
+    : QDialog(parent), engines_(engines), login_(login), clock_(clock), dates_(&clock), prompts_(this) {
   setObjectName(QStringLiteral("SiteForm"));
   setWindowTitle(QStringLiteral("Fenwright - Data Filters"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -209,7 +208,7 @@ void FilterWindow::Connect() {
   connect(c_.action[6], &QPushButton::clicked, this, [this] { Toggle(1); });
   connect(c_.action[8], &QPushButton::clicked, this, [this] { Toggle(2); });
   connect(c_.action[7], &QPushButton::clicked, this, &FilterWindow::SelectVia);
-  connect(c_.action[10], &QPushButton::clicked, this, [this] { FetchSurveys(true); });
+  connect(c_.action[10], &QPushButton::clicked, this, &FilterWindow::surveyNamesWanted);
   connect(c_.action[1], &QPushButton::clicked, this, &FilterWindow::SaveFilters);
   connect(c_.action[3], &QPushButton::clicked, this, &FilterWindow::CancelFilters);
   connect(c_.quit, &QAction::triggered, this, &QWidget::close);
@@ -229,8 +228,6 @@ void FilterWindow::showEvent(QShowEvent* event) {
     centred_ = true;
     CentreOnScreen(this);
   }
-  // Each opening shows the main window's surveys as they are now.
-  FetchSurveys(false);
 }
 
 void FilterWindow::closeEvent(QCloseEvent* event) {
@@ -266,9 +263,7 @@ void FilterWindow::CheckDate(int box) {
   field->setText(shown);
 }
 
-void FilterWindow::FetchSurveys(bool refresh) {
-  if (refresh) host_.RefreshSurveyNames();
-  const SurveyList surveys = host_.SurveySelection();
+void FilterWindow::ShowSurveys(const SurveyList& surveys) {
   fillingSurveys_ = true;
   c_.surveyList->clear();
   c_.surveyList->addItems(surveys.entries);
@@ -301,7 +296,7 @@ QString FilterWindow::KeysOf(int list) const {
 void FilterWindow::SaveFilters() {
   QList<bool> surveys;
   for (int i = 0; i < c_.surveyList->count(); ++i) surveys << c_.surveyList->item(i)->isSelected();
-  host_.SetSurveySelection(surveys);
+  emit surveysChosen(surveys);
   filters_.SelectSpecies = c_.check[0]->isChecked();
   filters_.TidyNames = c_.check[1]->isChecked();
   filters_.PreferredOrder = c_.check[2]->isChecked();
@@ -318,10 +313,9 @@ void FilterWindow::SaveFilters() {
 }
 
 void FilterWindow::CancelFilters() {
-  const SurveyList surveys = host_.SurveySelection();
-  QList<bool> onlyAll(surveys.entries.size(), false);
-  if (!onlyAll.isEmpty()) onlyAll[0] = true;
-  host_.SetSurveySelection(onlyAll);
+  QList<bool> onlyAll(c_.surveyList->count(), false);
+  if (!onlyAll.isEmpty()) onlyAll[0] = true;  // "All Surveys" alone
+  emit surveysChosen(onlyAll);
   filters_.TidyNames = false;
   filters_.PreferredOrder = false;
   filters_.RecordStatus = -2;

@@ -4,7 +4,9 @@
 // window, a date range, the verification status and three naming options. "&Apply
 // Filters" leaves its values as the record filter set the run reads and puts the filters
 // in force (SiteLogin::FiltersApplied); "&Cancel Filters" takes them out of force. The
-// window is made once and hidden between openings, keeping what it shows.
+// window is made once and hidden between openings, keeping what it shows. It knows
+// nothing of its owner: the owner shows it the survey list, and hears through signals
+// when the list is to be read again or a selection was chosen.
 //
 // The site, individual and vice-county lists are list views over string models, filled
 // in one step, so that a database of a hundred thousand sites fills the list without
@@ -35,18 +37,6 @@ class EngineSet;
 
 namespace fenwright::gui {
 
-// What the filter window needs of the main window.
-class FilterWindowHost {
- public:
-  virtual ~FilterWindowHost() = default;
-  // The main window's survey list, with each entry's selection.
-  virtual SurveyList SurveySelection() const = 0;
-  // Selects exactly the entries of the main window's survey list that are true.
-  virtual void SetSurveySelection(const QList<bool>& selected) = 0;
-  // The main window reads its survey names from the source again.
-  virtual void RefreshSurveyNames() = 0;
-};
-
 // The controls, by the names the window's code gives them: Slist(0..4), Stext(0..2),
 // Scheck(0..2), Action(0..10). Each widget's object name is its control name.
 struct FilterWindowControls {
@@ -65,15 +55,16 @@ class FilterWindow : public QDialog {
   Q_OBJECT
  public:
   // engines: the program's, whose SQL Server engine is Recorder 6's connection.
-  FilterWindow(FilterWindowHost& host, const EngineSet& engines, SiteLogin& login, const Clock& clock,
-               QWidget* parent = nullptr);
+  FilterWindow(const EngineSet& engines, SiteLogin& login, const Clock& clock, QWidget* parent = nullptr);
 
   // The values of the last "&Apply Filters" (FiltersApplied is the SiteLogin's).
   const RecordFilterSet& filters() const { return filters_; }
   const FilterWindowControls& controls() const { return c_; }
 
+  // The owner's survey list, each entry selected as it is there.
+  void ShowSurveys(const SurveyList& surveys);
+
   // The window's operations.
-  void FetchSurveys(bool refresh);
   void FetchList(FilterList list);
   void Toggle(int list);
   void SelectVia();
@@ -81,6 +72,14 @@ class FilterWindow : public QDialog {
   void CancelFilters();
 
   static QString FirstDate() { return QStringLiteral("01/01/1850"); }
+
+ signals:
+  // "Refresh Survey List": the owner reads the survey names from the source again and
+  // shows them here (ShowSurveys).
+  void surveyNamesWanted();
+  // "&Apply Filters" or "&Cancel Filters": the owner's survey list takes this selection
+  // (an entry each, true where selected).
+  void surveysChosen(const QList<bool>& selected);
 
  protected:
   void showEvent(QShowEvent* event) override;
@@ -94,7 +93,6 @@ class FilterWindow : public QDialog {
   QString Today();
   QString KeysOf(int list) const;
 
-  FilterWindowHost& host_;
   const EngineSet& engines_;
   SiteLogin& login_;
   const Clock& clock_;

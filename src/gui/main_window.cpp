@@ -554,7 +554,16 @@ void MainWindow::BrowseDataPath() {
 }
 
 void MainWindow::ShowDataFilters() {
-  if (!filterWindow_) filterWindow_ = new FilterWindow(*this, engines_->set(), login_, SystemClock(), this);
+  if (!filterWindow_) {
+    filterWindow_ = new FilterWindow(engines_->set(), login_, SystemClock(), this);
+    connect(filterWindow_, &FilterWindow::surveysChosen, this, &MainWindow::SetSurveySelection);
+    connect(filterWindow_, &FilterWindow::surveyNamesWanted, this, [this] {
+      RefreshSurveyNames();
+      filterWindow_->ShowSurveys(CurrentSettings().Surveys);
+    });
+  }
+  // Each opening shows the main window's surveys as they are now.
+  filterWindow_->ShowSurveys(CurrentSettings().Surveys);
   filterWindow_->open();  // modal; Apply and Cancel hide it, keeping what it shows
 }
 
@@ -704,9 +713,7 @@ void MainWindow::RunSelectSpecies(const QStringList& names, std::function<void(c
   picker->open();
 }
 
-// ---- the filter window's side ---------------------------------------------------------
-
-SurveyList MainWindow::SurveySelection() const { return CurrentSettings().Surveys; }
+// ---- the survey list -------------------------------------------------------------------
 
 void MainWindow::SetSurveySelection(const QList<bool>& selected) {
   for (int i = 0; i < c_.surveyList->count(); ++i) c_.surveyList->item(i)->setSelected(selected.value(i));

@@ -25,10 +25,7 @@
 
 namespace fenwright::gui {
 
-class MainWindow : public QMainWindow,
-                   private SettingsLoadObserver,
-                   private RunDisplay,
-                   private FilterWindowHost {
+class MainWindow : public QMainWindow, private SettingsLoadObserver, private RunDisplay {
   Q_OBJECT
  public:
   // Fills itself with the initial settings, then reads the default settings file
@@ -128,10 +125,9 @@ class MainWindow : public QMainWindow,
   void RunSelectSpecies(const QStringList& names, std::function<void(const QString&)> done) override;
   void RunEnded();
 
-  // The filter window's side of the main window.
-  SurveyList SurveySelection() const override;
-  void SetSurveySelection(const QList<bool>& selected) override;
-  void RefreshSurveyNames() override;
+  // The survey list: chosen in the filter window, read from the source again.
+  void SetSurveySelection(const QList<bool>& selected);
+  void RefreshSurveyNames();
 
   SiteLogin login_;
   SettingsDocument document_;
