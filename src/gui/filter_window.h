@@ -38,7 +38,44 @@ class EngineSet;
 namespace fenwright::gui {
 
 // The controls, by the names the window's code gives them: Slist(0..4), Stext(0..2),
-// Scheck(0..2), Action(0..10). Each widget's object name is its control name.
+// Scheck(0..2), Action(0..10), reached by the names below. Each widget's object name is
+// its control name.
+namespace slist {
+constexpr int kSites = 0;           // the key lists, in FilterList order
+constexpr int kIndividuals = 1;
+constexpr int kViceCounties = 2;
+}  // namespace slist
+namespace stext {
+constexpr int kFromDate = 0;
+constexpr int kToDate = 1;
+constexpr int kFileCode = 2;        // beside "Select Sites &Via 'File Code'"
+}  // namespace stext
+namespace scheck {
+constexpr int kSelectSpecies = 0;   // "Select Species"
+constexpr int kTidyNames = 1;       // "Tidy &Names for DMAP"
+constexpr int kPreferredOrder = 2;  // "Names In 'Preferred' &Order"
+}  // namespace scheck
+namespace sframe {
+constexpr int kSites = 0;
+constexpr int kIndividuals = 1;
+constexpr int kViceCounties = 2;
+constexpr int kSurvey = 3;
+constexpr int kDateRange = 4;
+}  // namespace sframe
+namespace saction {
+constexpr int kFetchIndividuals = 0;    // "Fetch &Individuals"
+constexpr int kApply = 1;               // "&Apply Filters"
+constexpr int kFetchFromRecorder = 2;   // "&Fetch Sites From Recorder", withdrawn
+constexpr int kCancel = 3;              // "&Cancel Filters"
+constexpr int kFetchSites = 4;          // "&Fetch Sites"
+constexpr int kToggleSites = 5;         // "&Toggle Selection" of each key list
+constexpr int kToggleIndividuals = 6;
+constexpr int kSelectVia = 7;           // "Select Sites &Via 'File Code'"
+constexpr int kToggleViceCounties = 8;
+constexpr int kFetchViceCounties = 9;   // "Fetch Vice Counties"
+constexpr int kRefreshSurveys = 10;     // "Refresh Survey List"
+}  // namespace saction
+
 struct FilterWindowControls {
   std::array<QGroupBox*, 5> frame{};          // Sites, Individuals, Vice Counties, Survey, Date Range
   std::array<QListView*, 3> keyList{};        // Slist(0..2): sites, individuals, vice counties
@@ -87,6 +124,7 @@ class FilterWindow : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  class Builder;
   void Build();
   void Connect();
   void CheckDate(int box);
