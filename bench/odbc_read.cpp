@@ -41,8 +41,8 @@ int main(int argc, char** argv) {
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     std::printf("%lld rows in %.2f s: %.0f rows/s (%lld nulls, %lld characters)\n", static_cast<long long>(rows),
                 seconds, double(rows) / seconds, static_cast<long long>(nulls), static_cast<long long>(characters));
-  } catch (const DatabaseError& e) {
-    std::fprintf(stderr, "%s\n", e.description().toLocal8Bit().constData());
+  } catch (const RunError& e) {
+    std::fprintf(stderr, "%s\n", e.message().toLocal8Bit().constData());
     return 1;
   }
   return 0;

@@ -136,15 +136,16 @@ int main(int argc, char** argv) {
   // The filter window with its lists fetched, and the species picker.
   {
     const test::MemoryDatabase recorder6 = ScreenshotRecorder6();
-    auto connection = std::make_unique<SqlServerConnection>(login.SettingsFolder, WinePrefix());
-    connection->SetEngineMaker(test::MemoryServer(recorder6));
+    auto engines = std::make_unique<ProgramEngines>(login.SettingsFolder, WinePrefix());
+    engines->sqlServer().SetEngineMaker(test::MemoryServer(recorder6));
     DialogPrompts prompts(nullptr);
-    connection->Connect(QStringLiteral("Provider=SQLOLEDB.1;Data Source =FENLAND;Initial Catalog=NBNDATA;User ID=sa"),
-                        false, prompts, SystemClock());
-    MainWindow window(login, std::move(connection));
+    engines->sqlServer().Connect(
+        QStringLiteral("Provider=SQLOLEDB.1;Data Source =FENLAND;Initial Catalog=NBNDATA;User ID=sa"), false, prompts,
+        SystemClock());
+    MainWindow window(login, std::move(engines));
     window.show();
-    window.controls().action[9]->click();  // the survey names
-    window.controls().action[10]->click();
+    window.controls().action[maction::kSurveyNames]->click();  // the survey names
+    window.controls().action[maction::kDataFilters]->click();
     if (FilterWindow* filters = window.filterWindow()) {
       for (FilterList list : {FilterList::Sites, FilterList::Individuals, FilterList::ViceCounties})
         filters->FetchList(list);
@@ -167,7 +168,7 @@ int main(int argc, char** argv) {
     window.controls().text[mtext::kDataPath]->setText(data);
     QDir().mkpath(programFolder.filePath(QStringLiteral("dmap")));  // the run writes into DMAP's folder
     window.controls().text[mtext::kDmapPath]->setText(programFolder.filePath(QStringLiteral("dmap/DMAPW.EXE")));
-    window.controls().action[1]->click();
+    window.controls().action[maction::kCreateFiles]->click();
     const QDeadlineTimer deadline(60000);
     const ClickableProgressBar* bar = window.controls().progress;
     while (window.runActive() && !deadline.hasExpired() &&

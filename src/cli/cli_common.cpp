@@ -77,6 +77,4 @@ QString ProgramFolderOption(const QCommandLineParser& parser, const SourceOption
   return parser.isSet(options.programFolder) ? parser.value(options.programFolder) : ProgramStartFolders().ProgramFolder;
 }
 
-Engines::Engines() { set_.Set(EngineKind::Jet, &jet_); }
-
 }  // namespace fenwright::cli

@@ -1,9 +1,7 @@
 #pragma once
 // What the commands of fenwright-cli share: printing, the options naming a source
-// (settings file, data path, password file, program folder) and the program's engines.
+// (settings file, data path, password file, program folder).
 #include "app/settings_file.h"
-#include "engines/database.h"
-#include "engines/jet/jet_engine.h"
 
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -44,16 +42,5 @@ std::optional<QString> PasswordFromFile(const QCommandLineParser& parser, const 
 
 // --program-folder, else the program folder.
 QString ProgramFolderOption(const QCommandLineParser& parser, const SourceOptions& options);
-
-// The program's database engines.
-class Engines {
- public:
-  Engines();
-  const EngineSet& set() const { return set_; }
-
- private:
-  JetEngine jet_;
-  EngineSet set_;
-};
 
 }  // namespace fenwright::cli

@@ -10,6 +10,7 @@
 #include "filter_options.h"
 #include "export/run.h"
 #include "base/paths.h"
+#include "sources/program_engines.h"
 #include "sources/source_kinds.h"
 #include "signal_watch.h"
 #include "terminal_host.h"
@@ -111,18 +112,18 @@ namespace {
 // survey list from the source before its survey lines select in it, as the window does.
 class RefreshingSurveys : public SettingsLoadObserver {
  public:
-  RefreshingSurveys(const Engines& engines, Prompts& prompts, QString dataOverride, QString& password)
+  RefreshingSurveys(const EngineSet& engines, Prompts& prompts, QString dataOverride, QString& password)
       : engines_(engines), prompts_(prompts), dataOverride_(std::move(dataOverride)), password_(password) {}
   void SourceTypeApplied(ExportSettings& settings) override {
     if (!settings.RefreshLists || !KindOf(settings.SourceType).offers.surveyList) return;
     ExportSettings reading = settings;
     if (!dataOverride_.isEmpty()) reading.DataPath = dataOverride_;
-    if (const auto names = ReadSurveyNames(reading, engines_.set(), prompts_, SystemClock(), password_))
+    if (const auto names = ReadSurveyNames(reading, engines_, prompts_, SystemClock(), password_))
       settings.Surveys.SetNames(*names);
   }
 
  private:
-  const Engines& engines_;
+  const EngineSet& engines_;
   Prompts& prompts_;
   QString dataOverride_;
   QString& password_;
@@ -161,10 +162,11 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   const std::optional<QString> password = PasswordFromFile(parser, source, err, &passwordFailed);
   if (passwordFailed) return 2;
   SignalWatch interrupts(err);
-  TerminalHost host(out, err, password, &interrupts);
-  Engines engines;
+  TerminalHost host(out, err, password);
+  const QString programFolder = ProgramFolderOption(parser, source);
+  ProgramEngines engines(programFolder, WinePrefix());
   QString accessPassword = password.value_or(ExportSettings().DefaultAccessPassword);
-  RefreshingSurveys refresh(engines, host, parser.value(source.data), accessPassword);
+  RefreshingSurveys refresh(engines.set(), host, parser.value(source.data), accessPassword);
   auto document = LoadSettings(parser, source, QStringLiteral("export"), err, &refresh);
   if (!document) return 2;
   ExportSettings& settings = document->settings;
@@ -183,21 +185,16 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
     settings.WebMapPath = GetLiveName(parser.value(webMapOption));
   }
   // Recorder 6: the connection the run reads, opened before it starts.
-  const QString programFolder =
-      parser.isSet(source.programFolder) ? parser.value(source.programFolder) : ProgramStartFolders().ProgramFolder;
-  std::unique_ptr<SqlServerConnection> sqlServer;
-  if (settings.SourceType == SourceCode::Recorder6) {
-    sqlServer = ConnectRecorder6(settings.DataPath, parser.isSet(noTimeoutOption) || settings.NoTimeout, password,
-                                 programFolder, host);
-    if (!sqlServer) return 1;
-  }
-  Database* recorder6 = sqlServer ? sqlServer->database() : nullptr;
+  if (settings.SourceType == SourceCode::Recorder6 &&
+      !ConnectRecorder6(engines.sqlServer(), settings.DataPath, parser.isSet(noTimeoutOption) || settings.NoTimeout,
+                        password, host))
+    return 1;
   if (parser.isSet(surveyOption)) {
     if (!KindOf(settings.SourceType).offers.surveyList) {
       Print(err, QStringLiteral("--survey: %1 sources have no surveys").arg(SourceName(settings.SourceType)));
       return 2;
     }
-    const auto names = ReadSurveyNames(settings, engines.set(), host, SystemClock(), accessPassword, recorder6);
+    const auto names = ReadSurveyNames(settings, engines.set(), host, SystemClock(), accessPassword);
     if (!names) return 1;
     settings.Surveys.SetNames(*names);
     settings.Surveys.Select(0, false);
@@ -229,14 +226,15 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   host.SetSpeciesChoice(parser.values(filterOptions.selectSpecies));
 
   RunEnvironment environment;
-  bool preferredNames = false;
-  environment.recorder6 = recorder6;
-  environment.preferredNameSwitch = sqlServer ? &sqlServer->preferredNames : &preferredNames;
+  environment.preferredNameSwitch = &engines.sqlServer().preferredNames;
   environment.programFolder = programFolder;
   environment.engines = engines.set();
   environment.queryPerRow = parser.isSet(queryPerRowOption);
-  interrupts.SetCancellable(KindOf(settings.SourceType).cancellable);
+  Feedback feedback;
+  environment.feedback = &feedback;
+  if (KindOf(settings.SourceType).cancellable) interrupts.StopOnInterrupt(&feedback);
   const RunResult result = CreateFiles(settings, filters, host, environment);
+  interrupts.StopOnInterrupt(nullptr);
   if (!result.started) return 1;
   if (result.completed) {
     for (const QString& file : result.outputFiles) Print(err, QStringLiteral("Wrote ") + file);

@@ -51,12 +51,9 @@ RecordFilterSet ReadFilterOptions(const QCommandLineParser& parser, const Filter
   return filters;
 }
 
-std::unique_ptr<SqlServerConnection> ConnectRecorder6(const QString& text, bool noTimeout,
-                                                      const std::optional<QString>& password,
-                                                      const QString& programFolder, Prompts& prompts) {
-  auto connection = std::make_unique<SqlServerConnection>(programFolder, WinePrefix());
-  if (!connection->Connect(text, noTimeout, prompts, SystemClock(), password.value_or(QString()))) return nullptr;
-  return connection;
+bool ConnectRecorder6(SqlServerConnection& connection, const QString& text, bool noTimeout,
+                      const std::optional<QString>& password, Prompts& prompts) {
+  return connection.Connect(text, noTimeout, prompts, SystemClock(), password.value_or(QString())).has_value();
 }
 
 }  // namespace fenwright::cli

@@ -1,6 +1,5 @@
 #pragma once
 // The filter window's values on the command line, and the Recorder 6 connection.
-#include "engines/database.h"
 #include "sources/record_filter.h"
 #include "sources/recorder/sql_server.h"
 
@@ -41,10 +40,9 @@ RecordFilterSet ReadFilterOptions(const QCommandLineParser& parser, const Filter
 
 // Opens Recorder 6's SQL Server connection text ("?": the server Recorder 6's registry
 // values name) as the window does, saving it without its password to SQLDATA.INI in the
-// program folder; the password, when given, stands in for the text's. Nothing (the
-// reason shown through prompts) when it fails.
-std::unique_ptr<SqlServerConnection> ConnectRecorder6(const QString& text, bool noTimeout,
-                                                      const std::optional<QString>& password,
-                                                      const QString& programFolder, Prompts& prompts);
+// connection's settings folder; the password, when given, stands in for the text's.
+// False (the reason shown through prompts) when it fails.
+bool ConnectRecorder6(SqlServerConnection& connection, const QString& text, bool noTimeout,
+                      const std::optional<QString>& password, Prompts& prompts);
 
 }  // namespace fenwright::cli

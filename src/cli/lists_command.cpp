@@ -4,6 +4,8 @@
 #include "terminal_host.h"
 
 #include "base/clock.h"
+#include "base/paths.h"
+#include "sources/program_engines.h"
 #include "sources/source_kinds.h"
 #include "sources/value_lists.h"
 
@@ -51,19 +53,16 @@ int RunLists(const QStringList& arguments, std::FILE* out, std::FILE* err) {
     return 2;
   }
   TerminalHost prompts(out, err, password);
-  Engines engines;
-  std::unique_ptr<SqlServerConnection> sqlServer;
-  if (settings.SourceType == SourceCode::Recorder6) {
-    sqlServer = ConnectRecorder6(settings.DataPath, settings.NoTimeout, password, ProgramFolderOption(parser, source), prompts);
-    if (!sqlServer) return 1;
-  }
-  Database* recorder6 = sqlServer ? sqlServer->database() : nullptr;
+  ProgramEngines engines(ProgramFolderOption(parser, source), WinePrefix());
+  if (settings.SourceType == SourceCode::Recorder6 &&
+      !ConnectRecorder6(engines.sqlServer(), settings.DataPath, settings.NoTimeout, password, prompts))
+    return 1;
   QStringList values;
   if (kFilters.contains(list)) {
-    values = ReadFilterList(*recorder6, FilterList(kFilters.indexOf(list)), prompts, SystemClock());
+    values = ReadFilterList(engines.set(), FilterList(kFilters.indexOf(list)), prompts, SystemClock());
   } else {
     QString accessPassword = password.value_or(settings.DefaultAccessPassword);
-    const ListSource from{engines.set(), recorder6, &accessPassword};
+    const ListSource from{engines.set(), &accessPassword};
     const auto read = ReadExamples(settings, ValueGroup(6 + kGroups.indexOf(list)), from, prompts, SystemClock());
     if (read) values = *read;
   }

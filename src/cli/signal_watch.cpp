@@ -1,5 +1,6 @@
 #include "signal_watch.h"
 
+#include "base/feedback.h"
 #include "base/temporary_files.h"
 
 #include <thread>
@@ -55,7 +56,10 @@ SignalWatch::~SignalWatch() {
 void SignalWatch::Watch() {
   unsigned char signal = 0;
   while (::read(pipe_[0], &signal, 1) == 1) {
-    if (signal == SIGINT && cancellable_ && keepRunning_.exchange(false)) {
+    Feedback* run = run_.load();
+    if (signal == SIGINT && run && !stopAsked_) {
+      stopAsked_ = true;
+      run->RequestStop();
       std::fputs("Stopping after the current sample (Ctrl-C again ends the program at once)\n", err_);
       std::fflush(err_);
       continue;

@@ -4,6 +4,8 @@
 #include "terminal_host.h"
 
 #include "base/clock.h"
+#include "base/paths.h"
+#include "sources/program_engines.h"
 #include "sources/recorder/survey_names.h"
 #include "sources/source_kinds.h"
 
@@ -34,15 +36,12 @@ int RunSurveys(const QStringList& arguments, std::FILE* out, std::FILE* err) {
     return 2;
   }
   TerminalHost prompts(out, err, password);
-  Engines engines;
-  std::unique_ptr<SqlServerConnection> sqlServer;
-  if (settings.SourceType == SourceCode::Recorder6) {
-    sqlServer = ConnectRecorder6(settings.DataPath, settings.NoTimeout, password, ProgramFolderOption(parser, source), prompts);
-    if (!sqlServer) return 1;
-  }
+  ProgramEngines engines(ProgramFolderOption(parser, source), WinePrefix());
+  if (settings.SourceType == SourceCode::Recorder6 &&
+      !ConnectRecorder6(engines.sqlServer(), settings.DataPath, settings.NoTimeout, password, prompts))
+    return 1;
   QString accessPassword = password.value_or(settings.DefaultAccessPassword);
-  const auto names = ReadSurveyNames(settings, engines.set(), prompts, SystemClock(), accessPassword,
-                                     sqlServer ? sqlServer->database() : nullptr);
+  const auto names = ReadSurveyNames(settings, engines.set(), prompts, SystemClock(), accessPassword);
   if (!names) return 1;
   for (const QString& name : *names) Print(out, name);
   return 0;

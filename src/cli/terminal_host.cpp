@@ -11,8 +11,8 @@
 
 namespace fenwright::cli {
 
-TerminalHost::TerminalHost(std::FILE* out, std::FILE* err, std::optional<QString> password, const SignalWatch* interrupts)
-    : out_(out), err_(err), password_(std::move(password)), interrupts_(interrupts) {}
+TerminalHost::TerminalHost(std::FILE* out, std::FILE* err, std::optional<QString> password)
+    : out_(out), err_(err), password_(std::move(password)) {}
 
 QString PrintableOnTerminal(const QString& text) {
   QString out;

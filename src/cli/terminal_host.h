@@ -3,7 +3,6 @@
 // a second besides the phases),
 // messages and questions to standard error, questions answered without a person.
 #include "export/run_host.h"
-#include "signal_watch.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,7 +15,7 @@ class TerminalHost : public RunHost {
  public:
   // password: the answer to the password prompt (from --password-file); without one an
   // interactive terminal is asked at a hidden prompt, and otherwise the answer is empty.
-  TerminalHost(std::FILE* out, std::FILE* err, std::optional<QString> password, const SignalWatch* interrupts = nullptr);
+  TerminalHost(std::FILE* out, std::FILE* err, std::optional<QString> password);
 
   void PhaseStarted(RunPhase phase) override;
   void Status(const QString& text) override;
@@ -25,7 +24,6 @@ class TerminalHost : public RunHost {
   void RecordWritten(qint64 recordCount, bool cancellable) override;
   void Progress(qint64, qint64) override {}
   void Finished(const QString& message) override;
-  bool KeepRunning() override { return !interrupts_ || interrupts_->KeepRunning(); }
   // The species picker's answer: the species named on the command line.
   void SetSpeciesChoice(const QStringList& names) { speciesChoice_ = names; }
   QString SelectSpecies(const QString& workFilePath, bool stripPrefix) override;
@@ -39,7 +37,6 @@ class TerminalHost : public RunHost {
 
  private:
   void PrintLine(std::FILE* stream, const QString& text);
-  const SignalWatch* interrupts_;
   QStringList speciesChoice_;
 
   std::FILE* out_;

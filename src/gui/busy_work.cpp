@@ -128,9 +128,7 @@ void BusyWork::RunOnThread(Prompts& prompts, const QString& label, const std::fu
     try {
       work(threadPrompts);
     } catch (const RunError& e) {
-      failure = UnexpectedErrorText(label, e.number(), e.description());
-    } catch (const DatabaseError& e) {
-      failure = UnexpectedErrorText(label, e.number(), e.description());
+      failure = UnexpectedErrorText(label, e.number(), e.message());
     } catch (const std::exception& e) {
       failure = UnexpectedErrorText(label, 0, QString::fromLocal8Bit(e.what()));
     }

@@ -24,19 +24,6 @@
 namespace fenwright::gui {
 namespace {
 
-// What a fetch meets when no Recorder 6 connection is open: the closed connection's
-// error, which the list's error report shows.
-class ClosedConnection : public Database {
- public:
-  std::unique_ptr<Recordset> Query(const QString&, const QVariantList&) override {
-    throw DatabaseError(DbErrorKind::ConnectionClosed,
-                        QStringLiteral("The connection cannot be used to perform this operation. It is either "
-                                       "closed or invalid in this context."),
-                        3709);
-  }
-  void Close() override {}
-};
-
 QString FetchLabel(FilterList list) {
   switch (list) {
     case FilterList::Sites: return QStringLiteral("SiteForm:FetchData");
@@ -54,17 +41,17 @@ constexpr StatusEntry kStatuses[] = {{"All", -2}, {"Unverified", 0}, {"Failed/Pe
 
 }  // namespace
 
-FilterWindow::FilterWindow(FilterWindowHost& host, SiteLogin& login, const Clock& clock, QWidget* parent)
-    : QDialog(parent), host_(host), login_(login), clock_(clock), dates_(&clock), prompts_(this) {
+FilterWindow::FilterWindow(const EngineSet& engines, SiteLogin& login, const Clock& clock, QWidget* parent)
+    : QDialog(parent), engines_(engines), login_(login), clock_(clock), dates_(&clock), prompts_(this) {
   setObjectName(QStringLiteral("SiteForm"));
   setWindowTitle(QStringLiteral("Fenwright - Data Filters"));
   setWindowFlag(Qt::WindowContextHelpButtonHint, false);
   Build();
   Connect();
   // Opening: the date range from 01/01/1850 to today, every status; nothing fetched.
-  c_.text[0]->setText(FirstDate());
-  c_.text[1]->setText(Today());
-  c_.text[2]->setText(QStringLiteral("YH"));
+  c_.text[stext::kFromDate]->setText(FirstDate());
+  c_.text[stext::kToDate]->setText(Today());
+  c_.text[stext::kFileCode]->setText(QStringLiteral("YH"));
   for (const StatusEntry& status : kStatuses) {
     auto* item = new QListWidgetItem(QString::fromLatin1(status.text), c_.statusList);
     item->setData(Qt::UserRole, status.code);
@@ -74,137 +61,170 @@ FilterWindow::FilterWindow(FilterWindowHost& host, SiteLogin& login, const Clock
 
 QString FilterWindow::Today() { return dates_.ReadDate(QStringLiteral("T"), DateMode::Display); }
 
-void FilterWindow::Build() {
-  auto named = [](QWidget* widget, const QString& name) {
+// Makes the controls, each under its control name, and lays them out: the three key
+// lists above, the surveys, the date range and the status column below.
+class FilterWindow::Builder {
+ public:
+  Builder(FilterWindow& window, FilterWindowControls& c) : window_(window), c_(c) {}
+
+  QGroupBox* Sites();
+  // The individuals' or the vice counties' frame: a key list, its Fetch and Toggle.
+  QGroupBox* KeyListFrame(int frameIndex, const QString& caption, int list, int fetch, const QString& fetchCaption,
+                          int toggle);
+  QGroupBox* Surveys();
+  QGroupBox* Dates();
+  QVBoxLayout* StatusColumn();
+
+ private:
+  template <typename W>
+  W* Named(W* widget, const QString& name) {
     widget->setObjectName(name);
     return widget;
-  };
-  auto action = [&](int index, const QString& caption, QWidget* parent, const QString& tip = {}) {
-    auto* button = new QPushButton(caption, parent);
-    named(button, QStringLiteral("Action%1").arg(index));
-    button->setAutoDefault(false);
-    if (!tip.isEmpty()) button->setToolTip(tip);
-    c_.action[index] = button;
-    return button;
-  };
-  auto frame = [&](int index, const QString& caption) {
-    auto* box = new QGroupBox(caption, this);
-    named(box, QStringLiteral("Sframe%1").arg(index));
-    c_.frame[index] = box;
-    return box;
-  };
-  auto keyList = [&](int index, QWidget* parent) {
-    auto* view = new QListView(parent);
-    named(view, QStringLiteral("Slist%1").arg(index));
-    view->setSelectionMode(QAbstractItemView::MultiSelection);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setUniformItemSizes(true);  // a hundred thousand rows lay out at once
-    auto* model = new QStringListModel(view);
-    view->setModel(model);
-    c_.keyList[index] = view;
-    c_.keyModel[index] = model;
-    return view;
-  };
-  auto check = [&](int index, const QString& caption, const QString& tip) {
-    auto* box = new QCheckBox(caption, this);
-    named(box, QStringLiteral("Scheck%1").arg(index));
-    box->setToolTip(tip);
-    c_.check[index] = box;
-    return box;
-  };
+  }
+  QPushButton* Action(int index, const QString& caption, QWidget* parent, const QString& tip = {});
+  QGroupBox* Frame(int index, const QString& caption);
+  QListView* KeyList(int index, QWidget* parent);
+  QCheckBox* Check(int index, const QString& caption, const QString& tip);
 
+  FilterWindow& window_;
+  FilterWindowControls& c_;
+};
+
+QPushButton* FilterWindow::Builder::Action(int index, const QString& caption, QWidget* parent, const QString& tip) {
+  auto* button = Named(new QPushButton(caption, parent), QStringLiteral("Action%1").arg(index));
+  button->setAutoDefault(false);
+  if (!tip.isEmpty()) button->setToolTip(tip);
+  c_.action[index] = button;
+  return button;
+}
+
+QGroupBox* FilterWindow::Builder::Frame(int index, const QString& caption) {
+  auto* box = Named(new QGroupBox(caption, &window_), QStringLiteral("Sframe%1").arg(index));
+  c_.frame[index] = box;
+  return box;
+}
+
+QListView* FilterWindow::Builder::KeyList(int index, QWidget* parent) {
+  auto* view = Named(new QListView(parent), QStringLiteral("Slist%1").arg(index));
+  view->setSelectionMode(QAbstractItemView::MultiSelection);
+  view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+  view->setUniformItemSizes(true);  // a hundred thousand rows lay out at once
+  auto* model = new QStringListModel(view);
+  view->setModel(model);
+  c_.keyList[index] = view;
+  c_.keyModel[index] = model;
+  return view;
+}
+
+QCheckBox* FilterWindow::Builder::Check(int index, const QString& caption, const QString& tip) {
+  auto* box = Named(new QCheckBox(caption, &window_), QStringLiteral("Scheck%1").arg(index));
+  box->setToolTip(tip);
+  c_.check[index] = box;
+  return box;
+}
+
+QGroupBox* FilterWindow::Builder::Sites() {
+  QGroupBox* sites = Frame(sframe::kSites, QStringLiteral("Sites"));
+  auto* grid = new QGridLayout(sites);
+  grid->addWidget(KeyList(slist::kSites, sites), 0, 0, 1, 2);
+  c_.text[stext::kFileCode] = Named(new QLineEdit(sites), QStringLiteral("Stext%1").arg(stext::kFileCode));
+  c_.text[stext::kFileCode]->setFixedWidth(60);
+  grid->addWidget(c_.text[stext::kFileCode], 1, 0);
+  grid->addWidget(Action(saction::kSelectVia, QStringLiteral("Select Sites &Via 'File Code'"), sites,
+                         QStringLiteral("File Code will display between {} in the sites list")),
+                  1, 1);
+  grid->addWidget(Action(saction::kFetchSites, QStringLiteral("&Fetch Sites"), sites), 2, 0);
+  grid->addWidget(Action(saction::kToggleSites, QStringLiteral("&Toggle Selection"), sites), 2, 1);
+  grid->setRowStretch(0, 1);
+  grid->setColumnStretch(1, 1);
+  return sites;
+}
+
+QGroupBox* FilterWindow::Builder::KeyListFrame(int frameIndex, const QString& caption, int list, int fetch,
+                                               const QString& fetchCaption, int toggle) {
+  QGroupBox* box = Frame(frameIndex, caption);
+  auto* grid = new QGridLayout(box);
+  grid->addWidget(KeyList(list, box), 0, 0, 1, 2);
+  grid->addWidget(Action(fetch, fetchCaption, box), 1, 0);
+  grid->addWidget(Action(toggle, QStringLiteral("Toggle &Selection"), box), 1, 1);
+  grid->setRowStretch(0, 1);
+  return box;
+}
+
+QGroupBox* FilterWindow::Builder::Surveys() {
+  QGroupBox* surveys = Frame(sframe::kSurvey, QStringLiteral("Survey"));
+  auto* layout = new QVBoxLayout(surveys);
+  c_.surveyList = Named(new QListWidget(surveys), QStringLiteral("Slist3"));
+  c_.surveyList->setSelectionMode(QAbstractItemView::MultiSelection);
+  layout->addWidget(c_.surveyList, 1);
+  layout->addWidget(Action(saction::kRefreshSurveys, QStringLiteral("Refresh Survey List"), surveys), 0, Qt::AlignLeft);
+  return surveys;
+}
+
+QGroupBox* FilterWindow::Builder::Dates() {
+  QGroupBox* dates = Frame(sframe::kDateRange, QStringLiteral("Date Range"));
+  auto* grid = new QGridLayout(dates);
+  grid->addWidget(new QLabel(QStringLiteral("From Date"), dates), 0, 0);
+  grid->addWidget(new QLabel(QStringLiteral("To Date"), dates), 0, 1);
+  for (int box : {stext::kFromDate, stext::kToDate}) {
+    QLineEdit* field = Named(new QLineEdit(dates), QStringLiteral("Stext%1").arg(box));
+    field->setMinimumWidth(field->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
+    c_.text[box] = field;
+    grid->addWidget(field, 1, box);
+  }
+  // It has never had an action: it stays in its place, withdrawn.
+  QPushButton* fetchFromRecorder = Action(saction::kFetchFromRecorder, QStringLiteral("&Fetch Sites From Recorder"), dates);
+  fetchFromRecorder->setEnabled(false);
+  grid->addWidget(fetchFromRecorder, 2, 0, 1, 2);
+  grid->setRowStretch(3, 1);
+  return dates;
+}
+
+QVBoxLayout* FilterWindow::Builder::StatusColumn() {
+  auto* column = new QVBoxLayout;
+  column->addWidget(new QLabel(QStringLiteral("Record Status"), &window_));
+  c_.statusList = Named(new QListWidget(&window_), QStringLiteral("Slist4"));
+  c_.statusList->setSelectionMode(QAbstractItemView::SingleSelection);
+  c_.statusList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  c_.statusList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  c_.statusList->setFixedHeight(c_.statusList->fontMetrics().height() * 4 + 14);
+  column->addWidget(c_.statusList);
+  column->addWidget(Check(scheck::kSelectSpecies, QStringLiteral("Select Species"),
+                          QStringLiteral("Select species after extract from R6")));
+  column->addWidget(Check(scheck::kTidyNames, QStringLiteral("Tidy &Names for DMAP"),
+                          QStringLiteral("Remove subgeneric names on export to DMAP")));
+  column->addWidget(Check(scheck::kPreferredOrder, QStringLiteral("Names In 'Preferred' &Order"),
+                          QStringLiteral("Use preferred taxon sort order")));
+  column->addStretch(1);
+  auto* applyRow = new QHBoxLayout;
+  applyRow->addWidget(Action(saction::kApply, QStringLiteral("&Apply Filters"), &window_));
+  applyRow->addWidget(Action(saction::kCancel, QStringLiteral("&Cancel Filters"), &window_));
+  column->addLayout(applyRow);
+  return column;
+}
+
+void FilterWindow::Build() {
   auto* menuBar = new QMenuBar(this);
   QMenu* file = menuBar->addMenu(QStringLiteral("&File"));
   file->setObjectName(QStringLiteral("FileMenu"));
   c_.quit = file->addAction(QStringLiteral("&Quit"));
   c_.quit->setObjectName(QStringLiteral("Quit"));
 
-  // Sites
-  QGroupBox* sites = frame(0, QStringLiteral("Sites"));
-  auto* sitesGrid = new QGridLayout(sites);
-  sitesGrid->addWidget(keyList(0, sites), 0, 0, 1, 2);
-  c_.text[2] = new QLineEdit(sites);
-  named(c_.text[2], QStringLiteral("Stext2"));
-  c_.text[2]->setFixedWidth(60);
-  sitesGrid->addWidget(c_.text[2], 1, 0);
-  sitesGrid->addWidget(action(7, QStringLiteral("Select Sites &Via 'File Code'"), sites,
-                              QStringLiteral("File Code will display between {} in the sites list")),
-                       1, 1);
-  sitesGrid->addWidget(action(4, QStringLiteral("&Fetch Sites"), sites), 2, 0);
-  sitesGrid->addWidget(action(5, QStringLiteral("&Toggle Selection"), sites), 2, 1);
-  sitesGrid->setRowStretch(0, 1);
-  sitesGrid->setColumnStretch(1, 1);
-
-  // Individuals and vice counties
-  auto listFrame = [&](int frameIndex, const QString& caption, int list, int fetch, const QString& fetchCaption,
-                       int toggle) {
-    QGroupBox* box = frame(frameIndex, caption);
-    auto* grid = new QGridLayout(box);
-    grid->addWidget(keyList(list, box), 0, 0, 1, 2);
-    grid->addWidget(action(fetch, fetchCaption, box), 1, 0);
-    grid->addWidget(action(toggle, QStringLiteral("Toggle &Selection"), box), 1, 1);
-    grid->setRowStretch(0, 1);
-    return box;
-  };
-  QGroupBox* individuals = listFrame(1, QStringLiteral("Individuals"), 1, 0, QStringLiteral("Fetch &Individuals"), 6);
-  QGroupBox* viceCounties = listFrame(2, QStringLiteral("Vice Counties"), 2, 9, QStringLiteral("Fetch Vice Counties"), 8);
-
-  // Surveys
-  QGroupBox* surveys = frame(3, QStringLiteral("Survey"));
-  auto* surveyLayout = new QVBoxLayout(surveys);
-  c_.surveyList = new QListWidget(surveys);
-  named(c_.surveyList, QStringLiteral("Slist3"));
-  c_.surveyList->setSelectionMode(QAbstractItemView::MultiSelection);
-  surveyLayout->addWidget(c_.surveyList, 1);
-  surveyLayout->addWidget(action(10, QStringLiteral("Refresh Survey List"), surveys), 0, Qt::AlignLeft);
-
-  // Date range
-  QGroupBox* dates = frame(4, QStringLiteral("Date Range"));
-  auto* dateGrid = new QGridLayout(dates);
-  dateGrid->addWidget(new QLabel(QStringLiteral("From Date"), dates), 0, 0);
-  dateGrid->addWidget(new QLabel(QStringLiteral("To Date"), dates), 0, 1);
-  for (int box : {0, 1}) {
-    c_.text[box] = new QLineEdit(dates);
-    named(c_.text[box], QStringLiteral("Stext%1").arg(box));
-    c_.text[box]->setMinimumWidth(c_.text[box]->fontMetrics().horizontalAdvance(QStringLiteral("00/00/00000")) + 12);
-    dateGrid->addWidget(c_.text[box], 1, box);
-  }
-  // It has never had an action: it stays in its place, withdrawn.
-  QPushButton* fetchFromRecorder = action(2, QStringLiteral("&Fetch Sites From Recorder"), dates);
-  fetchFromRecorder->setEnabled(false);
-  dateGrid->addWidget(fetchFromRecorder, 2, 0, 1, 2);
-  dateGrid->setRowStretch(3, 1);
-
-  // Status, options, Apply and Cancel
-  auto* statusColumn = new QVBoxLayout;
-  auto* statusLabel = new QLabel(QStringLiteral("Record Status"), this);
-  statusColumn->addWidget(statusLabel);
-  c_.statusList = new QListWidget(this);
-  named(c_.statusList, QStringLiteral("Slist4"));
-  c_.statusList->setSelectionMode(QAbstractItemView::SingleSelection);
-  c_.statusList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  c_.statusList->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-  c_.statusList->setFixedHeight(c_.statusList->fontMetrics().height() * 4 + 14);
-  statusColumn->addWidget(c_.statusList);
-  statusColumn->addWidget(check(0, QStringLiteral("Select Species"), QStringLiteral("Select species after extract from R6")));
-  statusColumn->addWidget(
-      check(1, QStringLiteral("Tidy &Names for DMAP"), QStringLiteral("Remove subgeneric names on export to DMAP")));
-  statusColumn->addWidget(
-      check(2, QStringLiteral("Names In 'Preferred' &Order"), QStringLiteral("Use preferred taxon sort order")));
-  statusColumn->addStretch(1);
-  auto* applyRow = new QHBoxLayout;
-  applyRow->addWidget(action(1, QStringLiteral("&Apply Filters"), this));
-  applyRow->addWidget(action(3, QStringLiteral("&Cancel Filters"), this));
-  statusColumn->addLayout(applyRow);
-
+  Builder build(*this, c_);
   auto* top = new QHBoxLayout;
-  top->addWidget(sites, 3);
-  top->addWidget(individuals, 2);
-  top->addWidget(viceCounties, 2);
+  top->addWidget(build.Sites(), 3);
+  top->addWidget(build.KeyListFrame(sframe::kIndividuals, QStringLiteral("Individuals"), slist::kIndividuals,
+                                    saction::kFetchIndividuals, QStringLiteral("Fetch &Individuals"),
+                                    saction::kToggleIndividuals),
+                 2);
+  top->addWidget(build.KeyListFrame(sframe::kViceCounties, QStringLiteral("Vice Counties"), slist::kViceCounties,
+                                    saction::kFetchViceCounties, QStringLiteral("Fetch Vice Counties"),
+                                    saction::kToggleViceCounties),
+                 2);
   auto* bottom = new QHBoxLayout;
-  bottom->addWidget(surveys, 3);
-  bottom->addWidget(dates, 0);
-  bottom->addLayout(statusColumn, 0);
+  bottom->addWidget(build.Surveys(), 3);
+  bottom->addWidget(build.Dates(), 0);
+  bottom->addLayout(build.StatusColumn(), 0);
   auto* layout = new QVBoxLayout(this);
   layout->setMenuBar(menuBar);
   layout->addLayout(top, 3);
@@ -214,16 +234,16 @@ void FilterWindow::Build() {
 }
 
 void FilterWindow::Connect() {
-  connect(c_.action[4], &QPushButton::clicked, this, [this] { FetchList(FilterList::Sites); });
-  connect(c_.action[0], &QPushButton::clicked, this, [this] { FetchList(FilterList::Individuals); });
-  connect(c_.action[9], &QPushButton::clicked, this, [this] { FetchList(FilterList::ViceCounties); });
-  connect(c_.action[5], &QPushButton::clicked, this, [this] { Toggle(0); });
-  connect(c_.action[6], &QPushButton::clicked, this, [this] { Toggle(1); });
-  connect(c_.action[8], &QPushButton::clicked, this, [this] { Toggle(2); });
-  connect(c_.action[7], &QPushButton::clicked, this, &FilterWindow::SelectVia);
-  connect(c_.action[10], &QPushButton::clicked, this, [this] { FetchSurveys(true); });
-  connect(c_.action[1], &QPushButton::clicked, this, &FilterWindow::SaveFilters);
-  connect(c_.action[3], &QPushButton::clicked, this, &FilterWindow::CancelFilters);
+  connect(c_.action[saction::kFetchSites], &QPushButton::clicked, this, [this] { FetchList(FilterList::Sites); });
+  connect(c_.action[saction::kFetchIndividuals], &QPushButton::clicked, this, [this] { FetchList(FilterList::Individuals); });
+  connect(c_.action[saction::kFetchViceCounties], &QPushButton::clicked, this, [this] { FetchList(FilterList::ViceCounties); });
+  connect(c_.action[saction::kToggleSites], &QPushButton::clicked, this, [this] { Toggle(slist::kSites); });
+  connect(c_.action[saction::kToggleIndividuals], &QPushButton::clicked, this, [this] { Toggle(slist::kIndividuals); });
+  connect(c_.action[saction::kToggleViceCounties], &QPushButton::clicked, this, [this] { Toggle(slist::kViceCounties); });
+  connect(c_.action[saction::kSelectVia], &QPushButton::clicked, this, &FilterWindow::SelectVia);
+  connect(c_.action[saction::kRefreshSurveys], &QPushButton::clicked, this, &FilterWindow::surveyNamesWanted);
+  connect(c_.action[saction::kApply], &QPushButton::clicked, this, &FilterWindow::SaveFilters);
+  connect(c_.action[saction::kCancel], &QPushButton::clicked, this, &FilterWindow::CancelFilters);
   connect(c_.quit, &QAction::triggered, this, &QWidget::close);
   connect(c_.surveyList, &QListWidget::itemSelectionChanged, this, [this] {
     // "All Surveys" chosen: no other survey with it.
@@ -232,7 +252,7 @@ void FilterWindow::Connect() {
     for (int i = 1; i < c_.surveyList->count(); ++i) c_.surveyList->item(i)->setSelected(false);
     fillingSurveys_ = false;
   });
-  for (int box : {0, 1}) c_.text[box]->installEventFilter(this);
+  for (int box : {stext::kFromDate, stext::kToDate}) c_.text[box]->installEventFilter(this);
 }
 
 void FilterWindow::showEvent(QShowEvent* event) {
@@ -241,8 +261,6 @@ void FilterWindow::showEvent(QShowEvent* event) {
     centred_ = true;
     CentreOnScreen(this);
   }
-  // Each opening shows the main window's surveys as they are now.
-  FetchSurveys(false);
 }
 
 void FilterWindow::closeEvent(QCloseEvent* event) {
@@ -254,7 +272,7 @@ void FilterWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool FilterWindow::eventFilter(QObject* watched, QEvent* event) {
-  for (int box : {0, 1}) {
+  for (int box : {stext::kFromDate, stext::kToDate}) {
     if (watched != c_.text[box]) continue;
     if (event->type() == QEvent::FocusIn) {
       QTimer::singleShot(0, c_.text[box], &QLineEdit::selectAll);
@@ -273,14 +291,12 @@ void FilterWindow::CheckDate(int box) {
   if (shown.isEmpty()) {
     Dialogs::Message(this, QMessageBox::Information, QStringLiteral("Help"),
                      QStringLiteral("Program Too Stupid To Understand Your Date"));
-    shown = box == 0 ? FirstDate() : Today();
+    shown = box == stext::kFromDate ? FirstDate() : Today();
   }
   field->setText(shown);
 }
 
-void FilterWindow::FetchSurveys(bool refresh) {
-  if (refresh) host_.RefreshSurveyNames();
-  const SurveyList surveys = host_.SurveySelection();
+void FilterWindow::ShowSurveys(const SurveyList& surveys) {
   fillingSurveys_ = true;
   c_.surveyList->clear();
   c_.surveyList->addItems(surveys.entries);
@@ -291,14 +307,10 @@ void FilterWindow::FetchSurveys(bool refresh) {
 void FilterWindow::FetchList(FilterList list) {
   const int index = int(list);
   c_.keyModel[index]->setStringList({});
-  Database* database = host_.Recorder6();
+  const EngineSet& engines = engines_;
   const Clock& clock = clock_;
-  const QStringList items = BusyWork::Run(prompts_, FetchLabel(list), [database, list, &clock](Prompts& prompts) {
-    if (!database) {
-      ClosedConnection closed;
-      return ReadFilterList(closed, list, prompts, clock);
-    }
-    return ReadFilterList(*database, list, prompts, clock);
+  const QStringList items = BusyWork::Run(prompts_, FetchLabel(list), [&engines, list, &clock](Prompts& prompts) {
+    return ReadFilterList(engines, list, prompts, clock);
   });
   c_.keyModel[index]->setStringList(items);
   SelectAllRows(c_.keyList[index]);  // every fetched item selected, the list at its top
@@ -307,7 +319,7 @@ void FilterWindow::FetchList(FilterList list) {
 void FilterWindow::Toggle(int list) { ToggleAllRows(c_.keyList[list]); }
 
 void FilterWindow::SelectVia() {
-  SelectRows(c_.keyList[0], fenwright::SelectVia(c_.keyModel[0]->stringList(), c_.text[2]->text()));
+  SelectRows(c_.keyList[slist::kSites], fenwright::SelectVia(c_.keyModel[slist::kSites]->stringList(), c_.text[stext::kFileCode]->text()));
 }
 
 QString FilterWindow::KeysOf(int list) const {
@@ -317,27 +329,26 @@ QString FilterWindow::KeysOf(int list) const {
 void FilterWindow::SaveFilters() {
   QList<bool> surveys;
   for (int i = 0; i < c_.surveyList->count(); ++i) surveys << c_.surveyList->item(i)->isSelected();
-  host_.SetSurveySelection(surveys);
-  filters_.SelectSpecies = c_.check[0]->isChecked();
-  filters_.TidyNames = c_.check[1]->isChecked();
-  filters_.PreferredOrder = c_.check[2]->isChecked();
+  emit surveysChosen(surveys);
+  filters_.SelectSpecies = c_.check[scheck::kSelectSpecies]->isChecked();
+  filters_.TidyNames = c_.check[scheck::kTidyNames]->isChecked();
+  filters_.PreferredOrder = c_.check[scheck::kPreferredOrder]->isChecked();
   const QListWidgetItem* status = c_.statusList->currentItem();
   filters_.RecordStatus = status ? status->data(Qt::UserRole).toInt() : -2;
-  filters_.FromDate = dates_.ReadDate(c_.text[0]->text(), DateMode::Comparison);
-  filters_.ToDate = dates_.ReadDate(c_.text[1]->text(), DateMode::Comparison);
-  filters_.SiteKeys = KeysOf(0);
-  filters_.IndividualKeys = KeysOf(1);
-  filters_.ViceCountyKeys = KeysOf(2);
+  filters_.FromDate = dates_.ReadDate(c_.text[stext::kFromDate]->text(), DateMode::Comparison);
+  filters_.ToDate = dates_.ReadDate(c_.text[stext::kToDate]->text(), DateMode::Comparison);
+  filters_.SiteKeys = KeysOf(slist::kSites);
+  filters_.IndividualKeys = KeysOf(slist::kIndividuals);
+  filters_.ViceCountyKeys = KeysOf(slist::kViceCounties);
   login_.FiltersApplied = true;
   filters_.FiltersApplied = true;
   accept();
 }
 
 void FilterWindow::CancelFilters() {
-  const SurveyList surveys = host_.SurveySelection();
-  QList<bool> onlyAll(surveys.entries.size(), false);
-  if (!onlyAll.isEmpty()) onlyAll[0] = true;
-  host_.SetSurveySelection(onlyAll);
+  QList<bool> onlyAll(c_.surveyList->count(), false);
+  if (!onlyAll.isEmpty()) onlyAll[0] = true;  // "All Surveys" alone
+  emit surveysChosen(onlyAll);
   filters_.TidyNames = false;
   filters_.PreferredOrder = false;
   filters_.RecordStatus = -2;

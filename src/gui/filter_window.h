@@ -4,7 +4,9 @@
 // window, a date range, the verification status and three naming options. "&Apply
 // Filters" leaves its values as the record filter set the run reads and puts the filters
 // in force (SiteLogin::FiltersApplied); "&Cancel Filters" takes them out of force. The
-// window is made once and hidden between openings, keeping what it shows.
+// window is made once and hidden between openings, keeping what it shows. It knows
+// nothing of its owner: the owner shows it the survey list, and hears through signals
+// when the list is to be read again or a selection was chosen.
 //
 // The site, individual and vice-county lists are list views over string models, filled
 // in one step, so that a database of a hundred thousand sites fills the list without
@@ -30,27 +32,50 @@ class QStringListModel;
 
 namespace fenwright {
 class Clock;
-class Database;
+class EngineSet;
 }  // namespace fenwright
 
 namespace fenwright::gui {
 
-// What the filter window needs of the main window.
-class FilterWindowHost {
- public:
-  virtual ~FilterWindowHost() = default;
-  // The main window's survey list, with each entry's selection.
-  virtual SurveyList SurveySelection() const = 0;
-  // Selects exactly the entries of the main window's survey list that are true.
-  virtual void SetSurveySelection(const QList<bool>& selected) = 0;
-  // The main window reads its survey names from the source again.
-  virtual void RefreshSurveyNames() = 0;
-  // The program's SQL Server connection; null when none is open.
-  virtual Database* Recorder6() = 0;
-};
-
 // The controls, by the names the window's code gives them: Slist(0..4), Stext(0..2),
-// Scheck(0..2), Action(0..10). Each widget's object name is its control name.
+// Scheck(0..2), Action(0..10), reached by the names below. Each widget's object name is
+// its control name.
+namespace slist {
+constexpr int kSites = 0;           // the key lists, in FilterList order
+constexpr int kIndividuals = 1;
+constexpr int kViceCounties = 2;
+}  // namespace slist
+namespace stext {
+constexpr int kFromDate = 0;
+constexpr int kToDate = 1;
+constexpr int kFileCode = 2;        // beside "Select Sites &Via 'File Code'"
+}  // namespace stext
+namespace scheck {
+constexpr int kSelectSpecies = 0;   // "Select Species"
+constexpr int kTidyNames = 1;       // "Tidy &Names for DMAP"
+constexpr int kPreferredOrder = 2;  // "Names In 'Preferred' &Order"
+}  // namespace scheck
+namespace sframe {
+constexpr int kSites = 0;
+constexpr int kIndividuals = 1;
+constexpr int kViceCounties = 2;
+constexpr int kSurvey = 3;
+constexpr int kDateRange = 4;
+}  // namespace sframe
+namespace saction {
+constexpr int kFetchIndividuals = 0;    // "Fetch &Individuals"
+constexpr int kApply = 1;               // "&Apply Filters"
+constexpr int kFetchFromRecorder = 2;   // "&Fetch Sites From Recorder", withdrawn
+constexpr int kCancel = 3;              // "&Cancel Filters"
+constexpr int kFetchSites = 4;          // "&Fetch Sites"
+constexpr int kToggleSites = 5;         // "&Toggle Selection" of each key list
+constexpr int kToggleIndividuals = 6;
+constexpr int kSelectVia = 7;           // "Select Sites &Via 'File Code'"
+constexpr int kToggleViceCounties = 8;
+constexpr int kFetchViceCounties = 9;   // "Fetch Vice Counties"
+constexpr int kRefreshSurveys = 10;     // "Refresh Survey List"
+}  // namespace saction
+
 struct FilterWindowControls {
   std::array<QGroupBox*, 5> frame{};          // Sites, Individuals, Vice Counties, Survey, Date Range
   std::array<QListView*, 3> keyList{};        // Slist(0..2): sites, individuals, vice counties
@@ -66,14 +91,17 @@ struct FilterWindowControls {
 class FilterWindow : public QDialog {
   Q_OBJECT
  public:
-  FilterWindow(FilterWindowHost& host, SiteLogin& login, const Clock& clock, QWidget* parent = nullptr);
+  // engines: the program's, whose SQL Server engine is Recorder 6's connection.
+  FilterWindow(const EngineSet& engines, SiteLogin& login, const Clock& clock, QWidget* parent = nullptr);
 
   // The values of the last "&Apply Filters" (FiltersApplied is the SiteLogin's).
   const RecordFilterSet& filters() const { return filters_; }
   const FilterWindowControls& controls() const { return c_; }
 
+  // The owner's survey list, each entry selected as it is there.
+  void ShowSurveys(const SurveyList& surveys);
+
   // The window's operations.
-  void FetchSurveys(bool refresh);
   void FetchList(FilterList list);
   void Toggle(int list);
   void SelectVia();
@@ -82,19 +110,28 @@ class FilterWindow : public QDialog {
 
   static QString FirstDate() { return QStringLiteral("01/01/1850"); }
 
+ signals:
+  // "Refresh Survey List": the owner reads the survey names from the source again and
+  // shows them here (ShowSurveys).
+  void surveyNamesWanted();
+  // "&Apply Filters" or "&Cancel Filters": the owner's survey list takes this selection
+  // (an entry each, true where selected).
+  void surveysChosen(const QList<bool>& selected);
+
  protected:
   void showEvent(QShowEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  class Builder;
   void Build();
   void Connect();
   void CheckDate(int box);
   QString Today();
   QString KeysOf(int list) const;
 
-  FilterWindowHost& host_;
+  const EngineSet& engines_;
   SiteLogin& login_;
   const Clock& clock_;
   DateReader dates_;

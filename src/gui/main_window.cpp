@@ -91,9 +91,9 @@ struct TableControls {
   int firstSymbol;
 };
 const TableControls kTables[] = {
-    {&ExportSettings::AbundanceRanges, 0, mtext::kAbundanceSymbols},
-    {&ExportSettings::SampleMethods, 6, mtext::kSampleSymbols},
-    {&ExportSettings::Stages, 12, mtext::kStageSymbols},
+    {&ExportSettings::AbundanceRanges, mcombo::kAbundanceValues, mtext::kAbundanceSymbols},
+    {&ExportSettings::SampleMethods, mcombo::kSampleMethodValues, mtext::kSampleSymbols},
+    {&ExportSettings::Stages, mcombo::kStageValues, mtext::kStageSymbols},
 };
 // The table of a value group (its "?" button's index: 6, 7, 8).
 const TableControls& TableOf(ValueGroup group) { return kTables[int(group) - int(ValueGroup::Abundance)]; }
@@ -106,9 +106,9 @@ struct MapOutputBox {
   QString (*name)(const QString& chosen);  // the extension added
 };
 const MapOutputBox kMapOutputs[] = {
-    {3, "Google Earth Output", "Google Files *.kml|*.kml|All Files *.*|*.*", &GetGoogleName},
-    {4, "Virtual Earth Output", "Html Files *.htm|*.htm|All Files *.*|*.*", &GetLiveName},
-    {5, "Web Map Output", "Html Files *.htm|*.htm|All Files *.*|*.*", &GetLiveName},
+    {mcheck::kGoogleEarth, "Google Earth Output", "Google Files *.kml|*.kml|All Files *.*|*.*", &GetGoogleName},
+    {mcheck::kVirtualEarth, "Virtual Earth Output", "Html Files *.htm|*.htm|All Files *.*|*.*", &GetLiveName},
+    {mcheck::kWebMap, "Web Map Output", "Html Files *.htm|*.htm|All Files *.*|*.*", &GetLiveName},
 };
 
 // The text boxes that hold one text setting each.
@@ -124,6 +124,36 @@ const TextControl kTextControls[] = {
     {mtext::kDataPath, &ExportSettings::DataPath},       {mtext::kFilePrefix, &ExportSettings::FilePrefix},
 };
 
+// The check boxes and the Options menu's check marks that hold one yes/no setting each.
+struct TickControl {
+  int index;
+  bool ExportSettings::*field;
+};
+const TickControl kCheckBoxes[] = {
+    {mcheck::kFirst500, &ExportSettings::First500Only},
+    {mcheck::kGoogleEarth, &ExportSettings::GoogleEarthOutput},
+    {mcheck::kVirtualEarth, &ExportSettings::VirtualEarthOutput},
+    {mcheck::kWebMap, &ExportSettings::WebMapOutput},
+};
+const TickControl kOptionItems[] = {
+    {omenu::kRefreshLists, &ExportSettings::RefreshLists},
+    {omenu::kNoTimeout, &ExportSettings::NoTimeout},
+    {omenu::kPreferredNames, &ExportSettings::UsePreferredNames},
+};
+// The "Use Count Two In Marlpit" boxes, whose settings hold 1 or 0.
+struct CountTwoBox {
+  int index;
+  int ExportSettings::*field;
+};
+const CountTwoBox kCountTwoBoxes[] = {
+    {mcheck::kNumericCountTwo, &ExportSettings::NumericUseCountTwo},
+    {mcheck::kRangeCountTwo, &ExportSettings::RangeUseCountTwo},
+};
+
+// The option button of a symbol rule, and the rule of a button.
+int OptionOf(SymbolRule rule) { return moption::kYearRange + int(rule); }
+SymbolRule RuleOf(int option) { return static_cast<SymbolRule>(option - moption::kYearRange); }
+
 void SelectByData(QComboBox* list, int data) {
   const int index = list->findData(data);
   if (index >= 0) list->setCurrentIndex(index);
@@ -131,15 +161,13 @@ void SelectByData(QComboBox* list, int data) {
 
 }  // namespace
 
-MainWindow::MainWindow(const SiteLogin& login, std::unique_ptr<SqlServerConnection> sqlServer, QWidget* parent)
+MainWindow::MainWindow(const SiteLogin& login, std::unique_ptr<ProgramEngines> engines, QWidget* parent)
     : QMainWindow(parent),
       login_(login),
       prompts_(this),
-      sqlServer_(sqlServer ? std::move(sqlServer)
-                           : std::make_unique<SqlServerConnection>(login.SettingsFolder, WinePrefix())),
+      engines_(engines ? std::move(engines) : std::make_unique<ProgramEngines>(login.SettingsFolder, WinePrefix())),
       listPassword_(ExportSettings().DefaultAccessPassword),
       runner_(std::make_unique<ExportRunner>(static_cast<RunDisplay&>(*this), this)) {
-  listEngines_.Set(EngineKind::Jet, &listJet_);
   BuildMainWindowControls(this, c_);
   setWindowIcon(ProgramIcon());
   setFixedSize(kMainWindowWidth, kMainWindowHeight);
@@ -165,11 +193,12 @@ ExportSettings MainWindow::CurrentSettings() const {
   ExportSettings s = document_.settings;
   s.SourceType = ChosenSourceType();
   for (const TextControl& t : kTextControls) s.*(t.field) = c_.text[t.index]->text();
-  for (int option = 2; option <= 6; ++option)
-    if (c_.option[option]->isChecked()) s.SymbolSource = static_cast<SymbolRule>(option - 2);
-  s.TreatMissingAsOne = !c_.option[8]->isChecked();
-  s.NumericUseCountTwo = c_.check[1]->isChecked() ? 1 : 0;
-  s.RangeUseCountTwo = c_.check[2]->isChecked() ? 1 : 0;
+  for (int option = moption::kYearRange; option <= moption::kStage; ++option)
+    if (c_.option[option]->isChecked()) s.SymbolSource = RuleOf(option);
+  s.TreatMissingAsOne = !c_.option[moption::kMissingIgnored]->isChecked();
+  for (const TickControl& t : kCheckBoxes) s.*(t.field) = c_.check[t.index]->isChecked();
+  for (const TickControl& t : kOptionItems) s.*(t.field) = c_.optionItem[t.index]->isChecked();
+  for (const CountTwoBox& t : kCountTwoBoxes) s.*(t.field) = c_.check[t.index]->isChecked() ? 1 : 0;
   for (const TableControls& t : kTables) {
     ValueSymbolTable& table = s.*(t.table);
     for (int row = 0; row < 6; ++row) {
@@ -186,13 +215,6 @@ ExportSettings MainWindow::CurrentSettings() const {
     s.Surveys.entries << c_.surveyList->item(i)->text();
     s.Surveys.selected << c_.surveyList->item(i)->isSelected();
   }
-  s.RefreshLists = c_.optionItem[0]->isChecked();
-  s.NoTimeout = c_.optionItem[1]->isChecked();
-  s.UsePreferredNames = c_.optionItem[2]->isChecked();
-  s.First500Only = c_.check[0]->isChecked();
-  s.GoogleEarthOutput = c_.check[3]->isChecked();
-  s.VirtualEarthOutput = c_.check[4]->isChecked();
-  s.WebMapOutput = c_.check[5]->isChecked();
   s.GoogleEarthPath = googleEarthPath_;
   s.VirtualEarthPath = virtualEarthPath_;
   s.WebMapPath = webMapPath_;
@@ -208,26 +230,20 @@ void MainWindow::ShowSettings(const ExportSettings& s) {
     const ValueSymbolTable& table = s.*(t.table);
     for (int row = 0; row < 6; ++row) c_.combo[t.firstCombo + row]->setEditText(table.rows[row].value);
   }
-  const int option = 2 + int(s.SymbolSource);
-  if (option >= 2 && option <= 6) {
+  const int option = OptionOf(s.SymbolSource);
+  if (moption::IsSymbolSource(option)) {
     c_.option[option]->setChecked(true);
     SetFrames(option);
   }
-  c_.option[s.TreatMissingAsOne ? 7 : 8]->setChecked(true);
-  c_.check[1]->setChecked(s.NumericUseCountTwo != 0);
-  c_.check[2]->setChecked(s.RangeUseCountTwo != 0);
+  c_.option[s.TreatMissingAsOne ? moption::kMissingAsOne : moption::kMissingIgnored]->setChecked(true);
+  for (const CountTwoBox& t : kCountTwoBoxes) c_.check[t.index]->setChecked(s.*(t.field) != 0);
   SelectByData(c_.sampleUserField, s.SampleUserField);
   SelectByData(c_.stageUserField, s.StageUserField);
 
   ShowSurveys(s.Surveys);
 
-  c_.optionItem[0]->setChecked(s.RefreshLists);
-  c_.optionItem[1]->setChecked(s.NoTimeout);
-  c_.optionItem[2]->setChecked(s.UsePreferredNames);
-  c_.check[0]->setChecked(s.First500Only);
-  c_.check[3]->setChecked(s.GoogleEarthOutput);
-  c_.check[4]->setChecked(s.VirtualEarthOutput);
-  c_.check[5]->setChecked(s.WebMapOutput);
+  for (const TickControl& t : kOptionItems) c_.optionItem[t.index]->setChecked(s.*(t.field));
+  for (const TickControl& t : kCheckBoxes) c_.check[t.index]->setChecked(s.*(t.field));
   googleEarthPath_ = s.GoogleEarthPath;
   virtualEarthPath_ = s.VirtualEarthPath;
   webMapPath_ = s.WebMapPath;
@@ -301,15 +317,16 @@ void MainWindow::SetInstructions() {
 void MainWindow::SetControls(SourceCode sourceType) {
   const SourceOffers& offers = KindOf(sourceType).offers;
   login_.FiltersApplied = false;  // filters belong to the source they were made for
-  const std::initializer_list<QWidget*> marlpitControls = {c_.check[1], c_.check[2], c_.userFieldLabel[0],
-                                                           c_.userFieldLabel[1], c_.sampleUserField, c_.stageUserField};
+  const std::initializer_list<QWidget*> marlpitControls = {
+      c_.check[mcheck::kNumericCountTwo], c_.check[mcheck::kRangeCountTwo], c_.userFieldLabel[0],
+      c_.userFieldLabel[1],               c_.sampleUserField,              c_.stageUserField};
   for (QWidget* control : marlpitControls) control->setEnabled(offers.countTwoAndUserFields);
   if (sourceType == SourceCode::Marlpit && c_.surveyList->count() > 0) c_.surveyList->item(0)->setSelected(true);
   c_.surveyList->setEnabled(offers.surveyList);
-  c_.action[9]->setEnabled(offers.surveyList);
-  c_.action[10]->setEnabled(offers.surveyList && offers.dataFilters);
-  c_.option[5]->setEnabled(OffersSymbolRule(sourceType, SymbolRule::SampleMethod));
-  c_.option[6]->setEnabled(OffersSymbolRule(sourceType, SymbolRule::Stage));
+  c_.action[maction::kSurveyNames]->setEnabled(offers.surveyList);
+  c_.action[maction::kDataFilters]->setEnabled(offers.surveyList && offers.dataFilters);
+  c_.option[moption::kSampleMethod]->setEnabled(OffersSymbolRule(sourceType, SymbolRule::SampleMethod));
+  c_.option[moption::kStage]->setEnabled(OffersSymbolRule(sourceType, SymbolRule::Stage));
 }
 
 void MainWindow::SetFrames(int optionIndex) {
@@ -317,15 +334,16 @@ void MainWindow::SetFrames(int optionIndex) {
     int frame;
     QWidget* first;
   };
-  const FrameFocus frames[] = {{2, c_.text[mtext::kYear1]},
-                               {4, c_.text[mtext::kClassCount]},
-                               {5, c_.combo[0]},
-                               {6, c_.combo[6]},
-                               {7, c_.combo[12]}};
+  // The frame of each symbol source, in SymbolRule order, and its first control.
+  const FrameFocus frames[] = {{mframe::kYearRanges, c_.text[mtext::kYear1]},
+                               {mframe::kNumericAbundance, c_.text[mtext::kClassCount]},
+                               {mframe::kAbundanceRanges, c_.combo[mcombo::kAbundanceValues]},
+                               {mframe::kSampleMethods, c_.combo[mcombo::kSampleMethodValues]},
+                               {mframe::kStages, c_.combo[mcombo::kStageValues]}};
   for (CaptionFrame* frame : c_.frame) frame->SetCaptionColour(QColor());  // the style's own, black on most
   for (const FrameFocus& f : frames) c_.frame[f.frame]->setEnabled(false);
-  if (optionIndex < 2 || optionIndex > 6) return;
-  const FrameFocus& chosen = frames[optionIndex - 2];
+  if (!moption::IsSymbolSource(optionIndex)) return;
+  const FrameFocus& chosen = frames[int(RuleOf(optionIndex))];
   c_.frame[chosen.frame]->setEnabled(true);
   c_.frame[chosen.frame]->SetCaptionColour(Qt::red);
   chosen.first->setFocus();
@@ -395,9 +413,8 @@ void MainWindow::UpdateLists(ExportSettings& settings) {
 
 bool MainWindow::ReadSurveyNamesInto(ExportSettings& settings) {
   const ExportSettings reading = settings;
-  Database* recorder6 = sqlServer_->database();
   const auto names = BusyWork::Run(prompts_, QStringLiteral("MainForm:SurveyNames"), [&](Prompts& prompts) {
-    return ReadSurveyNames(reading, listEngines_, prompts, SystemClock(), listPassword_, recorder6);
+    return ReadSurveyNames(reading, engines_->set(), prompts, SystemClock(), listPassword_);
   });
   if (!names) return false;
   settings.Surveys.SetNames(*names);
@@ -406,7 +423,7 @@ bool MainWindow::ReadSurveyNamesInto(ExportSettings& settings) {
 
 bool MainWindow::ReadExamplesInto(ExportSettings& settings, ValueGroup group) {
   const ExportSettings reading = settings;
-  const ListSource source{listEngines_, sqlServer_->database(), &listPassword_};
+  const ListSource source{engines_->set(), &listPassword_};
   const auto values = BusyWork::Run(prompts_, QStringLiteral("MainForm:Examples"), [&](Prompts& prompts) {
     return ReadExamples(reading, group, source, prompts, SystemClock());
   });
@@ -426,7 +443,7 @@ bool MainWindow::ReadExamplesInto(ExportSettings& settings, ValueGroup group) {
 }
 
 std::optional<QString> MainWindow::ReadSqlServer(bool askUser, bool noTimeout) {
-  SqlServerConnection& connection = *sqlServer_;
+  SqlServerConnection& connection = engines_->sqlServer();
   const auto shown = BusyWork::Run(prompts_, QStringLiteral("MainForm:ReadSqlServer"), [&](Prompts& prompts) {
     return connection.ReadSqlServer(askUser, noTimeout, prompts, SystemClock());
   });
@@ -435,27 +452,27 @@ std::optional<QString> MainWindow::ReadSqlServer(bool askUser, bool noTimeout) {
 }
 
 void MainWindow::ShowAutoTip() {
-  const QString tip = sqlServer_->autoTip();
-  if (!tip.isEmpty()) c_.action[5]->setToolTip(tip);
+  const QString tip = engines_->sqlServer().autoTip();
+  if (!tip.isEmpty()) c_.action[maction::kBrowseData]->setToolTip(tip);
 }
 
 // ---- events ------------------------------------------------------------------------
 
 void MainWindow::ConnectControls() {
-  connect(c_.action[0], &QPushButton::clicked, this, &MainWindow::RunDmapClicked);
-  connect(c_.action[1], &QPushButton::clicked, this, &MainWindow::CreateFilesClicked);
-  connect(c_.action[2], &QPushButton::clicked, this, &MainWindow::ShowSymbolKey);
-  connect(c_.action[3], &QPushButton::clicked, this, &QWidget::close);
-  connect(c_.action[4], &QPushButton::clicked, this, [this] { GetFileName(true); });
-  connect(c_.action[5], &QPushButton::clicked, this, &MainWindow::BrowseDataPath);
+  connect(c_.action[maction::kRunDmap], &QPushButton::clicked, this, &MainWindow::RunDmapClicked);
+  connect(c_.action[maction::kCreateFiles], &QPushButton::clicked, this, &MainWindow::CreateFilesClicked);
+  connect(c_.action[maction::kSymbolKey], &QPushButton::clicked, this, &MainWindow::ShowSymbolKey);
+  connect(c_.action[maction::kExit], &QPushButton::clicked, this, &QWidget::close);
+  connect(c_.action[maction::kBrowseDmap], &QPushButton::clicked, this, [this] { GetFileName(true); });
+  connect(c_.action[maction::kBrowseData], &QPushButton::clicked, this, &MainWindow::BrowseDataPath);
   for (ValueGroup group : {ValueGroup::Abundance, ValueGroup::SampleMethod, ValueGroup::Stage}) {
     connect(c_.action[int(group)], &QPushButton::clicked, this, [this, group] {
       ExportSettings settings = CurrentSettings();
       ReadExamplesInto(settings, group);
     });
   }
-  connect(c_.action[9], &QPushButton::clicked, this, &MainWindow::RefreshSurveyNames);
-  connect(c_.action[10], &QPushButton::clicked, this, &MainWindow::ShowDataFilters);
+  connect(c_.action[maction::kSurveyNames], &QPushButton::clicked, this, &MainWindow::RefreshSurveyNames);
+  connect(c_.action[maction::kDataFilters], &QPushButton::clicked, this, &MainWindow::ShowDataFilters);
 
   connect(c_.sourceList, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row < 0) return;
@@ -465,13 +482,13 @@ void MainWindow::ConnectControls() {
   connect(c_.surveyList, &QListWidget::itemSelectionChanged, this, &MainWindow::MarkChanged);
   for (QComboBox* list : {c_.sampleUserField, c_.stageUserField})
     connect(list, &QComboBox::activated, this, &MainWindow::MarkChanged);
-  for (int option = 2; option <= 8; ++option) {
+  for (int option = moption::kYearRange; option <= moption::kMissingIgnored; ++option) {
     connect(c_.option[option], &QRadioButton::clicked, this, [this, option] {
       MarkChanged();
-      if (option <= 6) SetFrames(option);
+      if (moption::IsSymbolSource(option)) SetFrames(option);
     });
   }
-  connect(c_.check[0], &QCheckBox::clicked, this, &MainWindow::MarkChanged);
+  connect(c_.check[mcheck::kFirst500], &QCheckBox::clicked, this, &MainWindow::MarkChanged);
   for (const MapOutputBox& box : kMapOutputs)
     connect(c_.check[box.check], &QCheckBox::clicked, this,
             [this, index = box.check](bool ticked) { MapOutputClicked(index, ticked); });
@@ -485,12 +502,12 @@ void MainWindow::ConnectControls() {
   }
   connect(c_.progress, &ClickableProgressBar::clicked, this, [this] { runner_->RequestStop(); });
 
-  connect(c_.fileItem[0], &QAction::triggered, this, &MainWindow::SaveSettings);
-  connect(c_.fileItem[1], &QAction::triggered, this, &MainWindow::SaveSettingsAs);
-  connect(c_.fileItem[2], &QAction::triggered, this, &MainWindow::LoadSettings);
-  connect(c_.fileItem[3], &QAction::triggered, this, &QWidget::close);
-  connect(c_.helpItem[0], &QAction::triggered, this, &MainWindow::ShowAbout);
-  connect(c_.helpItem[1], &QAction::triggered, this, &MainWindow::ShowExtraText);
+  connect(c_.fileItem[fmenu::kSave], &QAction::triggered, this, &MainWindow::SaveSettings);
+  connect(c_.fileItem[fmenu::kSaveAs], &QAction::triggered, this, &MainWindow::SaveSettingsAs);
+  connect(c_.fileItem[fmenu::kLoad], &QAction::triggered, this, &MainWindow::LoadSettings);
+  connect(c_.fileItem[fmenu::kExit], &QAction::triggered, this, &QWidget::close);
+  connect(c_.helpItem[hmenu::kAbout], &QAction::triggered, this, &MainWindow::ShowAbout);
+  connect(c_.helpItem[hmenu::kInstructions], &QAction::triggered, this, &MainWindow::ShowExtraText);
   connect(c_.instructionsKey, &QShortcut::activated, this, &MainWindow::ShowExtraText);
   connect(runner_.get(), &ExportRunner::finished, this, &MainWindow::RunEnded);
 }
@@ -536,7 +553,7 @@ void MainWindow::CreateFilesClicked() {
   c_.progress->setValue(0);
   c_.progress->show();
   centralWidget()->setCursor(Qt::BusyCursor);
-  runner_->Start(settings, RunFilters(), login_.ProgramFolder, sqlServer_->database(), &sqlServer_->preferredNames);
+  runner_->Start(settings, RunFilters(), login_.ProgramFolder, engines_->set(), &engines_->sqlServer().preferredNames);
 }
 
 RecordFilterSet MainWindow::RunFilters() const {
@@ -549,7 +566,7 @@ void MainWindow::RunDmapClicked() { RunDmap(c_.text[mtext::kDmapPath]->text(), p
 
 void MainWindow::BrowseDataPath() {
   if (ChosenSourceType() == SourceCode::Recorder6) {
-    if (const auto shown = ReadSqlServer(true, c_.optionItem[1]->isChecked()))
+    if (const auto shown = ReadSqlServer(true, c_.optionItem[omenu::kNoTimeout]->isChecked()))
       c_.text[mtext::kDataPath]->setText(*shown);
     return;
   }
@@ -557,7 +574,16 @@ void MainWindow::BrowseDataPath() {
 }
 
 void MainWindow::ShowDataFilters() {
-  if (!filterWindow_) filterWindow_ = new FilterWindow(*this, login_, SystemClock(), this);
+  if (!filterWindow_) {
+    filterWindow_ = new FilterWindow(engines_->set(), login_, SystemClock(), this);
+    connect(filterWindow_, &FilterWindow::surveysChosen, this, &MainWindow::SetSurveySelection);
+    connect(filterWindow_, &FilterWindow::surveyNamesWanted, this, [this] {
+      RefreshSurveyNames();
+      filterWindow_->ShowSurveys(CurrentSettings().Surveys);
+    });
+  }
+  // Each opening shows the main window's surveys as they are now.
+  filterWindow_->ShowSurveys(CurrentSettings().Surveys);
   filterWindow_->open();  // modal; Apply and Cancel hide it, keeping what it shows
 }
 
@@ -707,9 +733,7 @@ void MainWindow::RunSelectSpecies(const QStringList& names, std::function<void(c
   picker->open();
 }
 
-// ---- the filter window's side ---------------------------------------------------------
-
-SurveyList MainWindow::SurveySelection() const { return CurrentSettings().Surveys; }
+// ---- the survey list -------------------------------------------------------------------
 
 void MainWindow::SetSurveySelection(const QList<bool>& selected) {
   for (int i = 0; i < c_.surveyList->count(); ++i) c_.surveyList->item(i)->setSelected(selected.value(i));

@@ -3,17 +3,17 @@
 // chosen source and symbol source, keeps track of the settings file and of changes,
 // starts the export run and DMAP, and opens the other windows. The work itself is the
 // core's: settings files, Validate, CreateFiles, RunDmap, the value lists, the survey
-// names and Recorder 6's SQL Server connection, which the window owns for the program.
+// names and the program's engines with Recorder 6's SQL Server connection, which the
+// window owns for the program.
 #include "about_window.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
 #include "base/dates.h"
 #include "dialogs.h"
-#include "engines/jet/jet_engine.h"
 #include "filter_window.h"
 #include "main_window_controls.h"
+#include "sources/program_engines.h"
 #include "sources/record_filter.h"
-#include "sources/recorder/sql_server.h"
 #include "sources/value_lists.h"
 #include "taxon_picker.h"
 #include "symbol_windows.h"
@@ -25,17 +25,14 @@
 
 namespace fenwright::gui {
 
-class MainWindow : public QMainWindow,
-                   private SettingsLoadObserver,
-                   private RunDisplay,
-                   private FilterWindowHost {
+class MainWindow : public QMainWindow, private SettingsLoadObserver, private RunDisplay {
   Q_OBJECT
  public:
   // Fills itself with the initial settings, then reads the default settings file
-  // "Fenwright.ini" of the program folder over them. sqlServer: Recorder 6's connection
-  // for the life of the program; without one the window makes its own over the settings
-  // folder and the Wine prefix, with no secret store.
-  explicit MainWindow(const SiteLogin& login, std::unique_ptr<SqlServerConnection> sqlServer = nullptr,
+  // "Fenwright.ini" of the program folder over them. engines: the program's engines and
+  // Recorder 6's connection, for the life of the program; without them the window makes
+  // its own over the settings folder and the Wine prefix, with no secret store.
+  explicit MainWindow(const SiteLogin& login, std::unique_ptr<ProgramEngines> engines = nullptr,
                       QWidget* parent = nullptr);
   ~MainWindow() override;
 
@@ -49,7 +46,7 @@ class MainWindow : public QMainWindow,
   bool keepRunning() const { return runner_->keepRunning(); }
   const RunResult& lastRun() const { return runner_->lastResult(); }
 
-  SqlServerConnection& sqlServer() const { return *sqlServer_; }
+  SqlServerConnection& sqlServer() const { return engines_->sqlServer(); }
   // The record filter set a run started now receives.
   RecordFilterSet RunFilters() const;
 
@@ -128,21 +125,17 @@ class MainWindow : public QMainWindow,
   void RunSelectSpecies(const QStringList& names, std::function<void(const QString&)> done) override;
   void RunEnded();
 
-  // The filter window's side of the main window.
-  SurveyList SurveySelection() const override;
-  void SetSurveySelection(const QList<bool>& selected) override;
-  void RefreshSurveyNames() override;
-  Database* Recorder6() override { return sqlServer_->database(); }
+  // The survey list: chosen in the filter window, read from the source again.
+  void SetSurveySelection(const QList<bool>& selected);
+  void RefreshSurveyNames();
 
   SiteLogin login_;
   SettingsDocument document_;
   MainWindowControls c_;
   DialogPrompts prompts_;
-  std::unique_ptr<SqlServerConnection> sqlServer_;
-  // The value lists and survey names read Access files through an engine of their own,
-  // with the password the user last gave for one (as the run starts from "drumlins").
-  JetEngine listJet_;
-  EngineSet listEngines_;
+  std::unique_ptr<ProgramEngines> engines_;
+  // The value lists and survey names read Access files with the password the user last
+  // gave for one (as the run starts from "drumlins").
   QString listPassword_;
   DateReader dates_;
   QString googleEarthPath_;

@@ -154,7 +154,7 @@ QComboBox* Builder::UserFieldList(int listIndex, QWidget* parent) {
 }
 
 QWidget* Builder::OptionsFrame() {
-  CaptionFrame* frame = Frame(0, QStringLiteral("Options"));
+  CaptionFrame* frame = Frame(mframe::kOptions, QStringLiteral("Options"));
   QGridLayout* grid = FrameGrid(frame);
   c_.sourceList = Named(new QListWidget(frame), QStringLiteral("Mlist0"));
   c_.sourceList->setFixedWidth(112);
@@ -168,8 +168,8 @@ QWidget* Builder::OptionsFrame() {
     browse->setFixedWidth(kSmallButtonWidth);
     grid->addWidget(browse, row + 1, 2);
   };
-  pathRow(0, QStringLiteral("Path To Data"), mtext::kDataPath, 5);
-  pathRow(2, QStringLiteral("Path To DMAPW"), mtext::kDmapPath, 4);
+  pathRow(0, QStringLiteral("Path To Data"), mtext::kDataPath, maction::kBrowseData);
+  pathRow(2, QStringLiteral("Path To DMAPW"), mtext::kDmapPath, maction::kBrowseDmap);
   grid->addWidget(Label(QStringLiteral("DMAP File Prefix"), frame), 4, 1, 1, 2);
   grid->addWidget(Text(mtext::kFilePrefix, frame), 5, 1, 1, 2);
   grid->setColumnStretch(1, 1);
@@ -177,17 +177,18 @@ QWidget* Builder::OptionsFrame() {
 }
 
 QWidget* Builder::SymbolSourceFrame() {
-  CaptionFrame* frame = Frame(1, QStringLiteral("Symbol Source"));
+  CaptionFrame* frame = Frame(mframe::kSymbolSource, QStringLiteral("Symbol Source"));
   QGridLayout* grid = FrameGrid(frame);
   const char* captions[] = {"Year Range", "Numeric Abundance", "Abundance Range", "Sample Method", "Stage"};
-  for (int option = 2; option <= 6; ++option)
-    grid->addWidget(Option(option, QString::fromLatin1(captions[option - 2]), frame), option - 2, 0);
+  for (int option = moption::kYearRange; option <= moption::kStage; ++option)
+    grid->addWidget(Option(option, QString::fromLatin1(captions[option - moption::kYearRange]), frame),
+                    option - moption::kYearRange, 0);
   grid->setColumnStretch(1, 1);
   return frame;
 }
 
 QWidget* Builder::YearRangesFrame() {
-  CaptionFrame* frame = Frame(2, QStringLiteral("Year Ranges"));
+  CaptionFrame* frame = Frame(mframe::kYearRanges, QStringLiteral("Year Ranges"));
   QGridLayout* grid = FrameGrid(frame);
   const struct {
     const char* caption;
@@ -211,7 +212,7 @@ QWidget* Builder::YearRangesFrame() {
 }
 
 QWidget* Builder::NumericAbundanceFrame() {
-  CaptionFrame* frame = Frame(4, QStringLiteral("Numeric Abundance"));
+  CaptionFrame* frame = Frame(mframe::kNumericAbundance, QStringLiteral("Numeric Abundance"));
   QGridLayout* grid = FrameGrid(frame);
   grid->addWidget(Label(QStringLiteral("Number Of Classes"), frame), 0, 0);
   grid->addWidget(Text(mtext::kClassCount, frame, kSymbolBoxWidth), 0, 1);
@@ -219,31 +220,31 @@ QWidget* Builder::NumericAbundanceFrame() {
   grid->addWidget(Text(mtext::kClassInterval, frame, kSymbolBoxWidth), 1, 1);
   grid->addWidget(Label(QStringLiteral("No Numeric Abundance For Record"), frame, true), 2, 0, 1, 3);
   auto* missing = new QHBoxLayout;
-  missing->addWidget(Option(7, QStringLiteral("Treat As 1"), frame));
-  missing->addWidget(Option(8, QStringLiteral("Ignore"), frame));
+  missing->addWidget(Option(moption::kMissingAsOne, QStringLiteral("Treat As 1"), frame));
+  missing->addWidget(Option(moption::kMissingIgnored, QStringLiteral("Ignore"), frame));
   missing->addStretch(1);
   grid->addLayout(missing, 3, 0, 1, 3);
-  grid->addWidget(CountTwo(1, frame), 4, 0, 1, 3);
+  grid->addWidget(CountTwo(mcheck::kNumericCountTwo, frame), 4, 0, 1, 3);
   grid->setRowStretch(5, 1);
   grid->setColumnStretch(2, 1);
   return frame;
 }
 
 QWidget* Builder::ProcedureFrame() {
-  CaptionFrame* frame = Frame(3, QStringLiteral("Procedure"));
+  CaptionFrame* frame = Frame(mframe::kProcedure, QStringLiteral("Procedure"));
   QGridLayout* grid = FrameGrid(frame);
   c_.procedure = new QLabel(frame);
   c_.procedure->setObjectName(QStringLiteral("Mlabel6"));
   c_.procedure->setAlignment(Qt::AlignLeft | Qt::AlignTop);
   grid->addWidget(c_.procedure, 0, 0, 3, 1);
-  grid->addWidget(Action(10, QStringLiteral("&Data Filters"), frame,
+  grid->addWidget(Action(maction::kDataFilters, QStringLiteral("&Data Filters"), frame,
                          QStringLiteral("Add Filters for Survey, Site, Vice County, Recorder, Etc")),
                   0, 1, 1, 2);
   c_.surveyList = Named(new QListWidget(frame), QStringLiteral("Mlist3"));
   c_.surveyList->setSelectionMode(QAbstractItemView::MultiSelection);
   c_.surveyList->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
   grid->addWidget(c_.surveyList, 1, 1, 1, 2);
-  grid->addWidget(QueryButton(9, frame), 2, 2, Qt::AlignRight);
+  grid->addWidget(QueryButton(maction::kSurveyNames, frame), 2, 2, Qt::AlignRight);
   grid->setColumnStretch(1, 1);
   grid->setRowStretch(1, 1);
   return frame;
@@ -262,7 +263,7 @@ QWidget* Builder::ValueTableFrame(int frameIndex, const QString& caption, const 
   grid->addWidget(Text(firstSymbol + 6, frame, kSymbolBoxWidth), 6, 3);
   grid->addWidget(QueryButton(queryButton, frame), 6, 2, Qt::AlignRight);
   if (userFieldList == 0) {
-    grid->addWidget(CountTwo(2, frame), 7, 0, 1, 4);
+    grid->addWidget(CountTwo(mcheck::kRangeCountTwo, frame), 7, 0, 1, 4);
   } else {
     QLabel* label = Label(QStringLiteral("User Defined Field In Marlpit"), frame, true);
     c_.userFieldLabel[userFieldList - 1] = label;
@@ -277,21 +278,21 @@ QWidget* Builder::ValueTableFrame(int frameIndex, const QString& caption, const 
 QLayout* Builder::BottomRow(QWidget* parent) {
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
-  row->addWidget(Action(3, QStringLiteral("&Exit"), parent));
-  row->addWidget(Action(2, QStringLiteral("&Symbol Key"), parent));
+  row->addWidget(Action(maction::kExit, QStringLiteral("&Exit"), parent));
+  row->addWidget(Action(maction::kSymbolKey, QStringLiteral("&Symbol Key"), parent));
   // "&First 500 Records Only" above the web map, beside the other two map outputs; one
   // map output at most is ticked.
   auto* boxes = new QGridLayout;
   boxes->setHorizontalSpacing(8);
   boxes->setVerticalSpacing(0);
-  boxes->addWidget(Check(0, QStringLiteral("&First 500 Records Only"), parent), 0, 0);
-  boxes->addWidget(Check(4, QStringLiteral("Output To &Virtual Earth"), parent), 0, 1);
-  boxes->addWidget(Check(5, QStringLiteral("Output To &Web Map"), parent), 1, 0);
-  boxes->addWidget(Check(3, QStringLiteral("Output To &Google Earth"), parent), 1, 1);
+  boxes->addWidget(Check(mcheck::kFirst500, QStringLiteral("&First 500 Records Only"), parent), 0, 0);
+  boxes->addWidget(Check(mcheck::kVirtualEarth, QStringLiteral("Output To &Virtual Earth"), parent), 0, 1);
+  boxes->addWidget(Check(mcheck::kWebMap, QStringLiteral("Output To &Web Map"), parent), 1, 0);
+  boxes->addWidget(Check(mcheck::kGoogleEarth, QStringLiteral("Output To &Google Earth"), parent), 1, 1);
   row->addLayout(boxes);
   row->addStretch(1);
-  row->addWidget(Action(1, QStringLiteral("&Create Files"), parent));
-  row->addWidget(Action(0, QStringLiteral("&Run DMAP"), parent));
+  row->addWidget(Action(maction::kCreateFiles, QStringLiteral("&Create Files"), parent));
+  row->addWidget(Action(maction::kRunDmap, QStringLiteral("&Run DMAP"), parent));
   return row;
 }
 
@@ -304,23 +305,23 @@ void Builder::Menus() {
   };
   c_.fileMenu = bar->addMenu(QStringLiteral("&File"));
   c_.fileMenu->setObjectName(QStringLiteral("FileMenu"));
-  c_.fileItem[0] = item(c_.fileMenu, QStringLiteral("&Save Settings"), QStringLiteral("Fmenu0"));
-  c_.fileItem[1] = item(c_.fileMenu, QStringLiteral("Save Settings &As"), QStringLiteral("Fmenu1"));
-  c_.fileItem[2] = item(c_.fileMenu, QStringLiteral("&Load Settings"), QStringLiteral("Fmenu2"));
-  c_.fileItem[3] = item(c_.fileMenu, QStringLiteral("&Exit"), QStringLiteral("Fmenu3"));
+  c_.fileItem[fmenu::kSave] = item(c_.fileMenu, QStringLiteral("&Save Settings"), QStringLiteral("Fmenu0"));
+  c_.fileItem[fmenu::kSaveAs] = item(c_.fileMenu, QStringLiteral("Save Settings &As"), QStringLiteral("Fmenu1"));
+  c_.fileItem[fmenu::kLoad] = item(c_.fileMenu, QStringLiteral("&Load Settings"), QStringLiteral("Fmenu2"));
+  c_.fileItem[fmenu::kExit] = item(c_.fileMenu, QStringLiteral("&Exit"), QStringLiteral("Fmenu3"));
 
   c_.optionMenu = bar->addMenu(QStringLiteral("&Options"));
   c_.optionMenu->setObjectName(QStringLiteral("OptionMenu"));
-  c_.optionItem[0] = item(c_.optionMenu, QStringLiteral("&Refresh Lists On Startup And Change Of Data Source"),
+  c_.optionItem[omenu::kRefreshLists] = item(c_.optionMenu, QStringLiteral("&Refresh Lists On Startup And Change Of Data Source"),
                           QStringLiteral("Omenu0"));
-  c_.optionItem[1] = item(c_.optionMenu, QStringLiteral("&Unlimited Timeout For Sql Server"), QStringLiteral("Omenu1"));
-  c_.optionItem[2] = item(c_.optionMenu, QStringLiteral("Use &Preferred Names For R6"), QStringLiteral("Omenu2"));
+  c_.optionItem[omenu::kNoTimeout] = item(c_.optionMenu, QStringLiteral("&Unlimited Timeout For Sql Server"), QStringLiteral("Omenu1"));
+  c_.optionItem[omenu::kPreferredNames] = item(c_.optionMenu, QStringLiteral("Use &Preferred Names For R6"), QStringLiteral("Omenu2"));
   for (QAction* option : c_.optionItem) option->setCheckable(true);
 
   c_.helpMenu = bar->addMenu(QStringLiteral("&Help"));
   c_.helpMenu->setObjectName(QStringLiteral("HelpMenu"));
-  c_.helpItem[0] = item(c_.helpMenu, QStringLiteral("&About This Program"), QStringLiteral("Hmenu0"));
-  c_.helpItem[1] = item(c_.helpMenu, QStringLiteral("&Extra Instructions"), QStringLiteral("Hmenu1"));
+  c_.helpItem[hmenu::kAbout] = item(c_.helpMenu, QStringLiteral("&About This Program"), QStringLiteral("Hmenu0"));
+  c_.helpItem[hmenu::kInstructions] = item(c_.helpMenu, QStringLiteral("&Extra Instructions"), QStringLiteral("Hmenu1"));
 
   c_.instructionsKey = new QShortcut(QKeySequence(Qt::Key_F1), window_);
   c_.instructionsKey->setContext(Qt::WindowShortcut);
@@ -365,11 +366,12 @@ void Builder::Build() {
   QWidget* years = YearRangesFrame();
   QWidget* numeric = NumericAbundanceFrame();
   QWidget* procedure = ProcedureFrame();
-  QWidget* abundance = ValueTableFrame(5, QStringLiteral("Abundance Ranges"), QStringLiteral("Abn"), 0,
-                                       mtext::kAbundanceSymbols, 6, 0);
-  QWidget* sample = ValueTableFrame(6, QStringLiteral("Sample Method"), QStringLiteral("Smp"), 6,
-                                    mtext::kSampleSymbols, 7, 1);
-  QWidget* stage = ValueTableFrame(7, QStringLiteral("Stage"), QStringLiteral("Stg"), 12, mtext::kStageSymbols, 8, 2);
+  QWidget* abundance = ValueTableFrame(mframe::kAbundanceRanges, QStringLiteral("Abundance Ranges"), QStringLiteral("Abn"),
+                                       mcombo::kAbundanceValues, mtext::kAbundanceSymbols, maction::kAbundanceValues, 0);
+  QWidget* sample = ValueTableFrame(mframe::kSampleMethods, QStringLiteral("Sample Method"), QStringLiteral("Smp"),
+                                    mcombo::kSampleMethodValues, mtext::kSampleSymbols, maction::kSampleMethodValues, 1);
+  QWidget* stage = ValueTableFrame(mframe::kStages, QStringLiteral("Stage"), QStringLiteral("Stg"), mcombo::kStageValues,
+                                   mtext::kStageSymbols, maction::kStageValues, 2);
   for (QWidget* frame : {options, symbolSource, years, numeric, procedure, abundance, sample, stage})
     frame->setParent(central);
 

@@ -1,9 +1,10 @@
 #pragma once
 // The controls of the main window and their layout, by the names the window's code uses:
 // Mtext(0..30), Mcombo(0..17), Mlist(0..3), Moption(2..8), Mcheck(0..5), Action(0..10),
-// Mframe(0..7), the menus, the status text and the progress bar. Each widget's object
-// name is its control name ("Mtext29", "Action5"), so tests find them by name. Nothing
-// here reacts to the user; MainWindow does.
+// Mframe(0..7), the menus, the status text and the progress bar. Each family's members
+// are reached by the names below (mtext::kDataPath, maction::kCreateFiles), never by a
+// bare number. Each widget's object name is its control name ("Mtext29", "Action5").
+// Nothing here reacts to the user; MainWindow does.
 #include <array>
 
 class QAction;
@@ -41,6 +42,80 @@ constexpr int kFilePrefix = 30;
 // Whether a double-click on the box opens the symbol list.
 constexpr bool IsSymbolBox(int index) { return (index >= 3 && index <= 5) || (index >= 8 && index <= 28); }
 }  // namespace mtext
+
+// The drop-downs of the value tables, six to a table, by the first of each.
+namespace mcombo {
+constexpr int kAbundanceValues = 0;     // 0..5
+constexpr int kSampleMethodValues = 6;  // 6..11
+constexpr int kStageValues = 12;        // 12..17
+}  // namespace mcombo
+
+// The buttons, Action(0..10).
+namespace maction {
+constexpr int kRunDmap = 0;              // "&Run DMAP"
+constexpr int kCreateFiles = 1;          // "&Create Files"
+constexpr int kSymbolKey = 2;            // "&Symbol Key"
+constexpr int kExit = 3;                 // "&Exit"
+constexpr int kBrowseDmap = 4;           // "..." beside "Path To DMAPW"
+constexpr int kBrowseData = 5;           // "..." beside "Path To Data"
+constexpr int kAbundanceValues = 6;      // the tables' "?", numbered as their ValueGroup
+constexpr int kSampleMethodValues = 7;
+constexpr int kStageValues = 8;
+constexpr int kSurveyNames = 9;          // "?" under the survey list
+constexpr int kDataFilters = 10;         // "&Data Filters"
+}  // namespace maction
+
+// The check boxes, Mcheck(0..5).
+namespace mcheck {
+constexpr int kFirst500 = 0;             // "&First 500 Records Only"
+constexpr int kNumericCountTwo = 1;      // "&Use Count Two In Marlpit" of Numeric Abundance
+constexpr int kRangeCountTwo = 2;        // and of Abundance Ranges
+constexpr int kGoogleEarth = 3;          // "Output To &Google Earth"
+constexpr int kVirtualEarth = 4;         // "Output To &Virtual Earth"
+constexpr int kWebMap = 5;               // "Output To &Web Map"
+}  // namespace mcheck
+
+// The option buttons, Moption(2..8): the symbol sources in SymbolRule order, then what a
+// record without a numeric abundance counts as.
+namespace moption {
+constexpr int kYearRange = 2;
+constexpr int kNumericAbundance = 3;
+constexpr int kAbundanceRange = 4;
+constexpr int kSampleMethod = 5;
+constexpr int kStage = 6;
+constexpr int kMissingAsOne = 7;         // "Treat As 1"
+constexpr int kMissingIgnored = 8;       // "Ignore"
+constexpr bool IsSymbolSource(int index) { return index >= kYearRange && index <= kStage; }
+}  // namespace moption
+
+// The frames, Mframe(0..7).
+namespace mframe {
+constexpr int kOptions = 0;
+constexpr int kSymbolSource = 1;
+constexpr int kYearRanges = 2;
+constexpr int kProcedure = 3;
+constexpr int kNumericAbundance = 4;
+constexpr int kAbundanceRanges = 5;
+constexpr int kSampleMethods = 6;
+constexpr int kStages = 7;
+}  // namespace mframe
+
+// The menu items: File Fmenu(0..3), Options Omenu(0..2) (check marks), Help Hmenu(0..1).
+namespace fmenu {
+constexpr int kSave = 0;                 // "&Save Settings"
+constexpr int kSaveAs = 1;               // "Save Settings &As"
+constexpr int kLoad = 2;                 // "&Load Settings"
+constexpr int kExit = 3;                 // "&Exit"
+}  // namespace fmenu
+namespace omenu {
+constexpr int kRefreshLists = 0;         // "&Refresh Lists On Startup And Change Of Data Source"
+constexpr int kNoTimeout = 1;            // "&Unlimited Timeout For Sql Server"
+constexpr int kPreferredNames = 2;       // "Use &Preferred Names For R6"
+}  // namespace omenu
+namespace hmenu {
+constexpr int kAbout = 0;                // "&About This Program"
+constexpr int kInstructions = 1;         // "&Extra Instructions"
+}  // namespace hmenu
 
 struct MainWindowControls {
   std::array<CaptionFrame*, 8> frame{};

@@ -34,10 +34,10 @@ int RunFenwright(QApplication& app) {
     return 1;
   }
 
-  // Recorder 6's connection lives as long as the program; its passwords are kept in the
-  // desktop's secret store.
+  // The engines and Recorder 6's connection live as long as the program; the
+  // connection's passwords are kept in the desktop's secret store.
   KeychainStore secrets;
-  MainWindow window(login, std::make_unique<SqlServerConnection>(login.SettingsFolder, WinePrefix(), &secrets));
+  MainWindow window(login, std::make_unique<ProgramEngines>(login.SettingsFolder, WinePrefix(), &secrets));
   window.show();
   splash.close();
   return app.exec();

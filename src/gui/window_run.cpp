@@ -12,8 +12,7 @@
 
 namespace fenwright::gui {
 
-WindowRunHost::WindowRunHost(QObject* context, RunDisplay& display, const std::atomic<bool>& keepRunning)
-    : context_(context), display_(display), keepRunning_(keepRunning) {}
+WindowRunHost::WindowRunHost(QObject* context, RunDisplay& display) : context_(context), display_(display) {}
 
 template <typename F>
 void WindowRunHost::Post(F call) {
@@ -80,17 +79,17 @@ ExportRunner::ExportRunner(RunDisplay& display, QObject* context) : display_(dis
 ExportRunner::~ExportRunner() { WaitUntilFinished(); }
 
 bool ExportRunner::Start(const ExportSettings& settings, const RecordFilterSet& filters,
-                         const QString& programFolder, Database* recorder6, bool* preferredNameSwitch) {
+                         const QString& programFolder, const EngineSet& engines, bool* preferredNameSwitch) {
   if (thread_) return false;
-  keepRunning_ = true;
+  feedback_.Reset();  // a click before this run asks nothing of it
   RunEnvironment environment;
   environment.programFolder = programFolder;
   environment.userOptions = LoadUserOptions(programFolder);
-  environment.engines.Set(EngineKind::Jet, &jet_);
-  environment.recorder6 = recorder6;
+  environment.engines = engines;
   environment.preferredNameSwitch = preferredNameSwitch;
+  environment.feedback = &feedback_;
   thread_ = QThread::create([this, settings, filters, environment] {
-    WindowRunHost host(context_, display_, keepRunning_);
+    WindowRunHost host(context_, display_);
     try {
       result_ = CreateFiles(settings, filters, host, environment);
     } catch (const std::exception& error) {

@@ -4,12 +4,10 @@
 // goes to the window's thread as queued calls; what it asks is asked there while the
 // run waits for the answer.
 #include "app/prompts.h"
-#include "engines/jet/jet_engine.h"
 #include "export/run.h"
 
 #include <QObject>
 #include <QStringList>
-#include <atomic>
 #include <functional>
 
 class QThread;
@@ -34,12 +32,11 @@ class RunDisplay {
 class WindowRunHost : public RunHost {
  public:
   // context: an object of the window's thread that the calls are queued to.
-  WindowRunHost(QObject* context, RunDisplay& display, const std::atomic<bool>& keepRunning);
+  WindowRunHost(QObject* context, RunDisplay& display);
 
   void Status(const QString& text) override;
   void Progress(qint64 maximum, qint64 value) override;
   void ProgressVisible(bool visible) override;
-  bool KeepRunning() override { return keepRunning_.load(); }
   void SetEnables(bool enabled) override;
 
   void ShowMessage(const QString& text, const QString& title) override;
@@ -58,7 +55,6 @@ class WindowRunHost : public RunHost {
 
   QObject* context_;
   RunDisplay& display_;
-  const std::atomic<bool>& keepRunning_;
 };
 
 class ExportRunner : public QObject {
@@ -67,16 +63,17 @@ class ExportRunner : public QObject {
   ExportRunner(RunDisplay& display, QObject* context);
   ~ExportRunner() override;
 
-  // Starts a run unless one is running; false when one is. recorder6 and
-  // preferredNameSwitch: the program's SQL Server connection and its preferred-name
-  // switch, which outlive the run.
+  // Starts a run unless one is running; false when one is. engines and
+  // preferredNameSwitch: the program's engines (Recorder 6's connection among them) and
+  // its preferred-name switch, which outlive the run.
   bool Start(const ExportSettings& settings, const RecordFilterSet& filters, const QString& programFolder,
-             Database* recorder6 = nullptr, bool* preferredNameSwitch = nullptr);
+             const EngineSet& engines, bool* preferredNameSwitch = nullptr);
   bool active() const { return thread_ != nullptr; }
 
-  // Cleared by a click on the progress bar; a loop that can be cancelled stops.
-  bool keepRunning() const { return keepRunning_.load(); }
-  void RequestStop() { keepRunning_ = false; }
+  // A click on the progress bar or closing the window asks the run to stop; a loop that
+  // can be cancelled stops after its current step.
+  bool keepRunning() const { return !feedback_.stopRequested(); }
+  void RequestStop() { feedback_.RequestStop(); }
 
   // Lets the window's events run (the run's questions among them) until the run ends.
   void WaitUntilFinished();
@@ -90,8 +87,7 @@ class ExportRunner : public QObject {
 
   RunDisplay& display_;
   QObject* context_;
-  JetEngine jet_;
-  std::atomic<bool> keepRunning_{true};
+  Feedback feedback_;
   QThread* thread_ = nullptr;
   RunResult result_;
 };

@@ -133,7 +133,7 @@ class TestFixtures : public QObject {
     if (r2002) QCOMPARE(ReadJetHeader(ReadBytes(dictionaryPath).left(4096))->password, QString());
 
     JetEngine engine;
-    QVERIFY_THROWS_EXCEPTION(DatabaseError, engine.Open(data, "drumlins"));
+    QVERIFY_THROWS_EXCEPTION(RunError, engine.Open(data, "drumlins"));
     auto source = engine.Open(data, "Marl Pit");
     QCOMPARE(ReadAll(*source, "Select * From SAMPLE", {"SAMPLE_KEY", "SPATIAL_REF", "SAMPLE_TYPE_KEY", "SURVEY_EVENT_KEY", "LOCATION_KEY"}),
              (QStringList{first.key + "|TQ 123 456|" + field + "|" + gardenEvent + "|LC00000300000001",

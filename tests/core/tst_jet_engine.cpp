@@ -205,9 +205,9 @@ class TestJetEngine : public QObject {
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("number");
-    QTest::newRow("table missing") << "Select * From NOSUCH" << "" << int(DbErrorKind::TableMissing) << 3078;
-    QTest::newRow("field missing in the query") << "Select NOSUCH From KINDS" << "" << int(DbErrorKind::FieldMissing) << 3061;
-    QTest::newRow("field missing in the row") << "Select * From KINDS" << "NOSUCH" << int(DbErrorKind::FieldMissing) << 3265;
+    QTest::newRow("table missing") << "Select * From NOSUCH" << "" << int(ErrorKind::TableMissing) << 3078;
+    QTest::newRow("field missing in the query") << "Select NOSUCH From KINDS" << "" << int(ErrorKind::FieldMissing) << 3061;
+    QTest::newRow("field missing in the row") << "Select * From KINDS" << "NOSUCH" << int(ErrorKind::FieldMissing) << 3265;
   }
   void structureErrors() {
     QFETCH(QString, sql);
@@ -222,7 +222,7 @@ class TestJetEngine : public QObject {
       auto rs = db->Query(sql);
       rs->Field(field);
       QFAIL("no error");
-    } catch (const DatabaseError& e) {
+    } catch (const RunError& e) {
       QCOMPARE(int(e.kind()), kind);
       QCOMPARE(e.number(), number);
     }
@@ -256,9 +256,9 @@ class TestJetEngine : public QObject {
       auto db = engine.Open(path, given);
       QVERIFY(opens);
       QCOMPARE(ReadAll(*db, "Select ID From KINDS Where ID = ?", {"ID"}, {1}), QStringList{"1"});
-    } catch (const DatabaseError& e) {
+    } catch (const RunError& e) {
       QVERIFY(!opens);
-      QCOMPARE(e.kind(), DbErrorKind::PasswordRefused);
+      QCOMPARE(e.kind(), ErrorKind::PasswordRefused);
       QCOMPARE(e.number(), 3031);
     }
     // mdbtools ignores the password and reads the file all the same.
@@ -271,12 +271,12 @@ class TestJetEngine : public QObject {
     QTest::addColumn<bool>("folderExists");
     QTest::addColumn<int>("kind");
     QTest::addColumn<int>("number");
-    QTest::newRow("folder missing") << QByteArray() << false << int(DbErrorKind::PathNotValid) << 3044;
+    QTest::newRow("folder missing") << QByteArray() << false << int(ErrorKind::PathNotValid) << 3044;
     // Jet's own number for a file that is not in its folder; the run reports it.
-    QTest::newRow("file missing in an existing folder") << QByteArray() << true << int(DbErrorKind::Other) << 3024;
-    QTest::newRow("a folder in the file's place") << QByteArray("folder") << true << int(DbErrorKind::Other) << kJetIoError;
-    QTest::newRow("a text file") << QByteArray("Taxon\tGridref\r\n").repeated(500) << true << int(DbErrorKind::NotADatabase) << 3343;
-    QTest::newRow("empty file") << QByteArray("") << true << int(DbErrorKind::NotADatabase) << 3343;
+    QTest::newRow("file missing in an existing folder") << QByteArray() << true << int(ErrorKind::Other) << 3024;
+    QTest::newRow("a folder in the file's place") << QByteArray("folder") << true << int(ErrorKind::Other) << error_number::kJetIoError;
+    QTest::newRow("a text file") << QByteArray("Taxon\tGridref\r\n").repeated(500) << true << int(ErrorKind::NotADatabase) << 3343;
+    QTest::newRow("empty file") << QByteArray("") << true << int(ErrorKind::NotADatabase) << 3343;
   }
   void notOpenable() {
     QFETCH(QByteArray, content);
@@ -291,10 +291,10 @@ class TestJetEngine : public QObject {
     try {
       engine.Open(path, {});
       QFAIL("opened");
-    } catch (const DatabaseError& e) {
+    } catch (const RunError& e) {
       QCOMPARE(int(e.kind()), kind);
       QCOMPARE(e.number(), number);
-      QVERIFY(!e.description().isEmpty());
+      QVERIFY(!e.message().isEmpty());
     }
   }
 
@@ -334,11 +334,11 @@ class TestJetEngine : public QObject {
         auto rs = db->Query("Select * From (MAIN Inner Join USERDATA On MAIN.RECORD = USERDATA.MAINRECORD) Order By ASWASNAME");
         for (; !rs->AtEnd(); rs->MoveNext()) rs->Field("ASWASNAME");
         ++answered;
-      } catch (const DatabaseError& e) {
-        QVERIFY2(e.kind() == DbErrorKind::NotADatabase || e.kind() == DbErrorKind::TableMissing ||
-                     e.kind() == DbErrorKind::FieldMissing || e.kind() == DbErrorKind::ReaderFailed,
-                 qPrintable(e.description()));
-        QVERIFY(!e.description().isEmpty());
+      } catch (const RunError& e) {
+        QVERIFY2(e.kind() == ErrorKind::NotADatabase || e.kind() == ErrorKind::TableMissing ||
+                     e.kind() == ErrorKind::FieldMissing || e.kind() == ErrorKind::ReaderFailed,
+                 qPrintable(e.message()));
+        QVERIFY(!e.message().isEmpty());
         ++refused;
       }
       QFile::remove(path);
@@ -371,9 +371,9 @@ class TestJetEngine : public QObject {
     try {
       db->Query("Select * From KINDS");
       QFAIL("no error");
-    } catch (const DatabaseError& e) {
-      QCOMPARE(e.kind(), DbErrorKind::ReaderFailed);
-      QVERIFY2(e.description().contains(said) && e.description().contains("KINDS"), qPrintable(e.description()));
+    } catch (const RunError& e) {
+      QCOMPARE(e.kind(), ErrorKind::ReaderFailed);
+      QVERIFY2(e.message().contains(said) && e.message().contains("KINDS"), qPrintable(e.message()));
     }
     QVERIFY(timer.elapsed() < 10000);
   }

@@ -78,10 +78,10 @@ class TestJetQuery : public QObject {
     try {
       AnalyseQuery(sql);
       QFAIL("the query was not refused");
-    } catch (const DatabaseError& e) {
-      QCOMPARE(e.kind(), DbErrorKind::Other);
+    } catch (const RunError& e) {
+      QCOMPARE(e.kind(), ErrorKind::Other);
       QCOMPARE(e.number(), 3075);
-      QVERIFY2(e.description().startsWith("Syntax error in query"), qPrintable(e.description()));
+      QVERIFY2(e.message().startsWith("Syntax error in query"), qPrintable(e.message()));
     }
   }
 

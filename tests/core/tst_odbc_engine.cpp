@@ -15,7 +15,7 @@
 using namespace fenwright;
 using namespace fenwright::test;
 
-Q_DECLARE_METATYPE(fenwright::DbErrorKind)
+Q_DECLARE_METATYPE(fenwright::ErrorKind)
 
 namespace {
 
@@ -66,13 +66,13 @@ qint64 ResidentKiB() {
 }
 
 template <typename F>
-DatabaseError ErrorOf(F&& f) {
+RunError ErrorOf(F&& f) {
   try {
     f();
-  } catch (const DatabaseError& e) {
+  } catch (const RunError& e) {
     return e;
   }
-  return DatabaseError(DbErrorKind::Other, QStringLiteral("<no error>"), -1);
+  return RunError(ErrorKind::Other, QStringLiteral("<no error>"), -1);
 }
 
 // `rows` occurrences of the sample, keyed OCC0000000000001 on: every seventh has a comment
@@ -180,25 +180,25 @@ class TestOdbcEngine : public QObject {
     const QString text =
         QStringLiteral("Provider=SQLOLEDB.1;Data Source =127.0.0.1,%1;Initial Catalog=NBNData;User ID=sa;pwd=Hidden-Pw-42")
             .arg(port);
-    const DatabaseError e = ErrorOf([&] { engine.Open(text, {}); });
-    QCOMPARE(e.kind(), DbErrorKind::ConnectFailed);
-    QCOMPARE(e.number(), DefaultErrorNumber(DbErrorKind::ConnectFailed));
+    const RunError e = ErrorOf([&] { engine.Open(text, {}); });
+    QCOMPARE(e.kind(), ErrorKind::ConnectFailed);
+    QCOMPARE(e.number(), DefaultErrorNumber(ErrorKind::ConnectFailed));
     // The driver itself answered (not a missing library), and the message says where.
-    QVERIFY2(e.description().contains("FreeTDS"), qPrintable(e.description()));
-    QVERIFY2(e.description().contains("NBNData") && e.description().contains(QStringLiteral("127.0.0.1,%1").arg(port)),
-             qPrintable(e.description()));
-    QVERIFY(!e.description().contains("Hidden-Pw-42"));
+    QVERIFY2(e.message().contains("FreeTDS"), qPrintable(e.message()));
+    QVERIFY2(e.message().contains("NBNData") && e.message().contains(QStringLiteral("127.0.0.1,%1").arg(port)),
+             qPrintable(e.message()));
+    QVERIFY(!e.message().contains("Hidden-Pw-42"));
     // The password given apart from the text is not shown either.
-    const DatabaseError e2 = ErrorOf([&] { engine.Open(text, "Other-Pw-7"); });
-    QCOMPARE(e2.kind(), DbErrorKind::ConnectFailed);
-    QVERIFY(!e2.description().contains("Other-Pw-7") && !e2.description().contains("Hidden-Pw-42"));
+    const RunError e2 = ErrorOf([&] { engine.Open(text, "Other-Pw-7"); });
+    QCOMPARE(e2.kind(), ErrorKind::ConnectFailed);
+    QVERIFY(!e2.message().contains("Other-Pw-7") && !e2.message().contains("Hidden-Pw-42"));
   }
 
   void notSqlServerProviderRefused() {
     OdbcEngine engine(2);
-    const DatabaseError e = ErrorOf([&] { engine.Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb", {}); });
-    QCOMPARE(e.kind(), DbErrorKind::ConnectFailed);
-    QVERIFY(e.description().contains("Microsoft.Jet.OLEDB.4.0"));
+    const RunError e = ErrorOf([&] { engine.Open("Provider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb", {}); });
+    QCOMPARE(e.kind(), ErrorKind::ConnectFailed);
+    QVERIFY(e.message().contains("Microsoft.Jet.OLEDB.4.0"));
   }
 
   void countQueries_data() {
@@ -237,23 +237,23 @@ class TestOdbcEngine : public QObject {
   void errorKinds_data() {
     QTest::addColumn<QString>("state");
     QTest::addColumn<bool>("connecting");
-    QTest::addColumn<DbErrorKind>("kind");
-    QTest::newRow("SQL Server table") << "42S02" << false << DbErrorKind::TableMissing;
-    QTest::newRow("PostgreSQL table") << "42P01" << false << DbErrorKind::TableMissing;
-    QTest::newRow("SQL Server column") << "42S22" << false << DbErrorKind::FieldMissing;
-    QTest::newRow("PostgreSQL column") << "42703" << false << DbErrorKind::FieldMissing;
-    QTest::newRow("link failure") << "08S01" << false << DbErrorKind::ConnectionClosed;
-    QTest::newRow("server shut down") << "57P01" << false << DbErrorKind::ConnectionClosed;
-    QTest::newRow("syntax") << "42000" << false << DbErrorKind::Other;
-    QTest::newRow("login failed") << "28000" << true << DbErrorKind::ConnectFailed;
-    QTest::newRow("timeout while connecting") << "HYT00" << true << DbErrorKind::ConnectFailed;
-    QTest::newRow("link failure while connecting") << "08001" << true << DbErrorKind::ConnectFailed;
+    QTest::addColumn<ErrorKind>("kind");
+    QTest::newRow("SQL Server table") << "42S02" << false << ErrorKind::TableMissing;
+    QTest::newRow("PostgreSQL table") << "42P01" << false << ErrorKind::TableMissing;
+    QTest::newRow("SQL Server column") << "42S22" << false << ErrorKind::FieldMissing;
+    QTest::newRow("PostgreSQL column") << "42703" << false << ErrorKind::FieldMissing;
+    QTest::newRow("link failure") << "08S01" << false << ErrorKind::ConnectionClosed;
+    QTest::newRow("server shut down") << "57P01" << false << ErrorKind::ConnectionClosed;
+    QTest::newRow("syntax") << "42000" << false << ErrorKind::Other;
+    QTest::newRow("login failed") << "28000" << true << ErrorKind::ConnectFailed;
+    QTest::newRow("timeout while connecting") << "HYT00" << true << ErrorKind::ConnectFailed;
+    QTest::newRow("link failure while connecting") << "08001" << true << ErrorKind::ConnectFailed;
   }
 
   void errorKinds() {
     QFETCH(QString, state);
     QFETCH(bool, connecting);
-    QFETCH(DbErrorKind, kind);
+    QFETCH(ErrorKind, kind);
     QCOMPARE(OdbcErrorKind(state, connecting), kind);
   }
 
@@ -263,7 +263,7 @@ class TestOdbcEngine : public QObject {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QString>("description");
     QTest::addColumn<bool>("refused");
-    const int connect = int(DbErrorKind::ConnectFailed);
+    const int connect = int(ErrorKind::ConnectFailed);
     QTest::newRow("SQL Server through FreeTDS")
         << connect
         << "Cannot connect to the SQL Server database \"NBNData\" on \"host\": [FreeTDS][SQL Server]Login failed for "
@@ -284,7 +284,7 @@ class TestOdbcEngine : public QObject {
         << "Cannot connect to the SQL Server database \"NBNData\" on \"127.0.0.1,1\": [FreeTDS][SQL Server]Unable to "
            "connect: Adaptive Server is unavailable or does not exist (SQLSTATE 08S01)"
         << false;
-    QTest::newRow("not while connecting") << int(DbErrorKind::Other) << "Login failed for user 'sa'. (SQLSTATE 28000)"
+    QTest::newRow("not while connecting") << int(ErrorKind::Other) << "Login failed for user 'sa'. (SQLSTATE 28000)"
                                           << false;
   }
 
@@ -292,7 +292,7 @@ class TestOdbcEngine : public QObject {
     QFETCH(int, kind);
     QFETCH(QString, description);
     QFETCH(bool, refused);
-    QCOMPARE(IsLoginRefused(DatabaseError(DbErrorKind(kind), description)), refused);
+    QCOMPARE(IsLoginRefused(RunError(ErrorKind(kind), description)), refused);
   }
 
   // --- The engine against PostgreSQL ------------------------------------------------
@@ -365,8 +365,8 @@ class TestOdbcEngine : public QObject {
     QCOMPARE(rs->Field("SAMPLE_KEY").toString(), sample);
     QCOMPARE(rs->Field("sample_key").toString(), sample);
     QCOMPARE(rs->Field("Spatial_Ref").toString(), QStringLiteral("SU 1 2"));
-    const DatabaseError e = ErrorOf([&] { rs->Field("NO_SUCH_FIELD"); });
-    QCOMPARE(e.kind(), DbErrorKind::FieldMissing);
+    const RunError e = ErrorOf([&] { rs->Field("NO_SUCH_FIELD"); });
+    QCOMPARE(e.kind(), ErrorKind::FieldMissing);
     QCOMPARE(e.number(), 3265);
 
     // The joined sample query: an alias, and names that two tables share (the first
@@ -410,14 +410,14 @@ class TestOdbcEngine : public QObject {
     QVERIFY2(!connection.isEmpty(), qPrintable(error));
     OdbcEngine engine(10);
     auto db = engine.Open(connection, {});
-    const DatabaseError table = ErrorOf([&] { db->Query("Select * From NO_SUCH_TABLE Where A = ?", {"x"}); });
-    QCOMPARE(table.kind(), DbErrorKind::TableMissing);
-    QVERIFY2(table.description().contains("no_such_table"), qPrintable(table.description()));
-    const DatabaseError column = ErrorOf([&] { db->Query("Select NO_SUCH_COLUMN From SAMPLE"); });
-    QCOMPARE(column.kind(), DbErrorKind::FieldMissing);
+    const RunError table = ErrorOf([&] { db->Query("Select * From NO_SUCH_TABLE Where A = ?", {"x"}); });
+    QCOMPARE(table.kind(), ErrorKind::TableMissing);
+    QVERIFY2(table.message().contains("no_such_table"), qPrintable(table.message()));
+    const RunError column = ErrorOf([&] { db->Query("Select NO_SUCH_COLUMN From SAMPLE"); });
+    QCOMPARE(column.kind(), ErrorKind::FieldMissing);
     QCOMPARE(column.number(), 3265);
-    const DatabaseError syntax = ErrorOf([&] { db->Query("Select * Fromm SAMPLE"); });
-    QCOMPARE(syntax.kind(), DbErrorKind::Other);
+    const RunError syntax = ErrorOf([&] { db->Query("Select * Fromm SAMPLE"); });
+    QCOMPARE(syntax.kind(), ErrorKind::Other);
     // The database goes on working after them.
     QCOMPARE(ReadAll(*db, "Select count(*) As N From SAMPLE", {"N"}), QStringList{"int64:1"});
   }
@@ -460,7 +460,7 @@ class TestOdbcEngine : public QObject {
     QCOMPARE(none->RowCount(), 0);
     none->MoveFirst();
     QVERIFY(none->AtEnd());
-    const DatabaseError e = ErrorOf([&] { none->Field("SAMPLE_KEY"); });
+    const RunError e = ErrorOf([&] { none->Field("SAMPLE_KEY"); });
     QCOMPARE(e.number(), 3021);
     // A query no count can be made of is counted by reading it.
     QCOMPARE(db->Query("Select ? As V, SAMPLE_KEY From SAMPLE", {"v"})->RowCount(), 40);
@@ -527,11 +527,11 @@ class TestOdbcEngine : public QObject {
     QVERIFY2(!server_.isEmpty(), qPrintable(serverError_));
     const ConnectionText text = ConnectionText::Parse(server_);
     OdbcEngine engine(10);
-    const DatabaseError e = ErrorOf([&] { engine.Open(server_, "Wrong-Password-123"); });
-    QCOMPARE(e.kind(), DbErrorKind::ConnectFailed);
-    QVERIFY2(e.description().contains("password authentication failed"), qPrintable(e.description()));
-    QVERIFY(!e.description().contains("Wrong-Password-123"));
-    QVERIFY(!e.description().contains(text.password()));
+    const RunError e = ErrorOf([&] { engine.Open(server_, "Wrong-Password-123"); });
+    QCOMPARE(e.kind(), ErrorKind::ConnectFailed);
+    QVERIFY2(e.message().contains("password authentication failed"), qPrintable(e.message()));
+    QVERIFY(!e.message().contains("Wrong-Password-123"));
+    QVERIFY(!e.message().contains(text.password()));
     // The right one opens.
     auto db = engine.Open(server_, text.password());
     QCOMPARE(ReadAll(*db, "Select 1 As one", {"ONE"}), QStringList{"int:1"});
@@ -548,14 +548,14 @@ class TestOdbcEngine : public QObject {
     QCOMPARE(ErrorOf([&] { pid->Field("PID"); }).number(), 3704);
     auto other = engine.Open(server_, {});
     QCOMPARE(ReadAll(*other, "Select pg_terminate_backend(?) As done", {"DONE"}, {backend}), QStringList{"bool:true"});
-    const DatabaseError lost = ErrorOf([&] { db->Query("Select 1 As one"); });
-    QCOMPARE(lost.kind(), DbErrorKind::ConnectionClosed);
+    const RunError lost = ErrorOf([&] { db->Query("Select 1 As one"); });
+    QCOMPARE(lost.kind(), ErrorKind::ConnectionClosed);
     QCOMPARE(lost.number(), 3709);
-    QCOMPARE(ErrorOf([&] { db->Query("Select 2 As two"); }).kind(), DbErrorKind::ConnectionClosed);
+    QCOMPARE(ErrorOf([&] { db->Query("Select 2 As two"); }).kind(), ErrorKind::ConnectionClosed);
 
     other->Close();
-    const DatabaseError closed = ErrorOf([&] { other->Query("Select 1 As one"); });
-    QCOMPARE(closed.kind(), DbErrorKind::ConnectionClosed);
+    const RunError closed = ErrorOf([&] { other->Query("Select 1 As one"); });
+    QCOMPARE(closed.kind(), ErrorKind::ConnectionClosed);
     QCOMPARE(closed.number(), 3704);
   }
 
@@ -588,8 +588,8 @@ class TestOdbcEngine : public QObject {
 
     // A query that fails says so where it is first read; the database goes on working.
     auto missing = db->Stream("Select * From NO_SUCH_TABLE");
-    const DatabaseError e = ErrorOf([&] { missing->AtEnd(); });
-    QCOMPARE(e.kind(), DbErrorKind::TableMissing);
+    const RunError e = ErrorOf([&] { missing->AtEnd(); });
+    QCOMPARE(e.kind(), ErrorKind::TableMissing);
     QVERIFY(missing->AtEnd());
     // A stream given up before it is read is waited for, and its connection serves again.
     db->Stream("Select pg_sleep(0.2)::text As slept").reset();
@@ -643,10 +643,10 @@ class TestOdbcEngine : public QObject {
     lost->MoveNext();
     auto other = engine.Open(connection, {});
     QCOMPARE(ReadAll(*other, "Select pg_terminate_backend(?) As done", {"DONE"}, {backend}), QStringList{"bool:true"});
-    const DatabaseError e = ErrorOf([&] {
+    const RunError e = ErrorOf([&] {
       while (!lost->AtEnd()) lost->MoveNext();
     });
-    QCOMPARE(e.kind(), DbErrorKind::ConnectionClosed);
+    QCOMPARE(e.kind(), ErrorKind::ConnectionClosed);
   }
   void largeResultStreamsInLittleMemory() {
     QVERIFY2(!server_.isEmpty(), qPrintable(serverError_));

@@ -7,6 +7,7 @@
 #include "sources/recorder/query_reader.h"
 #include "sources/value_lists.h"
 #include "support/fixed_clock.h"
+#include "support/memory_database.h"
 #include "support/recorder6_fixture.h"
 #include "support/scripted_host.h"
 #include "support/test_files.h"
@@ -52,9 +53,9 @@ struct Run6 {
 };
 
 // Exports a loaded case: the run's settings and filters as given, through the streams
-// or query by query.
+// or query by query; with stopAtSample, a stop is asked for while that sample is shown.
 std::unique_ptr<Run6> Export(const QString& connection, ExportSettings settings, const RecordFilterSet& filters,
-                             bool queryPerRow, bool* preferredSwitch = nullptr, qint64 keepRunningFor = -1) {
+                             bool queryPerRow, bool* preferredSwitch = nullptr, qint64 stopAtSample = -1) {
   auto out = std::make_unique<Run6>();
   QTemporaryDir dir;
   settings.SourceType = SourceCode::Recorder6;
@@ -67,11 +68,18 @@ std::unique_ptr<Run6> Export(const QString& connection, ExportSettings settings,
   env.programFolder = dir.filePath("program");
   env.clock = &clock;
   env.queryPerRow = queryPerRow;
-  env.recorder6 = &db;
+  KeptEngine server(db);
+  env.engines.Set(EngineKind::Odbc, &server);
   bool ownSwitch = false;
   env.preferredNameSwitch = preferredSwitch ? preferredSwitch : &ownSwitch;
-  if (keepRunningFor >= 0) out->host.keepRunningFor = keepRunningFor;
+  Feedback feedback;
+  env.feedback = &feedback;
+  if (stopAtSample >= 0)
+    out->host.onProgress = [&](qint64 samplesDone) {
+      if (samplesDone == stopAtSample) feedback.RequestStop();
+    };
   out->result = CreateFiles(settings, filters, out->host, env);
+  out->host.onProgress = nullptr;
   out->names = test::ReadBytes(dir.filePath("R2K.NAM"));
   out->distribution = test::ReadBytes(dir.filePath("R2K.DIS"));
   out->queries = db.queries;
@@ -285,9 +293,10 @@ class TestRecorder6 : public QObject {
       for (int o = 0; o < 3; ++o) c.AddDetermination(c.AddOccurrence(sample), bufo);
     }
     const QString connection = c.Load();
-    const auto got = Export(connection, ExportSettings{}, RecordFilterSet{}, false, nullptr, 4);
+    const auto got = Export(connection, ExportSettings{}, RecordFilterSet{}, false, nullptr, 5);
     QVERIFY(got->result.completed);
-    QCOMPARE(got->result.recordCount, 5 * 3);  // checked after each sample: true four times, then false
+    QCOMPARE(got->result.recordCount, 5 * 3);  // asked while the fifth sample was shown: it stops after it
+    QCOMPARE(got->result.stopReason, StopReason::Requested);
     QCOMPARE(got->host.lastRecordCount, 15);
     QVERIFY(got->host.recordsCancellable);  // the status offers "Click Progress Bar To Cancel"
   }
@@ -305,15 +314,18 @@ class TestRecorder6 : public QObject {
     const QString connection = c.Load();
     OdbcEngine engine(10);
     auto db = engine.Open(connection, QString());
+    KeptEngine server(*db);
+    EngineSet engines;
+    engines.Set(EngineKind::Odbc, &server);
     ScriptedHost prompts;
     FixedClock clock;
-    QStringList sites = ReadFilterList(*db, FilterList::Sites, prompts, clock);
+    QStringList sites = ReadFilterList(engines, FilterList::Sites, prompts, clock);
     sites.sort();
     QCOMPARE(sites, (QStringList{"Fen Reserve {YH} [" + fen + "]", "Wicken Fen {YH} [" + fen + "]", "Wood {} [" + wood + "]"}));
-    QStringList people = ReadFilterList(*db, FilterList::Individuals, prompts, clock);
+    QStringList people = ReadFilterList(engines, FilterList::Individuals, prompts, clock);
     QVERIFY(people.contains("Ann Smith [" + ann + "]"));
     QVERIFY(people.contains("Moth Group [" + single + "]"));
-    QCOMPARE(ReadFilterList(*db, FilterList::ViceCounties, prompts, clock), QStringList{"Cambridgeshire [" + vc + "]"});
+    QCOMPARE(ReadFilterList(engines, FilterList::ViceCounties, prompts, clock), QStringList{"Cambridgeshire [" + vc + "]"});
     QVERIFY(prompts.messages.isEmpty());
     QCOMPARE(SelectVia(sites, "yh"), (QList<bool>{true, true, false}));
   }

@@ -46,7 +46,7 @@ Extracted Extract(const QString& folder, RecorderVersion version, const std::fun
   DateReader dates(&clock);
   ScriptedHost prompts;
   const ExtractionSetup setup{settings, filters, engines, dates, prompts, clock, InputFiles::Disk(), queryPerRow};
-  CollectingRun run;
+  CollectingRun run(settings);
   auto extraction = KindOf(settings.SourceType).makeExtraction(setup);
   extraction->Run(run);
   return {run.occurrences, run.failures, prompts.messages};

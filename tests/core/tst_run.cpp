@@ -6,7 +6,8 @@
 #include "engines/jet/jet_engine.h"
 #include "export/error_policy.h"
 #include "export/run.h"
-#include "sources/access_database.h"
+#include "sources/program_engines.h"
+#include "sources/source_database.h"
 #include "sources/marlpit.h"
 #include "sources/text_export.h"
 #include "support/fixed_clock.h"
@@ -95,9 +96,7 @@ class PolicyRun : public ExtractionRun {
  public:
   explicit PolicyRun(RunErrorPolicy& policy) : policy_(policy) {}
   bool AddRecord(const Occurrence&) override { return false; }
-  qint64 RecordCount() const override { return 0; }
-  void Progress(qint64, qint64) override {}
-  bool KeepRunning() override { return true; }
+  Feedback& feedback() override { return feedback_; }
   bool RetryAfterFailure() override {
     switch (policy_.HandleCurrentException()) {
       case RunErrorPolicy::Action::Retry: return true;
@@ -118,6 +117,7 @@ class PolicyRun : public ExtractionRun {
 
  private:
   RunErrorPolicy& policy_;
+  Feedback feedback_;
 };
 
 QList<ExportRow> NumberedRows(int count) {
@@ -246,6 +246,23 @@ class TestRun : public QObject {
     QCOMPARE(f.host.enables, (QList<bool>{false, true}));
   }
 
+  // Recorder 6 is read through the program's engines, whose SQL Server engine is the
+  // connection the program keeps: with none open, the run says so and writes nothing.
+  void recorder6WithoutAConnectionEndsTheRun() {
+    Fixture f(SourceCode::Recorder6);
+    f.settings.DataPath = "Provider=SQLOLEDB.1;Data Source =FENLAND;Initial Catalog=NBNDATA;User ID=sa";
+    QTemporaryDir settingsFolder;
+    ProgramEngines engines(settingsFolder.path(), settingsFolder.path());
+    f.env.engines = engines.set();
+    const RunResult r = f.Run();
+    QVERIFY(!r.completed);
+    QVERIFY(r.wrappedUpEarly);
+    QCOMPARE(f.host.messages,
+             QStringList{"Help: Unexpected Error In [- MainForm:CreateFiles, Error Number 3709, Recorder 6 is not "
+                         "connected: choose its SQL Server with the \"...\" beside Path To Data]"});
+    QVERIFY(!QFile::exists(f.Dmap(".NAM")));
+  }
+
   void workFileWriteFailureEndsTheRunWithoutDmapFiles() {
     Fixture f;
     f.WriteData(test::MapMateExport(NumberedRows(50)));
@@ -285,7 +302,13 @@ class TestRun : public QObject {
     Fixture f;
     f.settings.First500Only = true;
     f.WriteData(test::MapMateExport(NumberedRows(800)));
-    QCOMPARE(f.Run().recordCount, 501);
+    const RunResult cut = f.Run();
+    QCOMPARE(cut.recordCount, 501);
+    QCOMPARE(cut.stopReason, StopReason::RecordLimit);
+    f.settings.First500Only = false;
+    const RunResult whole = f.Run();
+    QCOMPARE(whole.recordCount, 800);
+    QCOMPARE(whole.stopReason, StopReason::None);
   }
 
   void finalLineRule_data() {
@@ -579,13 +602,13 @@ class TestRun : public QObject {
     QTest::addColumn<int>("action");
     QTest::addColumn<QString>("shown");
     using A = RunErrorPolicy::Action;
-    QTest::newRow("end of input: go on") << int(DbErrorKind::EndOfInput) << 0 << int(A::GoOn) << "";
-    QTest::newRow("path not valid") << int(DbErrorKind::PathNotValid) << 0 << int(A::WrapUp) << "Help: Cannot Find The Recorder Data";
-    QTest::newRow("not a database") << int(DbErrorKind::NotADatabase) << 0 << int(A::WrapUp) << "Help: Unrecognised Database Format - Please Check";
-    QTest::newRow("missing field, No") << int(DbErrorKind::FieldMissing) << int(StructureAnswer::No) << int(A::WrapUp) << "";
-    QTest::newRow("missing field, Yes") << int(DbErrorKind::FieldMissing) << int(StructureAnswer::Yes) << int(A::GoOn) << "";
-    QTest::newRow("missing table, Cancel") << int(DbErrorKind::TableMissing) << int(StructureAnswer::Cancel) << int(A::GoOn) << "";
-    QTest::newRow("other: reported, go on") << int(DbErrorKind::Other) << 0 << int(A::GoOn) << "Help: Unexpected Error In [- MainForm:CreateFiles, Error Number 3021, No current record.]";
+    QTest::newRow("end of input: go on") << int(ErrorKind::EndOfInput) << 0 << int(A::GoOn) << "";
+    QTest::newRow("path not valid") << int(ErrorKind::PathNotValid) << 0 << int(A::WrapUp) << "Help: Cannot Find The Recorder Data";
+    QTest::newRow("not a database") << int(ErrorKind::NotADatabase) << 0 << int(A::WrapUp) << "Help: Unrecognised Database Format - Please Check";
+    QTest::newRow("missing field, No") << int(ErrorKind::FieldMissing) << int(StructureAnswer::No) << int(A::WrapUp) << "";
+    QTest::newRow("missing field, Yes") << int(ErrorKind::FieldMissing) << int(StructureAnswer::Yes) << int(A::GoOn) << "";
+    QTest::newRow("missing table, Cancel") << int(ErrorKind::TableMissing) << int(StructureAnswer::Cancel) << int(A::GoOn) << "";
+    QTest::newRow("other: reported, go on") << int(ErrorKind::Other) << 0 << int(A::GoOn) << "Help: Unexpected Error In [- MainForm:CreateFiles, Error Number 3021, No current record.]";
   }
   void errorPolicy() {
     QFETCH(int, kind);
@@ -598,13 +621,13 @@ class TestRun : public QObject {
     RunErrorPolicy policy(host, clock, {}, "Marlpit");
     RunErrorPolicy::Action got;
     try {
-      throw DatabaseError(DbErrorKind(kind), "No current record.", kind == int(DbErrorKind::Other) ? 3021 : 0);
+      throw RunError(ErrorKind(kind), "No current record.", kind == int(ErrorKind::Other) ? 3021 : 0);
     } catch (...) {
       got = policy.HandleCurrentException({"GRIDREF", "Select 1"});
     }
     QCOMPARE(int(got), action);
     QCOMPARE(host.messages, shown.isEmpty() ? QStringList{} : QStringList{shown});
-    if (kind == int(DbErrorKind::FieldMissing) || kind == int(DbErrorKind::TableMissing))
+    if (kind == int(ErrorKind::FieldMissing) || kind == int(ErrorKind::TableMissing))
       QCOMPARE(host.questions, QStringList{"Marlpit: The Database Structure Is Not Quite What The Program Expected - "
                                            "Have You Selected The Correct Data Source (Last Field = GRIDREF, Last Query = "
                                            "Select 1, Click Cancel To Track More Errors)"});
@@ -627,11 +650,16 @@ class TestRun : public QObject {
     PolicyRun run(policy);
     run.answers = answers;
     MemoryEngine engine(MemoryDatabase{}, "secret");
+    EngineSet engines;
+    engines.Set(EngineKind::Jet, &engine);
+    ExportSettings settings;
+    settings.SourceType = SourceCode::Marlpit;
+    settings.DataPath = "MARLPIT.MDB";
     QString password = "drumlins";
     bool wrappedUp = false;
     std::unique_ptr<Database> db;
     try {
-      db = OpenAccessDatabase(engine, "MARLPIT.MDB", password, run);
+      db = OpenSourceDatabase(engines, settings, password, run);
     } catch (const JumpToWrapUp&) {
       wrappedUp = true;
     }
@@ -649,7 +677,7 @@ class TestRun : public QObject {
     RunErrorPolicy policy(host, clock, {}, "Marlpit");
     PolicyRun run(policy);
     for (int i = 0; i < 3; ++i)
-      QVERIFY(!Attempt(run, [] { throw DatabaseError(DbErrorKind::FieldMissing, "Item not found in this collection."); }));
+      QVERIFY(!Attempt(run, [] { throw RunError(ErrorKind::FieldMissing, "Item not found in this collection."); }));
     QCOMPARE(host.questions.size(), 1);
   }
 
@@ -660,9 +688,9 @@ class TestRun : public QObject {
     PolicyRun run(policy);
     int calls = 0;
     // A locking error is retried silently; an unexpected one is reported and skipped.
-    QVERIFY(Attempt(run, [&] { if (++calls < 3) throw DatabaseError(DbErrorKind::Locked, "locked", 3260); }));
+    QVERIFY(Attempt(run, [&] { if (++calls < 3) throw RunError(ErrorKind::Locked, "locked", 3260); }));
     QCOMPARE(calls, 3);
-    QVERIFY(!Attempt(run, [] { throw RunError(61, "Disk full"); }));
+    QVERIFY(!Attempt(run, [] { throw RunError(ErrorKind::DiskFull, "Disk full"); }));
     QCOMPARE(policy.errorsReported(), 1);  // silent lock retries are not errors shown
     QVERIFY(host.questions.isEmpty());
   }
@@ -676,7 +704,7 @@ class TestRun : public QObject {
     QVariantList row{1, "SU1234", QDateTime(QDate(2001, 5, 12), QTime(0, 0)), "3", 4, "Bufo bufo", 1};
     for (int i = 1; i <= 8; ++i) row << QString();
     database.Answer(MarlpitExtraction::Query(), {}, {columns, {row}});
-    database.FailFirst(MarlpitExtraction::Query(), {}, DatabaseError(DbErrorKind::Locked, "Record is locked.", 3260), 103);
+    database.FailFirst(MarlpitExtraction::Query(), {}, RunError(ErrorKind::Locked, "Record is locked.", 3260), 103);
     MemoryEngine engine(database);
     Fixture f(SourceCode::Marlpit);
     f.env.engines.Set(EngineKind::Jet, &engine);

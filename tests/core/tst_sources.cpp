@@ -21,6 +21,8 @@
 using namespace fenwright;
 using namespace fenwright::test;
 
+Q_DECLARE_METATYPE(fenwright::StopReason)
+
 namespace {
 
 // Everything an extraction is made from, with a settings value to change first.
@@ -178,6 +180,79 @@ class TestSources : public QObject {
     QCOMPARE(run.occurrences[2].SampleMethod, QStringLiteral("Lamp"));
     QCOMPARE(run.failures.size(), 3);
     QCOMPARE(run.failures[2], run.failures[0]);
+  }
+
+  // Every source's loop asks the run's feedback after each row: it stops at a stop
+  // request where the rules honour one and at the record limit, and reads on otherwise.
+  void everySourceStopsThroughItsFeedback_data() {
+    QTest::addColumn<int>("source");
+    QTest::addColumn<qint64>("limit");
+    QTest::addColumn<bool>("honoured");
+    QTest::addColumn<int>("records");
+    QTest::addColumn<StopReason>("reason");
+    for (const SourceCode source : {SourceCode::Marlpit, SourceCode::Levana, SourceCode::MapMateExport}) {
+      const QByteArray name = SourceName(source).toUtf8();
+      QTest::addRow("%s, a request honoured", name.data()) << int(source) << 0LL << true << 1 << StopReason::Requested;
+      QTest::addRow("%s, a request not honoured", name.data()) << int(source) << 0LL << false << 4 << StopReason::None;
+      QTest::addRow("%s, more than 2 records", name.data()) << int(source) << 2LL << false << 3 << StopReason::RecordLimit;
+    }
+  }
+  void everySourceStopsThroughItsFeedback() {
+    QFETCH(int, source);
+    QFETCH(qint64, limit);
+    QFETCH(bool, honoured);
+    QFETCH(int, records);
+    QFETCH(StopReason, reason);
+    QTemporaryDir dir;
+    Setup setup;
+    setup.settings.SourceType = SourceCode(source);
+    setup.settings.DataPath = dir.filePath("export.txt");
+    QList<ExportRow> rows;
+    QList<QVariantList> marlpitRows;
+    for (const char* name : {"Bufo bufo", "Rana temporaria", "Natrix natrix", "Vipera berus"}) {
+      rows << ExportRow{name, "TQ3480", "12/05/1998", "1", "", ""};
+      marlpitRows << MarlpitRow(name, "1", 1, {});
+    }
+    WriteBytes(setup.settings.DataPath, SourceCode(source) == SourceCode::Levana ? LevanaExport(rows) : MapMateExport(rows));
+    MemoryEngine engine(MarlpitRows(marlpitRows));
+    setup.engines.Set(EngineKind::Jet, &engine);
+    CollectingRun run;
+    run.feedback().Begin({limit, honoured});
+    run.feedback().RequestStop();
+    KindOf(setup.settings.SourceType).makeExtraction(setup.Make())->Run(run);
+    QCOMPARE(run.occurrences.size(), records);
+    QCOMPARE(run.feedback().stopReason(), reason);
+    QVERIFY(run.failures.isEmpty());
+  }
+
+  // The feedback keeps the first reason to stop; a request made before the run began
+  // stays, the count and reason start afresh; Reset forgets the request as well.
+  void feedbackKeepsTheFirstReason() {
+    Feedback feedback;
+    feedback.Begin({1, true});
+    QVERIFY(feedback.KeepGoing());
+    feedback.RecordKept();
+    QVERIFY(feedback.KeepGoing());
+    feedback.RecordKept();
+    feedback.RequestStop();
+    QVERIFY(!feedback.KeepGoing());
+    feedback.Fail();
+    QCOMPARE(feedback.stopReason(), StopReason::RecordLimit);
+    QVERIFY(!feedback.KeepGoing());
+    QCOMPARE(feedback.records(), 2);
+
+    feedback.Begin({0, true});
+    QCOMPARE(feedback.stopReason(), StopReason::None);
+    QCOMPARE(feedback.records(), 0);
+    QVERIFY(!feedback.KeepGoing());
+    QCOMPARE(feedback.stopReason(), StopReason::Requested);
+
+    feedback.Reset();
+    feedback.Begin({0, true});
+    QVERIFY(feedback.KeepGoing());
+    feedback.Fail();
+    QVERIFY(!feedback.KeepGoing());
+    QCOMPARE(feedback.stopReason(), StopReason::Failed);
   }
 };
 

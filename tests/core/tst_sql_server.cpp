@@ -57,7 +57,7 @@ struct EngineLog {
   QStringList texts;
   QStringList passwords;
   QList<int> timeouts;
-  std::optional<DatabaseError> failure;  // every open fails with it
+  std::optional<RunError> failure;  // every open fails with it
 };
 
 // An engine that opens an empty in-memory database and notes what it was given.
@@ -220,7 +220,7 @@ class TestSqlServer : public QObject {
         QFAIL("no error for a value of an unsupported type");
       } catch (const RunError& e) {
         QCOMPARE(e.number(), 1001);
-        QCOMPARE(e.description(), QStringLiteral("Unsupported value type"));
+        QCOMPARE(e.message(), QStringLiteral("Unsupported value type"));
       }
       return;
     }
@@ -460,14 +460,14 @@ class TestSqlServer : public QObject {
   // and the file as they were.
   void failureKeepsPreviousConnection_data() {
     QTest::addColumn<QStringList>("answers");
-    QTest::addColumn<int>("failure");  // -1: none; else a DbErrorKind every open fails with
+    QTest::addColumn<int>("failure");  // -1: none; else a ErrorKind every open fails with
     QTest::addColumn<QStringList>("messages");
     QTest::newRow("empty answer") << QStringList{""} << -1 << QStringList();
     QTest::newRow("cancelled") << QStringList() << -1 << QStringList();
     QTest::newRow("server not reached") << QStringList{"Provider=SQLOLEDB.1;Data Source =NEW;User ID=sa"}
-                                        << int(DbErrorKind::ConnectFailed) << QStringList{kCannotAccess};
+                                        << int(ErrorKind::ConnectFailed) << QStringList{kCannotAccess};
     QTest::newRow("other failure: the error report")
-        << QStringList{"Provider=SQLOLEDB.1;Data Source =NEW;User ID=sa"} << int(DbErrorKind::Other)
+        << QStringList{"Provider=SQLOLEDB.1;Data Source =NEW;User ID=sa"} << int(ErrorKind::Other)
         << QStringList{"Help: Unexpected Error In [- MainForm:ReadSqlServer, Error Number 5, The driver broke]"};
   }
 
@@ -488,7 +488,7 @@ class TestSqlServer : public QObject {
     const QByteArray file = ReadBytes(SqlDataPath(settings.path()));
     QCOMPARE(file, first.toUtf8() + "\r\n");
 
-    if (failure >= 0) log.failure = DatabaseError(DbErrorKind(failure), "The driver broke", 5);
+    if (failure >= 0) log.failure = RunError(ErrorKind(failure), "The driver broke", 5);
     host.texts = answers;
     QVERIFY(!connection.ReadSqlServer(true, false, host, clock));
     QCOMPARE(host.messages, messages);

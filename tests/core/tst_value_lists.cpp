@@ -28,7 +28,7 @@ struct Lists {
   QString password = "drumlins";
   Lists() { engines.Set(EngineKind::Jet, &jet); }
   std::optional<QStringList> Read(const ExportSettings& s, ValueGroup group) {
-    return ReadExamples(s, group, ListSource{engines, nullptr, &password}, prompts, clock);
+    return ReadExamples(s, group, ListSource{engines, &password}, prompts, clock);
   }
 };
 

@@ -128,9 +128,7 @@ class TestWorkFile : public QObject {
 
     SortOptions options;
     options.memoryBudget = budget;
-    const SortResult result = SortDataFile(path, L::kLength, L::kSortKeyStart, L::kSortKeyLength, 1, options);
-    QVERIFY2(result.ok, qPrintable(result.error));
-    QVERIFY(result.sorted);
+    QVERIFY(SortDataFile(path, L::kLength, L::kSortKeyStart, L::kSortKeyLength, 1, options));
     const QList<QByteArray> out = Records(test::ReadBytes(path), L::kLength);
     QCOMPARE(out.size(), records);
     for (int i = 1; i < out.size(); ++i)
@@ -164,7 +162,7 @@ class TestWorkFile : public QObject {
       test::WriteBytes(dir.filePath("dataout.wrk"), records.join());
       SortOptions options;
       options.memoryBudget = budget;
-      QVERIFY(SortDataFile(dir.filePath("dataout.wrk"), L::kLength, L::kSortKeyStart, L::kSortKeyLength, 1, options).ok);
+      QVERIFY(SortDataFile(dir.filePath("dataout.wrk"), L::kLength, L::kSortKeyStart, L::kSortKeyLength, 1, options));
       sorted[pass] = test::ReadBytes(dir.filePath("dataout.wrk"));
     }
     QCOMPARE(sorted[0].size(), 600 * 307);
@@ -187,7 +185,7 @@ class TestWorkFile : public QObject {
     QByteArray input;
     for (const QByteArray& k : keys) input += "#" + k.leftJustified(6, ' ');  // records of 7: 1 byte, key of 6
     test::WriteBytes(path, input);
-    QVERIFY(SortDataFile(path, 7, 2, 6).ok);
+    QVERIFY(SortDataFile(path, 7, 2, 6));
     QByteArrayList out, expected;
     for (const QByteArray& r : Records(test::ReadBytes(path), 7)) out << r.mid(1);
     for (const QByteArray& k : sorted) expected << k.leftJustified(6, ' ');
@@ -198,7 +196,7 @@ class TestWorkFile : public QObject {
     QTemporaryDir dir;
     const QString path = dir.filePath("dataout.wrk");
     test::WriteBytes(path, EncodeWorkRecord("A", "Bufo bufo", MissingGridRef(), "") + EncodeWorkRecord("A", "Bufo bufo", "SU1234", ""));
-    QVERIFY(SortDataFile(path, L::kLength, L::kSortKeyStart, L::kSortKeyLength).ok);
+    QVERIFY(SortDataFile(path, L::kLength, L::kSortKeyStart, L::kSortKeyLength));
     QCOMPARE(test::ReadBytes(path).mid(263, 6), QByteArray("SU1234"));
   }
 
@@ -215,9 +213,7 @@ class TestWorkFile : public QObject {
     test::WriteBytes(path, input);
     const QDateTime before = QFileInfo(path).lastModified();
     QTest::qWait(20);
-    const SortResult r = SortDataFile(path, L::kLength, L::kSortKeyStart, L::kSortKeyLength);
-    QVERIFY(r.ok);
-    QVERIFY(!r.sorted);
+    QVERIFY(!SortDataFile(path, L::kLength, L::kSortKeyStart, L::kSortKeyLength));  // not sorted, and no failure
     QCOMPARE(test::ReadBytes(path), input);
     QCOMPARE(QFileInfo(path).lastModified(), before);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"dataout.wrk"});
@@ -242,9 +238,13 @@ class TestWorkFile : public QObject {
     SortOptions options;
     options.memoryBudget = budget;
     options.beforeWrite = [&](qint64 written) { return written < failAfter; };
-    const SortResult r = SortDataFile(path, L::kLength, L::kSortKeyStart, L::kSortKeyLength, 1, options);
-    QVERIFY(!r.ok);
-    QVERIFY(r.error.contains("Disk full"));
+    QString error;
+    try {
+      SortDataFile(path, L::kLength, L::kSortKeyStart, L::kSortKeyLength, 1, options);
+    } catch (const RunError& e) {
+      error = e.message();
+    }
+    QVERIFY2(error.contains("Disk full"), qPrintable(error));
     QCOMPARE(test::ReadBytes(path), input);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"dataout.wrk"});
   }
@@ -262,7 +262,7 @@ class TestWorkFile : public QObject {
     const QString path = dir.filePath("dataout.wrk");
     test::WriteBytes(path, EncodeWorkRecord("A", "Zea", "SU1", "") + EncodeWorkRecord("A", "Abies", "SU1", "") +
                                EncodeWorkRecord("A", "Bufo", "SU1", "").left(extraBytes));
-    QVERIFY(SortDataFile(path, L::kLength, L::kSortKeyStart, L::kSortKeyLength).ok);
+    QVERIFY(SortDataFile(path, L::kLength, L::kSortKeyStart, L::kSortKeyLength));
     const QByteArray out = test::ReadBytes(path);
     QCOMPARE(out.size(), records * 307);
     QCOMPARE(out.mid(8, 5), QByteArray("Abies"));

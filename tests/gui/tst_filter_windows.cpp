@@ -53,7 +53,7 @@ struct FilterFixture {
       : database(database), w(SettingsFileBytes(ExportSettings{}), MemoryServer(this->database)) {}
   // "&Data Filters", as the user opens the window.
   FilterWindow* Open() {
-    QTest::mouseClick(w->controls().action[10], Qt::LeftButton);
+    QTest::mouseClick(w->controls().action[maction::kDataFilters], Qt::LeftButton);
     FilterWindow* f = w->filterWindow();
     if (f && !QTest::qWaitForWindowExposed(f)) qWarning("the filter window was not shown");
     return f;
@@ -140,13 +140,13 @@ class TestFilterWindows : public QObject {
 
   void opensWithItsDefaultsAndTheMainWindowsSurveys() {
     FilterFixture fx;
-    QTest::mouseClick(fx.w->controls().action[9], Qt::LeftButton);  // the survey names
+    QTest::mouseClick(fx.w->controls().action[maction::kSurveyNames], Qt::LeftButton);  // the survey names
     FilterWindow* f = fx.Open();
     QVERIFY(f->isVisible());
     QVERIFY(f->isModal());
-    QCOMPARE(C(f).text[0]->text(), QStringLiteral("01/01/1850"));
-    QCOMPARE(C(f).text[1]->text(), Today());
-    QCOMPARE(C(f).text[2]->text(), QStringLiteral("YH"));
+    QCOMPARE(C(f).text[stext::kFromDate]->text(), QStringLiteral("01/01/1850"));
+    QCOMPARE(C(f).text[stext::kToDate]->text(), Today());
+    QCOMPARE(C(f).text[stext::kFileCode]->text(), QStringLiteral("YH"));
     QStringList statuses;
     for (int i = 0; i < C(f).statusList->count(); ++i)
       statuses << C(f).statusList->item(i)->text() + "=" + C(f).statusList->item(i)->data(Qt::UserRole).toString();
@@ -154,7 +154,7 @@ class TestFilterWindows : public QObject {
     QCOMPARE(C(f).statusList->currentItem()->text(), QStringLiteral("All"));
     for (int list = 0; list < 3; ++list) QCOMPARE(C(f).keyModel[list]->rowCount(), 0);
     QCOMPARE(Entries(C(f).surveyList), QStringList({"All Surveys*", "Garden Survey", "Moth Trap"}));
-    QVERIFY(!C(f).action[2]->isEnabled());  // "&Fetch Sites From Recorder" has no action
+    QVERIFY(!C(f).action[saction::kFetchFromRecorder]->isEnabled());  // "&Fetch Sites From Recorder" has no action
     QCOMPARE(ClippedControls(f), QStringList());
     QCOMPARE(OverlappingControls(f), QStringList());
     QCOMPARE(AskedDialogs(), QStringList());
@@ -164,14 +164,14 @@ class TestFilterWindows : public QObject {
   void fetchingFillsTheListsAllSelected() {
     FilterFixture fx;
     FilterWindow* f = fx.Open();
-    Press(C(f).action[4]);
-    Press(C(f).action[0]);
-    Press(C(f).action[9]);
+    Press(C(f).action[saction::kFetchSites]);
+    Press(C(f).action[saction::kFetchIndividuals]);
+    Press(C(f).action[saction::kFetchViceCounties]);
     const QStringList sites{"Fen {YH} [LC00000100000001]", "Wood {YHX} [LC00000100000002]", "Mere {} [LC00000100000003]"};
-    QCOMPARE(RowTexts(C(f).keyList[0]), sites);
-    QCOMPARE(SelectedRowTexts(C(f).keyList[0]), sites);
-    QCOMPARE(SelectedRowTexts(C(f).keyList[1]), QStringList({"Ann Smith [NM1]", "Jones [NM2]"}));
-    QCOMPARE(SelectedRowTexts(C(f).keyList[2]), QStringList({"Cambridgeshire [VC29]"}));
+    QCOMPARE(RowTexts(C(f).keyList[slist::kSites]), sites);
+    QCOMPARE(SelectedRowTexts(C(f).keyList[slist::kSites]), sites);
+    QCOMPARE(SelectedRowTexts(C(f).keyList[slist::kIndividuals]), QStringList({"Ann Smith [NM1]", "Jones [NM2]"}));
+    QCOMPARE(SelectedRowTexts(C(f).keyList[slist::kViceCounties]), QStringList({"Cambridgeshire [VC29]"}));
     QCOMPARE(AskedDialogs(), QStringList());
   }
 
@@ -192,12 +192,12 @@ class TestFilterWindows : public QObject {
     QFETCH(QString, keys);
     FilterFixture fx;
     FilterWindow* f = fx.Open();
-    Press(C(f).action[4]);
+    Press(C(f).action[saction::kFetchSites]);
     for (const QString& click : clicks) {
-      if (click == "toggle") Press(C(f).action[5]);
-      else ClickRow(C(f).keyList[0], click);
+      if (click == "toggle") Press(C(f).action[saction::kToggleSites]);
+      else ClickRow(C(f).keyList[slist::kSites], click);
     }
-    Press(C(f).action[1]);
+    Press(C(f).action[saction::kApply]);
     QVERIFY(!f->isVisible());
     QCOMPARE(f->filters().SiteKeys, keys);
     QVERIFY(fx.w->siteLogin().FiltersApplied);
@@ -213,10 +213,10 @@ class TestFilterWindows : public QObject {
   void selectViaFileCode() {
     FilterFixture fx;
     FilterWindow* f = fx.Open();
-    Press(C(f).action[4]);
-    TypeInto(C(f).text[2], "yh");
-    Press(C(f).action[7]);
-    QCOMPARE(SelectedRowTexts(C(f).keyList[0]), QStringList({"Fen {YH} [LC00000100000001]"}));
+    Press(C(f).action[saction::kFetchSites]);
+    TypeInto(C(f).text[stext::kFileCode], "yh");
+    Press(C(f).action[saction::kSelectVia]);
+    QCOMPARE(SelectedRowTexts(C(f).keyList[slist::kSites]), QStringList({"Fen {YH} [LC00000100000001]"}));
   }
 
   // Leaving a date box reads its date; one that cannot be read is reported and replaced
@@ -226,10 +226,10 @@ class TestFilterWindows : public QObject {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<bool>("message");
-    QTest::newRow("From, unreadable") << 0 << "abc" << "01/01/1850" << true;
-    QTest::newRow("To, unreadable") << 1 << "abc" << Today() << true;
-    QTest::newRow("From, a day") << 0 << "5/6/98" << "05/06/1998" << false;
-    QTest::newRow("To, a week ago") << 1 << "T-7" << DateReader().ReadDate("T-7", DateMode::Display) << false;
+    QTest::newRow("From, unreadable") << stext::kFromDate << "abc" << "01/01/1850" << true;
+    QTest::newRow("To, unreadable") << stext::kToDate << "abc" << Today() << true;
+    QTest::newRow("From, a day") << stext::kFromDate << "5/6/98" << "05/06/1998" << false;
+    QTest::newRow("To, a week ago") << stext::kToDate << "T-7" << DateReader().ReadDate("T-7", DateMode::Display) << false;
   }
   void dateBoxes() {
     QFETCH(int, box);
@@ -248,15 +248,15 @@ class TestFilterWindows : public QObject {
   // to "All Surveys".
   void cancelAfterApply() {
     FilterFixture fx;
-    QTest::mouseClick(fx.w->controls().action[9], Qt::LeftButton);
+    QTest::mouseClick(fx.w->controls().action[maction::kSurveyNames], Qt::LeftButton);
     FilterWindow* f = fx.Open();
-    Press(C(f).action[4]);
-    ClickRow(C(f).keyList[0], "Wood {YHX} [LC00000100000002]");
+    Press(C(f).action[saction::kFetchSites]);
+    ClickRow(C(f).keyList[slist::kSites], "Wood {YHX} [LC00000100000002]");
     ClickEntry(C(f).statusList, "Verified");
     for (QCheckBox* box : C(f).check) Click(box);
     ClickEntry(C(f).surveyList, "All Surveys");
     ClickEntry(C(f).surveyList, "Moth Trap");
-    Press(C(f).action[1]);
+    Press(C(f).action[saction::kApply]);
     const RecordFilterSet applied = f->filters();
     QCOMPARE(applied.RecordStatus, 2);
     QVERIFY(applied.SelectSpecies && applied.TidyNames && applied.PreferredOrder);
@@ -265,8 +265,8 @@ class TestFilterWindows : public QObject {
 
     f = fx.Open();
     QCOMPARE(Entries(C(f).surveyList), QStringList({"All Surveys", "Garden Survey", "Moth Trap*"}));
-    QCOMPARE(SelectedRowTexts(C(f).keyList[0]).size(), 2);  // the window kept its lists
-    Press(C(f).action[3]);
+    QCOMPARE(SelectedRowTexts(C(f).keyList[slist::kSites]).size(), 2);  // the window kept its lists
+    Press(C(f).action[saction::kCancel]);
     QVERIFY(!f->isVisible());
     QVERIFY(!fx.w->siteLogin().FiltersApplied);
     const RecordFilterSet cancelled = fx.w->RunFilters();
@@ -282,7 +282,7 @@ class TestFilterWindows : public QObject {
   // "All Surveys" chosen with other surveys leaves it alone selected.
   void allSurveysStandsAlone() {
     FilterFixture fx;
-    QTest::mouseClick(fx.w->controls().action[9], Qt::LeftButton);
+    QTest::mouseClick(fx.w->controls().action[maction::kSurveyNames], Qt::LeftButton);
     FilterWindow* f = fx.Open();
     ClickEntry(C(f).surveyList, "All Surveys");
     ClickEntry(C(f).surveyList, "Garden Survey");
@@ -290,7 +290,7 @@ class TestFilterWindows : public QObject {
     QCOMPARE(Entries(C(f).surveyList), QStringList({"All Surveys", "Garden Survey*", "Moth Trap*"}));
     ClickEntry(C(f).surveyList, "All Surveys");
     QCOMPARE(Entries(C(f).surveyList), QStringList({"All Surveys*", "Garden Survey", "Moth Trap"}));
-    Press(C(f).action[1]);
+    Press(C(f).action[saction::kApply]);
     QVERIFY(fx.w->CurrentSettings().Surveys.AllSurveysSelected());
     QVERIFY(fx.w->CurrentSettings().Surveys.SelectedNames().isEmpty());
   }
@@ -300,7 +300,7 @@ class TestFilterWindows : public QObject {
     FilterFixture fx;
     FilterWindow* f = fx.Open();
     QCOMPARE(Entries(C(f).surveyList), QStringList({"All Surveys*"}));
-    Press(C(f).action[10]);
+    Press(C(f).action[saction::kRefreshSurveys]);
     QCOMPARE(Entries(C(f).surveyList), QStringList({"All Surveys*", "Garden Survey", "Moth Trap"}));
     QCOMPARE(fx.w->CurrentSettings().Surveys.entries, QStringList({"All Surveys", "Garden Survey", "Moth Trap"}));
   }
@@ -310,13 +310,13 @@ class TestFilterWindows : public QObject {
   void quitKeepsTheValuesAChangeOfSourceDropsThem() {
     FilterFixture fx;
     FilterWindow* f = fx.Open();
-    Press(C(f).action[4]);
-    ClickRow(C(f).keyList[0], "Mere {} [LC00000100000003]");
-    Press(C(f).action[1]);
+    Press(C(f).action[saction::kFetchSites]);
+    ClickRow(C(f).keyList[slist::kSites], "Mere {} [LC00000100000003]");
+    Press(C(f).action[saction::kApply]);
     const QString keys = f->filters().SiteKeys;
     QCOMPARE(keys, QStringLiteral("[LC00000100000001][LC00000100000002]"));
     f = fx.Open();
-    ClickRow(C(f).keyList[0], "Fen {YH} [LC00000100000001]");
+    ClickRow(C(f).keyList[slist::kSites], "Fen {YH} [LC00000100000001]");
     C(f).quit->trigger();
     QVERIFY(!f->isVisible());
     QVERIFY(fx.w->siteLogin().FiltersApplied);
@@ -329,15 +329,15 @@ class TestFilterWindows : public QObject {
   // Without an open connection a fetch meets a closed connection, reported as such.
   void fetchingWithoutAConnection() {
     WindowFixture w;
-    QTest::mouseClick(w->controls().action[10], Qt::LeftButton);
+    QTest::mouseClick(w->controls().action[maction::kDataFilters], Qt::LeftButton);
     FilterWindow* f = w->filterWindow();
     QVERIFY(f);
-    Press(C(f).action[4]);
+    Press(C(f).action[saction::kFetchSites]);
     const QList<DialogRequest> asked = Dialogs::TakeAsked();
     QCOMPARE(asked.size(), 1);
     QVERIFY2(asked[0].text.startsWith("Unexpected Error In [- SiteForm:FetchData, Error Number 3709, "),
              qPrintable(asked[0].text));
-    QCOMPARE(C(f).keyModel[0]->rowCount(), 0);
+    QCOMPARE(C(f).keyModel[slist::kSites]->rowCount(), 0);
   }
 
   // A hundred thousand sites: read off the window's thread (its events going on
@@ -347,25 +347,25 @@ class TestFilterWindows : public QObject {
     QueryGate gate;
     WindowFixture w(SettingsFileBytes(ExportSettings{}), GatedServer(database, gate));
     QVERIFY(w->sqlServer().database());
-    QTest::mouseClick(w->controls().action[10], Qt::LeftButton);
+    QTest::mouseClick(w->controls().action[maction::kDataFilters], Qt::LeftButton);
     FilterWindow* f = w->filterWindow();
     bool reading = false;
     int rowsWhileReading = -1;
     gate.started = [&] {
       reading = BusyWork::Active();
-      rowsWhileReading = C(f).keyModel[0]->rowCount();
-      QTest::mouseClick(C(f).action[1], Qt::LeftButton);  // held until the read ends
+      rowsWhileReading = C(f).keyModel[slist::kSites]->rowCount();
+      QTest::mouseClick(C(f).action[saction::kApply], Qt::LeftButton);  // held until the read ends
       gate.released.release();
     };
-    Press(C(f).action[4]);
+    Press(C(f).action[saction::kFetchSites]);
     QVERIFY(reading);
     QCOMPARE(rowsWhileReading, 0);
     QVERIFY(f->isVisible());
-    QCOMPARE(C(f).keyModel[0]->rowCount(), 100000);
-    const QList<bool> selected = SelectedRows(C(f).keyList[0]);
+    QCOMPARE(C(f).keyModel[slist::kSites]->rowCount(), 100000);
+    const QList<bool> selected = SelectedRows(C(f).keyList[slist::kSites]);
     QCOMPARE(selected.count(true), 100000);
-    ClickRow(C(f).keyList[0], "Wood {YHX} [LC00000100000002]");
-    Press(C(f).action[1]);
+    ClickRow(C(f).keyList[slist::kSites], "Wood {YHX} [LC00000100000002]");
+    Press(C(f).action[saction::kApply]);
     QVERIFY(f->filters().SiteKeys.startsWith("[LC00000100000001][LC00000100000003][LC00000200000000]"));
     QCOMPARE(f->filters().SiteKeys.count('['), 99999);
   }

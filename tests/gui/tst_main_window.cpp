@@ -64,9 +64,9 @@ class TestMainWindow : public QObject {
     QCOMPARE(w->controls().sourceList->currentItem()->text(), QStringLiteral("Recorder 6"));
     QCOMPARE(Text(w, mtext::kDataPath), QStringLiteral("C:\\Recorder 2002\\Database\\NBNDATA.MDB"));
     QCOMPARE(Text(w, mtext::kYear1), QStringLiteral("2000"));
-    QVERIFY(w->controls().option[2]->isChecked());
-    QCOMPARE(w->controls().frame[2]->captionColour(), QColor(Qt::red));
-    QVERIFY(!w->controls().frame[4]->isEnabled());
+    QVERIFY(w->controls().option[moption::kYearRange]->isChecked());
+    QCOMPARE(w->controls().frame[mframe::kYearRanges]->captionColour(), QColor(Qt::red));
+    QVERIFY(!w->controls().frame[mframe::kNumericAbundance]->isEnabled());
     QVERIFY(w->controls().surveyList->item(0)->isSelected());
     QCOMPARE(w->controls().procedure->text(),
              QStringLiteral("\nSet Path To Data\nSet Path To DMAP\nSelect Symbol Source\nSet Symbol Values\n"
@@ -83,8 +83,8 @@ class TestMainWindow : public QObject {
     }));
     QCOMPARE(w->controls().sourceList->currentItem()->text(), QStringLiteral("Levana"));
     QCOMPARE(Text(w, mtext::kFilePrefix), QStringLiteral("Moths"));
-    QVERIFY(w->controls().option[6]->isChecked());
-    QVERIFY(!w->controls().option[6]->isEnabled());  // Levana has no stages; the file's choice stays
+    QVERIFY(w->controls().option[moption::kStage]->isChecked());
+    QVERIFY(!w->controls().option[moption::kStage]->isEnabled());  // Levana has no stages; the file's choice stays
     QCOMPARE(w->windowTitle(), QStringLiteral("Rididuz ARAV Irudod Using Default Settings"));
     QVERIFY(!w->document().SettingsChanged);
   }
@@ -197,21 +197,21 @@ class TestMainWindow : public QObject {
     WindowFixture w;
     const MainWindowControls& c = w->controls();
     // Recorder 6 first: every survey and filter control offered.
-    QVERIFY(Offered(c.surveyList) && Offered(c.action[9]) && Offered(c.action[10]));
-    QVERIFY(!Offered(c.check[1]) && !Offered(c.sampleUserField));
+    QVERIFY(Offered(c.surveyList) && Offered(c.action[maction::kSurveyNames]) && Offered(c.action[maction::kDataFilters]));
+    QVERIFY(!Offered(c.check[mcheck::kNumericCountTwo]) && !Offered(c.sampleUserField));
 
     ClickEntry(c.sourceList, source);
     QCOMPARE(c.sourceList->currentItem()->text(), source);
-    for (QWidget* control : {static_cast<QWidget*>(c.check[1]), static_cast<QWidget*>(c.check[2]),
+    for (QWidget* control : {static_cast<QWidget*>(c.check[mcheck::kNumericCountTwo]), static_cast<QWidget*>(c.check[mcheck::kRangeCountTwo]),
                              static_cast<QWidget*>(c.userFieldLabel[0]), static_cast<QWidget*>(c.userFieldLabel[1]),
                              static_cast<QWidget*>(c.sampleUserField), static_cast<QWidget*>(c.stageUserField)})
       QCOMPARE(Offered(control), marlpitControls);
     QCOMPARE(Offered(c.surveyList), surveys);
-    QCOMPARE(Offered(c.action[9]), surveys);
-    QCOMPARE(Offered(c.action[10]), dataFilters);
-    QCOMPARE(Offered(c.option[5]), sampleAndStage);
-    QCOMPARE(Offered(c.option[6]), sampleAndStage);
-    QVERIFY(c.option[5]->isVisible());  // withdrawn, not hidden
+    QCOMPARE(Offered(c.action[maction::kSurveyNames]), surveys);
+    QCOMPARE(Offered(c.action[maction::kDataFilters]), dataFilters);
+    QCOMPARE(Offered(c.option[moption::kSampleMethod]), sampleAndStage);
+    QCOMPARE(Offered(c.option[moption::kStage]), sampleAndStage);
+    QVERIFY(c.option[moption::kSampleMethod]->isVisible());  // withdrawn, not hidden
     QVERIFY(w->document().SettingsChanged);
     QCOMPARE(SourceName(w->CurrentSettings().SourceType), source);
   }
@@ -232,12 +232,12 @@ class TestMainWindow : public QObject {
     WindowFixture w;
     const MainWindowControls& c = w->controls();
     ClickEntry(c.sourceList, "Levana");
-    QVERIFY(!Offered(c.option[5]));
-    QVERIFY(!Offered(c.option[6]));
+    QVERIFY(!Offered(c.option[moption::kSampleMethod]));
+    QVERIFY(!Offered(c.option[moption::kStage]));
     ClickEntry(c.sourceList, "MapMate Export");
-    QVERIFY(Offered(c.option[5]));
-    QVERIFY(Offered(c.option[6]));
-    Click(c.option[6]);
+    QVERIFY(Offered(c.option[moption::kSampleMethod]));
+    QVERIFY(Offered(c.option[moption::kStage]));
+    Click(c.option[moption::kStage]);
     QCOMPARE(int(w->CurrentSettings().SymbolSource), int(SymbolRule::Stage));
   }
 
@@ -245,11 +245,11 @@ class TestMainWindow : public QObject {
     QTest::addColumn<int>("option");
     QTest::addColumn<int>("frame");
     QTest::addColumn<QString>("focus");
-    QTest::newRow("Year Range") << 2 << 2 << "Mtext1";
-    QTest::newRow("Numeric Abundance") << 3 << 4 << "Mtext6";
-    QTest::newRow("Abundance Range") << 4 << 5 << "Mcombo0";
-    QTest::newRow("Sample Method") << 5 << 6 << "Mcombo6";
-    QTest::newRow("Stage") << 6 << 7 << "Mcombo12";
+    QTest::newRow("Year Range") << moption::kYearRange << mframe::kYearRanges << "Mtext1";
+    QTest::newRow("Numeric Abundance") << moption::kNumericAbundance << mframe::kNumericAbundance << "Mtext6";
+    QTest::newRow("Abundance Range") << moption::kAbundanceRange << mframe::kAbundanceRanges << "Mcombo0";
+    QTest::newRow("Sample Method") << moption::kSampleMethod << mframe::kSampleMethods << "Mcombo6";
+    QTest::newRow("Stage") << moption::kStage << mframe::kStages << "Mcombo12";
   }
   void choosingASymbolSourceHighlightsItsFrame() {
     QFETCH(int, option);
@@ -257,11 +257,11 @@ class TestMainWindow : public QObject {
     QFETCH(QString, focus);
     WindowFixture w;
     const MainWindowControls& c = w->controls();
-    Click(c.option[option == 2 ? 3 : 2]);
+    Click(c.option[option == moption::kYearRange ? moption::kNumericAbundance : moption::kYearRange]);
     Click(c.option[option]);
-    for (int f = 0; f < 8; ++f) {
+    for (int f = 0; f < int(c.frame.size()); ++f) {
       QCOMPARE(c.frame[f]->captionColour(), f == frame ? QColor(Qt::red) : QColor());
-      const bool symbolFrame = f == 2 || f >= 4;
+      const bool symbolFrame = f == mframe::kYearRanges || f >= mframe::kNumericAbundance;
       QCOMPARE(c.frame[f]->isEnabled(), !symbolFrame || f == frame);
     }
     QVERIFY(QApplication::focusWidget());
@@ -274,8 +274,8 @@ class TestMainWindow : public QObject {
     WindowFixture w;
     const MainWindowControls& c = w->controls();
     Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("page")));
-    Click(c.check[4]);
-    QVERIFY(c.check[4]->isChecked());
+    Click(c.check[mcheck::kVirtualEarth]);
+    QVERIFY(c.check[mcheck::kVirtualEarth]->isChecked());
     QList<DialogRequest> asked = Dialogs::TakeAsked();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(int(asked[0].kind), int(DialogKind::SaveFile));
@@ -284,9 +284,9 @@ class TestMainWindow : public QObject {
     QCOMPARE(w->CurrentSettings().VirtualEarthPath, w.Path("page.htm"));
 
     Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("places")));
-    Click(c.check[3]);
-    QVERIFY(c.check[3]->isChecked());
-    QVERIFY(!c.check[4]->isChecked());
+    Click(c.check[mcheck::kGoogleEarth]);
+    QVERIFY(c.check[mcheck::kGoogleEarth]->isChecked());
+    QVERIFY(!c.check[mcheck::kVirtualEarth]->isChecked());
     asked = Dialogs::TakeAsked();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].title, QStringLiteral("Google Earth Output"));
@@ -298,13 +298,13 @@ class TestMainWindow : public QObject {
     QCOMPARE(s.GoogleEarthPath, w.Path("places.kml"));
 
     // Clearing a box asks nothing.
-    Click(c.check[3]);
-    QVERIFY(!c.check[3]->isChecked());
+    Click(c.check[mcheck::kGoogleEarth]);
+    QVERIFY(!c.check[mcheck::kGoogleEarth]->isChecked());
     QVERIFY(AskedDialogs().isEmpty());
     // Ticking it again offers the name chosen before; cancelling leaves it clear.
     Dialogs::SetNextAnswer(DialogAnswer::Cancel());
-    Click(c.check[3]);
-    QVERIFY(!c.check[3]->isChecked());
+    Click(c.check[mcheck::kGoogleEarth]);
+    QVERIFY(!c.check[mcheck::kGoogleEarth]->isChecked());
     asked = Dialogs::TakeAsked();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].fileName, QStringLiteral("places.kml"));
@@ -315,8 +315,8 @@ class TestMainWindow : public QObject {
   // Virtual Earth box does and the run gets it through the settings.
   void webMapExcludesTheOtherMapOutputs_data() {
     QTest::addColumn<int>("before");
-    QTest::newRow("after Google Earth") << 3;
-    QTest::newRow("after Virtual Earth") << 4;
+    QTest::newRow("after Google Earth") << mcheck::kGoogleEarth;
+    QTest::newRow("after Virtual Earth") << mcheck::kVirtualEarth;
   }
   void webMapExcludesTheOtherMapOutputs() {
     QFETCH(int, before);
@@ -328,9 +328,9 @@ class TestMainWindow : public QObject {
     Dialogs::TakeAsked();
 
     Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("moths")));
-    Click(c.check[5]);
-    QVERIFY(c.check[5]->isChecked());
-    QVERIFY(!c.check[3]->isChecked() && !c.check[4]->isChecked());
+    Click(c.check[mcheck::kWebMap]);
+    QVERIFY(c.check[mcheck::kWebMap]->isChecked());
+    QVERIFY(!c.check[mcheck::kGoogleEarth]->isChecked() && !c.check[mcheck::kVirtualEarth]->isChecked());
     const QList<DialogRequest> asked = Dialogs::TakeAsked();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(int(asked[0].kind), int(DialogKind::SaveFile));
@@ -343,10 +343,10 @@ class TestMainWindow : public QObject {
     // Ticking another clears it; cancelling the web map's dialog leaves it clear.
     Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("again")));
     Click(c.check[before]);
-    QVERIFY(!c.check[5]->isChecked());
+    QVERIFY(!c.check[mcheck::kWebMap]->isChecked());
     Dialogs::SetNextAnswer(DialogAnswer::Cancel());
-    Click(c.check[5]);
-    QVERIFY(!c.check[5]->isChecked());
+    Click(c.check[mcheck::kWebMap]);
+    QVERIFY(!c.check[mcheck::kWebMap]->isChecked());
     QVERIFY(!c.check[before]->isChecked());
     QCOMPARE(Dialogs::TakeAsked().last().fileName, QStringLiteral("moths.htm"));
     QVERIFY(!w->document().SettingsChanged);
@@ -362,8 +362,8 @@ class TestMainWindow : public QObject {
     QFETCH(QString, how);
     WindowFixture w;
     if (how == "close") w->close();
-    else if (how == "Action3") QTest::mouseClick(w->controls().action[3], Qt::LeftButton);
-    else w->controls().fileItem[3]->trigger();
+    else if (how == "Action3") QTest::mouseClick(w->controls().action[maction::kExit], Qt::LeftButton);
+    else w->controls().fileItem[fmenu::kExit]->trigger();
     QVERIFY(!w->isVisible());
     QVERIFY(AskedDialogs().isEmpty());
     QVERIFY(!QFile::exists(w.Path("Fenwright.ini")));
@@ -403,7 +403,7 @@ class TestMainWindow : public QObject {
     const QString project = w.Path("projects/bats.ini");
     WriteBytes(project, SettingsWith([](ExportSettings& s) { s.FilePrefix = "Bats"; }));
     Dialogs::SetNextAnswer(DialogAnswer::Text(project));
-    w->controls().fileItem[2]->trigger();
+    w->controls().fileItem[fmenu::kLoad]->trigger();
     TypeInto(w->controls().text[mtext::kYear1], "1990");
     Dialogs::SetNextAnswer(DialogAnswer::Button(QMessageBox::Yes));
     Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("projects/bats-1990.ini")));
@@ -422,7 +422,7 @@ class TestMainWindow : public QObject {
   void saveWritesTheDefaultFileWithoutAsking() {
     WindowFixture w;
     TypeInto(w->controls().text[mtext::kYear1], "1990");
-    w->controls().fileItem[0]->trigger();
+    w->controls().fileItem[fmenu::kSave]->trigger();
     QVERIFY(AskedDialogs().isEmpty());
     QCOMPARE(ReadBytes(w.Path("Fenwright.ini")), SettingsFileBytes(w->CurrentSettings()));
     QVERIFY(ReadBytes(w.Path("Fenwright.ini")).contains("Year One :=:1990\r\n"));
@@ -435,7 +435,7 @@ class TestMainWindow : public QObject {
     WindowFixture w;
     TypeInto(w->controls().text[mtext::kFilePrefix], "Dragonflies");
     Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("dragonflies.ini")));
-    w->controls().fileItem[1]->trigger();
+    w->controls().fileItem[fmenu::kSaveAs]->trigger();
     const QList<DialogRequest> asked = Dialogs::TakeAsked();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(int(asked[0].kind), int(DialogKind::SaveFile));
@@ -454,7 +454,7 @@ class TestMainWindow : public QObject {
     const QString path = w.Path("north/bats.north.ini");
     WriteBytes(path, QByteArray("Data Path:=:C:\\Marlpit\\MARLPIT.MDB\r\nData Sour:=:3\r\nYear One :=:1987\r\n"));
     Dialogs::SetNextAnswer(DialogAnswer::Text(path));
-    w->controls().fileItem[2]->trigger();
+    w->controls().fileItem[fmenu::kLoad]->trigger();
     const QList<DialogRequest> asked = Dialogs::TakeAsked();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(int(asked[0].kind), int(DialogKind::OpenFile));
@@ -464,13 +464,13 @@ class TestMainWindow : public QObject {
     QCOMPARE(Text(w, mtext::kYear1), QStringLiteral("1987"));
     QCOMPARE(Text(w, mtext::kYear2), QStringLiteral("2005"));  // not in the file: unchanged
     QCOMPARE(w->controls().sourceList->currentItem()->text(), QStringLiteral("Marlpit"));
-    QVERIFY(Offered(w->controls().check[1]));
+    QVERIFY(Offered(w->controls().check[mcheck::kNumericCountTwo]));
     QVERIFY(!w->document().SettingsChanged);
     QCOMPARE(w->document().CurrentSettingsFile, path);
 
     // Saving now goes to that file through the dialog, which offers it.
     Dialogs::SetNextAnswer(DialogAnswer::Text(path));
-    w->controls().fileItem[0]->trigger();
+    w->controls().fileItem[fmenu::kSave]->trigger();
     QCOMPARE(Dialogs::TakeAsked().value(0).fileName, QStringLiteral("bats.north.ini"));
     QCOMPARE(ReadBytes(path), SettingsFileBytes(w->CurrentSettings()));
   }
@@ -479,38 +479,38 @@ class TestMainWindow : public QObject {
     WindowFixture w;
     const MainWindowControls& c = w->controls();
     ClickEntry(c.sourceList, "Marlpit");
-    Click(c.option[3]);
-    Click(c.option[8]);
-    Click(c.option[4]);
-    Click(c.check[2]);
-    Click(c.option[5]);
-    TypeInto(c.combo[7], "Pitfall");
-    TypeInto(c.text[16], "D");
+    Click(c.option[moption::kNumericAbundance]);
+    Click(c.option[moption::kMissingIgnored]);
+    Click(c.option[moption::kAbundanceRange]);
+    Click(c.check[mcheck::kRangeCountTwo]);
+    Click(c.option[moption::kSampleMethod]);
+    TypeInto(c.combo[mcombo::kSampleMethodValues + 1], "Pitfall");
+    TypeInto(c.text[mtext::kSampleSymbols + 1], "D");
     c.sampleUserField->setCurrentIndex(3);
-    c.optionItem[2]->trigger();
+    c.optionItem[omenu::kPreferredNames]->trigger();
     Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("marlpit.ini")));
-    c.fileItem[1]->trigger();
+    c.fileItem[fmenu::kSaveAs]->trigger();
     const QByteArray saved = ReadBytes(w.Path("marlpit.ini"));
 
     WindowFixture other;
     Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("marlpit.ini")));
-    other->controls().fileItem[2]->trigger();
+    other->controls().fileItem[fmenu::kLoad]->trigger();
     QCOMPARE(SettingsFileBytes(other->CurrentSettings()), saved);
-    QCOMPARE(other->controls().combo[7]->currentText(), QStringLiteral("Pitfall"));
+    QCOMPARE(other->controls().combo[mcombo::kSampleMethodValues + 1]->currentText(), QStringLiteral("Pitfall"));
     QCOMPARE(other->controls().sampleUserField->currentText(), QStringLiteral("User 4"));
-    QVERIFY(other->controls().option[8]->isChecked());
-    QVERIFY(other->controls().check[2]->isChecked());
-    QVERIFY(other->controls().optionItem[2]->isChecked());
-    QCOMPARE(other->controls().frame[6]->captionColour(), QColor(Qt::red));
+    QVERIFY(other->controls().option[moption::kMissingIgnored]->isChecked());
+    QVERIFY(other->controls().check[mcheck::kRangeCountTwo]->isChecked());
+    QVERIFY(other->controls().optionItem[omenu::kPreferredNames]->isChecked());
+    QCOMPARE(other->controls().frame[mframe::kSampleMethods]->captionColour(), QColor(Qt::red));
   }
 
   void menuOptionsDoNotCountAsChanges() {
     WindowFixture w;
-    w->controls().optionItem[0]->trigger();
-    QVERIFY(w->controls().optionItem[0]->isChecked());
-    Click(w->controls().check[1]);  // withdrawn: nothing happens
+    w->controls().optionItem[omenu::kRefreshLists]->trigger();
+    QVERIFY(w->controls().optionItem[omenu::kRefreshLists]->isChecked());
+    Click(w->controls().check[mcheck::kNumericCountTwo]);  // withdrawn: nothing happens
     QVERIFY(!w->document().SettingsChanged);
-    Click(w->controls().check[0]);
+    Click(w->controls().check[mcheck::kFirst500]);
     QVERIFY(w->document().SettingsChanged);
   }
 
@@ -541,7 +541,7 @@ class TestMainWindow : public QObject {
 
   void helpMenuOpensAboutAndInstructions() {
     WindowFixture w;
-    w->controls().helpItem[0]->trigger();
+    w->controls().helpItem[hmenu::kAbout]->trigger();
     QVERIFY(w->aboutWindow() && w->aboutWindow()->isVisible());
     QVERIFY(!w->aboutWindow()->instructionsShown());
     QCOMPARE(w->aboutWindow()->height(), 200);
@@ -550,7 +550,7 @@ class TestMainWindow : public QObject {
     QVERIFY(!w->aboutWindow()->findChild<QLabel*>("AboutLabel3")->isVisible());
     QTest::mouseClick(ok, Qt::LeftButton);
     QTRY_VERIFY(!w->aboutWindow());
-    w->controls().helpItem[1]->trigger();
+    w->controls().helpItem[hmenu::kInstructions]->trigger();
     QVERIFY(w->aboutWindow() && w->aboutWindow()->instructionsShown());
     w->aboutWindow()->close();
   }
@@ -585,8 +585,8 @@ class TestMainWindow : public QObject {
     QTest::addColumn<QString>("entry");  // empty: Cancel
     QTest::addColumn<QString>("expected");
     QTest::newRow("grey square") << mtext::kBeforeSymbol << "n = Grey Square" << "n";
-    QTest::newRow("equals mark") << 9 << "= = = Symbol" << "=";
-    QTest::newRow("no plot") << 22 << "- = No Plot" << "-";
+    QTest::newRow("equals mark") << mtext::kAbundanceSymbols + 1 << "= = = Symbol" << "=";
+    QTest::newRow("no plot") << mtext::kStageSymbols << "- = No Plot" << "-";
     QTest::newRow("Cancel keeps the text") << mtext::kBeforeSymbol << "" << "G";
   }
   void pickFromTheSymbolListReplacesTheText() {
@@ -595,8 +595,9 @@ class TestMainWindow : public QObject {
     QFETCH(QString, expected);
     WindowFixture w;
     // The abundance and stage frames take input only while their symbol source is chosen.
-    if (box >= 8 && box <= 14) Click(w->controls().option[4]);
-    if (box >= 22) Click(w->controls().option[6]);
+    if (box >= mtext::kAbundanceSymbols && box < mtext::kSampleSymbols)
+      Click(w->controls().option[moption::kAbundanceRange]);
+    if (box >= mtext::kStageSymbols) Click(w->controls().option[moption::kStage]);
     DoubleClick(w->controls().text[box]);
     SymbolListWindow* list = w->symbolListWindow();
     QVERIFY(list);
@@ -611,7 +612,7 @@ class TestMainWindow : public QObject {
 
   void symbolKeyButtonShowsTheKey() {
     WindowFixture w;
-    QTest::mouseClick(w->controls().action[2], Qt::LeftButton);
+    QTest::mouseClick(w->controls().action[maction::kSymbolKey], Qt::LeftButton);
     QVERIFY(w->symbolKeyWindow());
     QVERIFY(w->symbolKeyWindow()->isVisible());
     QCOMPARE(w->symbolKeyWindow()->windowTitle(), QStringLiteral("DMAP Symbol Key"));
@@ -653,7 +654,7 @@ class TestMainWindow : public QObject {
     const MainWindowControls& c = w->controls();
     const QString connection = "Provider=SQLOLEDB.1;Data Source =FENSERVER;Initial Catalog=NBNDATA;User ID=sa";
     Dialogs::SetNextAnswer(DialogAnswer::Text(connection + ";pwd=heron"));
-    QTest::mouseClick(c.action[5], Qt::LeftButton);
+    QTest::mouseClick(c.action[maction::kBrowseData], Qt::LeftButton);
     QList<DialogRequest> asked = Dialogs::TakeAsked();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(int(asked[0].kind), int(DialogKind::Input));
@@ -668,19 +669,19 @@ class TestMainWindow : public QObject {
     // The next time the connection is offered; an empty answer leaves it.
     Database* open = w->sqlServer().database();
     Dialogs::SetNextAnswer(DialogAnswer::Text(""));
-    QTest::mouseClick(c.action[5], Qt::LeftButton);
+    QTest::mouseClick(c.action[maction::kBrowseData], Qt::LeftButton);
     asked = Dialogs::TakeAsked();
     QCOMPARE(asked.value(0).initialText, connection);
     QCOMPARE(Text(w, mtext::kDataPath), connection);
     QCOMPARE(w->sqlServer().database(), open);
 
     // "?": Recorder 6's server of the registry (none here), named in the button's tip.
-    QVERIFY(c.action[5]->toolTip().isEmpty());
+    QVERIFY(c.action[maction::kBrowseData]->toolTip().isEmpty());
     Dialogs::SetNextAnswer(DialogAnswer::Text("?"));
-    QTest::mouseClick(c.action[5], Qt::LeftButton);
+    QTest::mouseClick(c.action[maction::kBrowseData], Qt::LeftButton);
     QCOMPARE(Text(w, mtext::kDataPath),
              QStringLiteral("Provider=SQLOLEDB.1;Data Source =No Server;Initial Catalog=NBNData;User ID=sa"));
-    QCOMPARE(c.action[5]->toolTip(), QStringLiteral("NBNData On No Server"));
+    QCOMPARE(c.action[maction::kBrowseData]->toolTip(), QStringLiteral("NBNData On No Server"));
     QVERIFY(!ReadBytes(w.Path("SQLDATA.INI")).contains("?"));
   }
 
@@ -689,7 +690,7 @@ class TestMainWindow : public QObject {
     WindowFixture w;
     const QString before = Text(w, mtext::kDataPath);
     Dialogs::SetNextAnswer(DialogAnswer::Text("Provider=SQLOLEDB.1;Data Source =NOWHERE;Initial Catalog=NBNDATA"));
-    QTest::mouseClick(w->controls().action[5], Qt::LeftButton);
+    QTest::mouseClick(w->controls().action[maction::kBrowseData], Qt::LeftButton);
     QCOMPARE(AskedDialogs(), QStringList({"Input|Use SQL Server|" + kSqlPrompt,
                                           "Message|UseSQLServer|The Program Cannot Access The Sql Server Database"}));
     QCOMPARE(Text(w, mtext::kDataPath), before);
@@ -733,7 +734,7 @@ class TestMainWindow : public QObject {
     ClickEntry(w->controls().sourceList, source);
     w->controls().text[mtext::kDataPath]->setText(dataPath);
     Dialogs::SetNextAnswer(DialogAnswer::Cancel());
-    QTest::mouseClick(w->controls().action[5], Qt::LeftButton);
+    QTest::mouseClick(w->controls().action[maction::kBrowseData], Qt::LeftButton);
     const QList<DialogRequest> asked = Dialogs::TakeAsked();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(int(asked[0].kind), int(DialogKind::OpenFile));
@@ -747,14 +748,14 @@ class TestMainWindow : public QObject {
 
     const QString chosen = w.Path("data/export.txt");
     Dialogs::SetNextAnswer(DialogAnswer::Text(chosen));
-    QTest::mouseClick(w->controls().action[5], Qt::LeftButton);
+    QTest::mouseClick(w->controls().action[maction::kBrowseData], Qt::LeftButton);
     QCOMPARE(Text(w, mtext::kDataPath), chosen);
   }
 
   void dmapBrowseOpensInTheDmapFolderThroughTheWinePrefix() {
     WindowFixture w;
     Dialogs::SetNextAnswer(DialogAnswer::Text(wine_.filePath("drive_c/DMAPW/DMAPW.EXE")));
-    QTest::mouseClick(w->controls().action[4], Qt::LeftButton);
+    QTest::mouseClick(w->controls().action[maction::kBrowseDmap], Qt::LeftButton);
     const QList<DialogRequest> asked = Dialogs::TakeAsked();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].title, QStringLiteral("DMAP Program"));
@@ -771,13 +772,13 @@ class TestMainWindow : public QObject {
     QTest::addColumn<QString>("classes");
     QTest::addColumn<bool>("noSurvey");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("no Year 1") << 2 << "" << "" << "3" << false << QStringList{"You Must Set Year 1"};
-    QTest::newRow("years reversed") << 2 << "2005" << "2000" << "3" << false
+    QTest::newRow("no Year 1") << moption::kYearRange << "" << "" << "3" << false << QStringList{"You Must Set Year 1"};
+    QTest::newRow("years reversed") << moption::kYearRange << "2005" << "2000" << "3" << false
                                     << QStringList{"Year 2 Cannot Be Earlier Than Year 1"};
-    QTest::newRow("ten classes") << 3 << "2000" << "2005" << "10" << false
+    QTest::newRow("ten classes") << moption::kNumericAbundance << "2000" << "2005" << "10" << false
                                  << QStringList{"Number Of Classes Must Be In The Range 2 To 9"};
-    QTest::newRow("no survey") << 2 << "2000" << "2005" << "3" << true << QStringList{"You Have No Surveys Selected"};
-    QTest::newRow("year message only") << 2 << "" << "" << "3" << true << QStringList{"You Must Set Year 1"};
+    QTest::newRow("no survey") << moption::kYearRange << "2000" << "2005" << "3" << true << QStringList{"You Have No Surveys Selected"};
+    QTest::newRow("year message only") << moption::kYearRange << "" << "" << "3" << true << QStringList{"You Must Set Year 1"};
   }
   void validationMessagesStopTheRun() {
     QFETCH(int, option);
@@ -793,12 +794,12 @@ class TestMainWindow : public QObject {
     c.text[mtext::kYear2]->setText(year2);
     c.text[mtext::kClassCount]->setText(classes);
     if (noSurvey) ClickEntry(c.surveyList, SurveyList::AllSurveys());
-    QTest::mouseClick(c.action[1], Qt::LeftButton);
+    QTest::mouseClick(c.action[maction::kCreateFiles], Qt::LeftButton);
     QStringList expected;
     for (const QString& m : messages) expected << "Message|Year Range|" + m;
     QCOMPARE(AskedDialogs(), expected);
     QVERIFY(!w->runActive());
-    QVERIFY(c.action[1]->isEnabled());
+    QVERIFY(c.action[maction::kCreateFiles]->isEnabled());
     QVERIFY(c.status->text().isEmpty());
     QVERIFY(!QFile::exists(w.Path("dataout.wrk")));
   }
@@ -806,7 +807,7 @@ class TestMainWindow : public QObject {
   void runDmapStartsItInItsFolderOrSaysItCannotFindIt() {
     WindowFixture w;
     w->controls().text[mtext::kDmapPath]->setText(w.Path("nowhere/DMAPW.EXE"));
-    QTest::mouseClick(w->controls().action[0], Qt::LeftButton);
+    QTest::mouseClick(w->controls().action[maction::kRunDmap], Qt::LeftButton);
     QCOMPARE(AskedDialogs(), QStringList{"Message|Help|Cannot Find DMAP"});
 
     // A stand-in for DMAP that leaves a mark in the folder it was started in.
@@ -814,7 +815,7 @@ class TestMainWindow : public QObject {
     WriteBytes(program, "#!/bin/sh\ntouch started-here\n");
     QFile::setPermissions(program, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     w->controls().text[mtext::kDmapPath]->setText(program);
-    QTest::mouseClick(w->controls().action[0], Qt::LeftButton);
+    QTest::mouseClick(w->controls().action[maction::kRunDmap], Qt::LeftButton);
     QVERIFY(AskedDialogs().isEmpty());
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(w.Path("dmap/started-here")), 20000);
   }

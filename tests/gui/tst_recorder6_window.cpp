@@ -58,7 +58,7 @@ class TestRecorder6Window : public QObject {
     const MainWindowControls& mc = w->controls();
     QCOMPARE(mc.sourceList->currentItem()->text(), QStringLiteral("Recorder 6"));
     Dialogs::SetNextAnswer(DialogAnswer::Text(connection));
-    QTest::mouseClick(mc.action[5], Qt::LeftButton);
+    QTest::mouseClick(mc.action[maction::kBrowseData], Qt::LeftButton);
     QCOMPARE(AskedDialogs(), QStringList{"Input|Use SQL Server|Enter SQL server details (Enter ? for Automatic)"});
     QVERIFY(w->sqlServer().database());
     const QString shown = mc.text[mtext::kDataPath]->text();
@@ -67,16 +67,16 @@ class TestRecorder6Window : public QObject {
     mc.text[mtext::kDmapPath]->setText(w.Path("gui/DMAPW.EXE"));
 
     // The filters: every site but Wicken Fen; the species picked after the extract.
-    QTest::mouseClick(mc.action[10], Qt::LeftButton);
+    QTest::mouseClick(mc.action[maction::kDataFilters], Qt::LeftButton);
     FilterWindow* filters = w->filterWindow();
     QVERIFY(filters && filters->isVisible());
     const FilterWindowControls& fc = filters->controls();
-    QTest::mouseClick(fc.action[4], Qt::LeftButton);
-    QCOMPARE(RowTexts(fc.keyList[0]), QStringList({"Holme Fen {YH} [" + sites[0] + "]", "Wicken Fen {YW} [" + sites[1] + "]",
+    QTest::mouseClick(fc.action[saction::kFetchSites], Qt::LeftButton);
+    QCOMPARE(RowTexts(fc.keyList[slist::kSites]), QStringList({"Holme Fen {YH} [" + sites[0] + "]", "Wicken Fen {YW} [" + sites[1] + "]",
                                                    "Monks Wood {} [" + sites[2] + "]"}));
-    ClickRow(fc.keyList[0], "Wicken Fen {YW} [" + sites[1] + "]");
-    Click(fc.check[0]);
-    QTest::mouseClick(fc.action[1], Qt::LeftButton);
+    ClickRow(fc.keyList[slist::kSites], "Wicken Fen {YW} [" + sites[1] + "]");
+    Click(fc.check[scheck::kSelectSpecies]);
+    QTest::mouseClick(fc.action[saction::kApply], Qt::LeftButton);
     QVERIFY(!filters->isVisible());
     const QString siteKeys = "[" + sites[0] + "][" + sites[2] + "]";
     QCOMPARE(w->RunFilters().SiteKeys, siteKeys);
@@ -84,7 +84,7 @@ class TestRecorder6Window : public QObject {
 
     // The run stops at the picker until it is answered.
     QSignalSpy finished(w.window.get(), &MainWindow::runFinished);
-    QTest::mouseClick(mc.action[1], Qt::LeftButton);
+    QTest::mouseClick(mc.action[maction::kCreateFiles], Qt::LeftButton);
     QTRY_VERIFY_WITH_TIMEOUT(w->speciesPicker() && w->speciesPicker()->isVisible(), kRunTimeout);
     SpeciesPicker* picker = w->speciesPicker();
     QVERIFY(w->runActive());
@@ -100,7 +100,7 @@ class TestRecorder6Window : public QObject {
 
     // fenwright-cli with the window's settings and the same filters.
     Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("r6.ini")));
-    mc.fileItem[1]->trigger();
+    mc.fileItem[fmenu::kSaveAs]->trigger();
     QVERIFY(QFile::exists(w.Path("r6.ini")));
     QVERIFY(!ReadBytes(w.Path("r6.ini")).contains("Pwd"));
     QDir().mkpath(w.Path("cli"));

@@ -69,7 +69,9 @@ void ChooseRecorder2002(WindowFixture& w, const QString& dataPath) {
 }
 
 // The symbol source whose frame holds a "?" button, so that the button takes clicks.
-void ChooseSymbolSourceOf(WindowFixture& w, int button) { Click(w->controls().option[button - 2]); }
+void ChooseSymbolSourceOf(WindowFixture& w, int button) {
+  Click(w->controls().option[moption::kAbundanceRange + (button - maction::kAbundanceValues)]);
+}
 
 MemoryDatabase Recorder6Lists() {
   MemoryDatabase db;
@@ -93,13 +95,13 @@ class TestWindowLists : public QObject {
     WindowFixture w;
     QCOMPARE(WriteRecorder2002(w.Path("db")), QString());
     ChooseRecorder2002(w, w.Path("db/NBNDATA.MDB"));
-    ChooseSymbolSourceOf(w, 6);
-    QTest::mouseClick(w->controls().action[6], Qt::LeftButton);
-    QCOMPARE(DropDowns(w, 0), Six("3|3>3"));
+    ChooseSymbolSourceOf(w, maction::kAbundanceValues);
+    QTest::mouseClick(w->controls().action[maction::kAbundanceValues], Qt::LeftButton);
+    QCOMPARE(DropDowns(w, mcombo::kAbundanceValues), Six("3|3>3"));
     QCOMPARE(w->CurrentSettings().AbundanceRanges.rows[5].value, QStringLiteral("3"));
     QCOMPARE(AskedDialogs(), QStringList());
     // The other tables are left alone.
-    QCOMPARE(w->controls().combo[6]->currentText(), QStringLiteral("Field Observation"));
+    QCOMPARE(w->controls().combo[mcombo::kSampleMethodValues]->currentText(), QStringLiteral("Field Observation"));
   }
 
   // Marlpit: "User 4" chosen reads USER4 for the sample methods; the abundance frame's
@@ -122,19 +124,19 @@ class TestWindowLists : public QObject {
     const MainWindowControls& c = w->controls();
     ClickEntry(c.sourceList, "Marlpit");
     c.text[mtext::kDataPath]->setText(w.Path("MARLPIT.MDB"));
-    ChooseSymbolSourceOf(w, 7);
+    ChooseSymbolSourceOf(w, maction::kSampleMethodValues);
     c.sampleUserField->setCurrentIndex(3);
     QCOMPARE(c.sampleUserField->currentText(), QStringLiteral("User 4"));
-    QTest::mouseClick(c.action[7], Qt::LeftButton);
-    QCOMPARE(DropDowns(w, 6), Six("U4-0|U4-1>U4-0"));
+    QTest::mouseClick(c.action[maction::kSampleMethodValues], Qt::LeftButton);
+    QCOMPARE(DropDowns(w, mcombo::kSampleMethodValues), Six("U4-0|U4-1>U4-0"));
 
-    ChooseSymbolSourceOf(w, 6);
-    QTest::mouseClick(c.action[6], Qt::LeftButton);
-    QCOMPARE(DropDowns(w, 0), Six("10|11|12>10"));
-    Click(c.check[2]);
-    QVERIFY(c.check[2]->isChecked());
-    QTest::mouseClick(c.action[6], Qt::LeftButton);
-    QCOMPARE(DropDowns(w, 0), Six("20|21>20"));
+    ChooseSymbolSourceOf(w, maction::kAbundanceValues);
+    QTest::mouseClick(c.action[maction::kAbundanceValues], Qt::LeftButton);
+    QCOMPARE(DropDowns(w, mcombo::kAbundanceValues), Six("10|11|12>10"));
+    Click(c.check[mcheck::kRangeCountTwo]);
+    QVERIFY(c.check[mcheck::kRangeCountTwo]->isChecked());
+    QTest::mouseClick(c.action[maction::kAbundanceValues], Qt::LeftButton);
+    QCOMPARE(DropDowns(w, mcombo::kAbundanceValues), Six("20|21>20"));
     QCOMPARE(AskedDialogs(), QStringList());
   }
 
@@ -148,9 +150,9 @@ class TestWindowLists : public QObject {
     WriteBytes(w.Path("export.txt"), MapMateExport(rows, QString()));
     ClickEntry(w->controls().sourceList, "MapMate Export");
     w->controls().text[mtext::kDataPath]->setText(w.Path("export.txt"));
-    ChooseSymbolSourceOf(w, 8);
-    QTest::mouseClick(w->controls().action[8], Qt::LeftButton);
-    QCOMPARE(DropDowns(w, 12), Six("Ad|Ov>Ad"));
+    ChooseSymbolSourceOf(w, maction::kStageValues);
+    QTest::mouseClick(w->controls().action[maction::kStageValues], Qt::LeftButton);
+    QCOMPARE(DropDowns(w, mcombo::kStageValues), Six("Ad|Ov>Ad"));
   }
 
   // What changes nothing: Levana's methods and stages (it has no such columns), a query
@@ -159,11 +161,11 @@ class TestWindowLists : public QObject {
     QTest::addColumn<QString>("source");
     QTest::addColumn<int>("button");
     QTest::addColumn<QStringList>("asked");
-    QTest::newRow("Levana sample methods") << "Levana" << 7 << QStringList();
-    QTest::newRow("Levana stages") << "Levana" << 8 << QStringList();
-    QTest::newRow("a query without rows") << "Recorder 2002" << 7 << QStringList();
-    QTest::newRow("a folder that does not exist")
-        << "missing folder" << 7 << QStringList{"Message|Help|Cannot Find Database - Please Check"};
+    QTest::newRow("Levana sample methods") << "Levana" << maction::kSampleMethodValues << QStringList();
+    QTest::newRow("Levana stages") << "Levana" << maction::kStageValues << QStringList();
+    QTest::newRow("a query without rows") << "Recorder 2002" << maction::kSampleMethodValues << QStringList();
+    QTest::newRow("a folder that does not exist") << "missing folder" << maction::kSampleMethodValues
+                                                  << QStringList{"Message|Help|Cannot Find Database - Please Check"};
   }
   void readsThatChangeNothing() {
     QFETCH(QString, source);
@@ -183,7 +185,7 @@ class TestWindowLists : public QObject {
     } else {
       ChooseRecorder2002(w, w.Path("no such folder/NBNDATA.MDB"));
     }
-    const int first = button == 7 ? 6 : 12;
+    const int first = button == maction::kSampleMethodValues ? mcombo::kSampleMethodValues : mcombo::kStageValues;
     c.combo[first + 1]->setEditText("typed");
     const QStringList before = DropDowns(w, first);
     QTest::mouseClick(c.action[button], Qt::LeftButton);
@@ -197,7 +199,7 @@ class TestWindowLists : public QObject {
     QCOMPARE(WriteRecorder2002(w.Path("db")), QString());
     ChooseRecorder2002(w, w.Path("db/NBNDATA.MDB"));
     ClickEntry(w->controls().surveyList, "All Surveys");  // deselected by the click
-    QTest::mouseClick(w->controls().action[9], Qt::LeftButton);
+    QTest::mouseClick(w->controls().action[maction::kSurveyNames], Qt::LeftButton);
     QCOMPARE(SurveyEntries(w), QStringList({"All Surveys*", "Garden Survey", "Moth Trap"}));
     QCOMPARE(AskedDialogs(), QStringList());
   }
@@ -220,7 +222,7 @@ class TestWindowLists : public QObject {
     ClickEntry(w->controls().sourceList, "Recorder 2002");
     Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("db/NBNDATA.MDB")));
     Dialogs::SetNextAnswer(DialogAnswer::Button(QMessageBox::StandardButton(answer)));
-    QTest::mouseClick(w->controls().action[5], Qt::LeftButton);
+    QTest::mouseClick(w->controls().action[maction::kBrowseData], Qt::LeftButton);
     const QList<DialogRequest> asked = Dialogs::TakeAsked();
     QCOMPARE(asked.size(), 2);
     QCOMPARE(int(asked[1].kind), int(DialogKind::Message));
@@ -229,10 +231,10 @@ class TestWindowLists : public QObject {
     QCOMPARE(int(asked[1].icon), int(QMessageBox::Question));
     QCOMPARE(asked[1].buttons, QMessageBox::Yes | QMessageBox::No);
     QCOMPARE(SurveyEntries(w), surveys);
-    QCOMPARE(DropDowns(w, 0).first(), abundance);
+    QCOMPARE(DropDowns(w, mcombo::kAbundanceValues).first(), abundance);
     if (answer == QMessageBox::Yes) {
-      QCOMPARE(DropDowns(w, 6), Six("Trap>Trap"));
-      QCOMPARE(DropDowns(w, 12), Six("Adult|Larva>Adult"));
+      QCOMPARE(DropDowns(w, mcombo::kSampleMethodValues), Six("Trap>Trap"));
+      QCOMPARE(DropDowns(w, mcombo::kStageValues), Six("Adult|Larva>Adult"));
     }
   }
 
@@ -252,9 +254,9 @@ class TestWindowLists : public QObject {
     s.Surveys.Select(1);
     WindowFixture w(SettingsFileBytes(s));
     QCOMPARE(SurveyEntries(w), QStringList({"All Surveys", "Garden Survey", "Moth Trap*"}));
-    QCOMPARE(DropDowns(w, 0).first(), QStringLiteral("3|3>A"));  // the file's "Abn Cmb" line
-    QCOMPARE(DropDowns(w, 6).first(), QStringLiteral("Trap>From the file"));
-    QCOMPARE(DropDowns(w, 6).last(), QStringLiteral("Trap>"));
+    QCOMPARE(DropDowns(w, mcombo::kAbundanceValues).first(), QStringLiteral("3|3>A"));  // the file's "Abn Cmb" line
+    QCOMPARE(DropDowns(w, mcombo::kSampleMethodValues).first(), QStringLiteral("Trap>From the file"));
+    QCOMPARE(DropDowns(w, mcombo::kSampleMethodValues).last(), QStringLiteral("Trap>"));
     QVERIFY(!w->document().SettingsChanged);
     QCOMPARE(AskedDialogs(), QStringList());
 
@@ -262,7 +264,7 @@ class TestWindowLists : public QObject {
     s.RefreshLists = false;
     WindowFixture quiet(SettingsFileBytes(s));
     QCOMPARE(SurveyEntries(quiet), QStringList({"All Surveys"}));
-    QCOMPARE(quiet->controls().combo[6]->count(), 0);
+    QCOMPARE(quiet->controls().combo[mcombo::kSampleMethodValues]->count(), 0);
   }
 
   // The password given for one list is tried first for the next.
@@ -271,17 +273,17 @@ class TestWindowLists : public QObject {
     QCOMPARE(WriteRecorder2002(w.Path("db"), "newt"), QString());
     ChooseRecorder2002(w, w.Path("db/NBNDATA.MDB"));
     Dialogs::SetNextAnswer(DialogAnswer::Text("newt"));
-    QTest::mouseClick(w->controls().action[9], Qt::LeftButton);
+    QTest::mouseClick(w->controls().action[maction::kSurveyNames], Qt::LeftButton);
     const QList<DialogRequest> asked = Dialogs::TakeAsked();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].text, QStringLiteral("Enter Password"));
     QCOMPARE(asked[0].title, QStringLiteral("Database Is Password Protected"));
     QCOMPARE(asked[0].initialText, QStringLiteral("drumlins"));
     QCOMPARE(SurveyEntries(w).size(), 3);
-    ChooseSymbolSourceOf(w, 7);
-    QTest::mouseClick(w->controls().action[7], Qt::LeftButton);
+    ChooseSymbolSourceOf(w, maction::kSampleMethodValues);
+    QTest::mouseClick(w->controls().action[maction::kSampleMethodValues], Qt::LeftButton);
     QCOMPARE(AskedDialogs(), QStringList());
-    QCOMPARE(DropDowns(w, 6).first(), QStringLiteral("Trap>Trap"));
+    QCOMPARE(DropDowns(w, mcombo::kSampleMethodValues).first(), QStringLiteral("Trap>Trap"));
   }
 
   // Recorder 6: a settings file choosing it connects without asking and, with "Refresh",
@@ -296,9 +298,9 @@ class TestWindowLists : public QObject {
              QStringLiteral("Provider=SQLOLEDB.1;Data Source =;Initial Catalog=NBNDATA;User ID=sa"));
     QVERIFY(w->sqlServer().database());
     QCOMPARE(SurveyEntries(w), QStringList({"All Surveys*", "Garden Survey", "Moth Trap"}));
-    QCOMPARE(DropDowns(w, 0).first(), QStringLiteral("1|12>A"));
-    QCOMPARE(DropDowns(w, 6).first(), QStringLiteral("Light Trap|Net>Field Observation"));
-    QCOMPARE(DropDowns(w, 12).first(), QStringLiteral(">Ov"));  // no rows: unchanged
+    QCOMPARE(DropDowns(w, mcombo::kAbundanceValues).first(), QStringLiteral("1|12>A"));
+    QCOMPARE(DropDowns(w, mcombo::kSampleMethodValues).first(), QStringLiteral("Light Trap|Net>Field Observation"));
+    QCOMPARE(DropDowns(w, mcombo::kStageValues).first(), QStringLiteral(">Ov"));  // no rows: unchanged
   }
 
   // While a list is read the window's thread goes on with its events: the busy pointer
@@ -309,7 +311,7 @@ class TestWindowLists : public QObject {
     QueryGate gate;
     WindowFixture w({}, GatedServer(lists, gate));
     Dialogs::SetNextAnswer(DialogAnswer::Text("Provider=SQLOLEDB.1;Data Source =FEN;Initial Catalog=NBNDATA"));
-    QTest::mouseClick(w->controls().action[5], Qt::LeftButton);
+    QTest::mouseClick(w->controls().action[maction::kBrowseData], Qt::LeftButton);
     QVERIFY(w->sqlServer().database());
     Dialogs::TakeAsked();
 
@@ -318,11 +320,11 @@ class TestWindowLists : public QObject {
       reading = BusyWork::Active();
       busyPointer = QApplication::overrideCursor() && QApplication::overrideCursor()->shape() == Qt::WaitCursor;
       // A click on "&Symbol Key" meanwhile does nothing.
-      QTest::mouseClick(w->controls().action[2], Qt::LeftButton);
+      QTest::mouseClick(w->controls().action[maction::kSymbolKey], Qt::LeftButton);
       clickHeld = !w->symbolKeyWindow();
       gate.released.release();
     };
-    QTest::mouseClick(w->controls().action[9], Qt::LeftButton);
+    QTest::mouseClick(w->controls().action[maction::kSurveyNames], Qt::LeftButton);
     QVERIFY(reading);
     QVERIFY(busyPointer);
     QVERIFY(clickHeld);

@@ -47,7 +47,7 @@ void Prepare(WindowFixture& w, const QString& source, const QString& dataPath) {
   w->controls().text[mtext::kDmapPath]->setText(w.Path("dmap/DMAPW.EXE"));
 }
 
-void StartRun(WindowFixture& w) { QTest::mouseClick(w->controls().action[1], Qt::LeftButton); }
+void StartRun(WindowFixture& w) { QTest::mouseClick(w->controls().action[maction::kCreateFiles], Qt::LeftButton); }
 
 QString MarlpitDatabase(const QString& path, const QString& password) {
   MdbWriter::Options options;
@@ -73,12 +73,12 @@ RunningState LookAtTheRunningWindow(WindowFixture& w) {
   RunningState state;
   const MainWindowControls& c = w->controls();
   state.runActive = w->runActive();
-  state.windowEnabled = w->centralWidget()->isEnabled() || c.action[1]->isEnabled();
+  state.windowEnabled = w->centralWidget()->isEnabled() || c.action[maction::kCreateFiles]->isEnabled();
   state.menusEnabled = c.fileMenu->menuAction()->isEnabled() || c.optionMenu->menuAction()->isEnabled() ||
-                       c.helpMenu->menuAction()->isEnabled() || c.fileItem[0]->isEnabled() ||
-                       c.helpItem[1]->isEnabled();
-  state.optionItemsEnabled = c.optionItem[0]->isEnabled() && c.optionItem[1]->isEnabled() &&
-                             c.optionItem[2]->isEnabled();
+                       c.helpMenu->menuAction()->isEnabled() || c.fileItem[fmenu::kSave]->isEnabled() ||
+                       c.helpItem[hmenu::kInstructions]->isEnabled();
+  state.optionItemsEnabled = c.optionItem[omenu::kRefreshLists]->isEnabled() && c.optionItem[omenu::kNoTimeout]->isEnabled() &&
+                             c.optionItem[omenu::kPreferredNames]->isEnabled();
   state.progressClickable = c.progress->isVisible() && c.progress->isEnabled();
   state.instructionsKeyEnabled = c.instructionsKey->isEnabled();
   state.keepRunningBefore = w->keepRunning();
@@ -101,7 +101,7 @@ void VerifyRunningState(const RunningState& s) {
 void VerifyWindowBack(WindowFixture& w) {
   QVERIFY(!w->runActive());
   QVERIFY(w->centralWidget()->isEnabled());
-  QVERIFY(w->controls().action[1]->isEnabled());
+  QVERIFY(w->controls().action[maction::kCreateFiles]->isEnabled());
   QVERIFY(w->controls().fileMenu->menuAction()->isEnabled());
   QVERIFY(w->controls().instructionsKey->isEnabled());
   QVERIFY(!w->controls().progress->isVisible());
@@ -118,14 +118,14 @@ class TestWindowRun : public QObject {
     const QString demoData = QFileInfo(SourceDir() + "/examples/demo/mapmate_export.txt").absoluteFilePath();
     WindowFixture w;
     Dialogs::SetNextAnswer(DialogAnswer::Text(demoSettings));
-    w->controls().fileItem[2]->trigger();
+    w->controls().fileItem[fmenu::kLoad]->trigger();
     QCOMPARE(w->windowTitle(), QStringLiteral("Rididuz ARAV Irudod Using Fenwright-demo"));
     QCOMPARE(w->controls().sourceList->currentItem()->text(), QStringLiteral("MapMate Export"));
     w->controls().text[mtext::kDataPath]->setText(demoData);
     QDir().mkpath(w.Path("gui"));
     w->controls().text[mtext::kDmapPath]->setText(w.Path("gui/DMAPW.EXE"));
     Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("gui/fen-demo")));
-    Click(w->controls().check[3]);
+    Click(w->controls().check[mcheck::kGoogleEarth]);
 
     QSignalSpy finished(w.window.get(), &MainWindow::runFinished);
     StartRun(w);

@@ -19,7 +19,7 @@ namespace {
 class RefusingEngine : public DatabaseEngine {
  public:
   std::unique_ptr<Database> Open(const QString&, const QString&) override {
-    throw DatabaseError(DbErrorKind::ConnectFailed, QStringLiteral("[FreeTDS][SQL Server]Unable to connect to data source"));
+    throw RunError(ErrorKind::ConnectFailed, QStringLiteral("[FreeTDS][SQL Server]Unable to connect to data source"));
   }
 };
 
@@ -29,7 +29,7 @@ class GatedDatabase : public Database {
   std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& values) override {
     if (gate_.started) QMetaObject::invokeMethod(qApp, gate_.started, Qt::QueuedConnection);
     if (!gate_.released.tryAcquire(1, 20000))
-      throw DatabaseError(DbErrorKind::Other, QStringLiteral("the window's thread never let the query go"));
+      throw RunError(ErrorKind::Other, QStringLiteral("the window's thread never let the query go"));
     return answers_.Query(sql, values);
   }
   void Close() override {}
@@ -76,9 +76,9 @@ WindowFixture::WindowFixture(const QByteArray& defaultSettings, SqlServerConnect
   gui::Dialogs::SetScripted(true);
   login.ProgramFolder = login.SettingsFolder = dir.path() + QLatin1Char('/');
   if (!defaultSettings.isEmpty()) WriteBytes(Path(DefaultSettingsFileName()), defaultSettings);
-  auto connection = std::make_unique<SqlServerConnection>(login.SettingsFolder, WinePrefix());
-  connection->SetEngineMaker(sqlServer ? std::move(sqlServer) : NoSqlServer());
-  window = std::make_unique<gui::MainWindow>(login, std::move(connection));
+  auto engines = std::make_unique<ProgramEngines>(login.SettingsFolder, WinePrefix());
+  engines->sqlServer().SetEngineMaker(sqlServer ? std::move(sqlServer) : NoSqlServer());
+  window = std::make_unique<gui::MainWindow>(login, std::move(engines));
   window->show();
   QApplication::setActiveWindow(window.get());
   if (!QTest::qWaitForWindowActive(window.get())) qWarning("the main window did not become active");

@@ -1,27 +1,31 @@
 #pragma once
 // An extraction run that keeps every occurrence a source hands over, for tests of what
-// a source puts into its records. Failures are noted and gone on from.
+// a source puts into its records. Failures are noted and gone on from. Its feedback
+// stops the loop as the export run's does for the settings given.
+#include "app/export_settings.h"
 #include "sources/extraction.h"
+#include "sources/source_kinds.h"
 
 #include <QList>
 #include <QStringList>
 #include <exception>
-#include <limits>
 
 namespace fenwright::test {
 
 class CollectingRun : public ExtractionRun {
  public:
+  explicit CollectingRun(const ExportSettings& settings = {}) {
+    feedback_.Begin(ExtractionStopRules(settings), [this](qint64 maximum, qint64 value) {
+      progressMaximum = maximum;
+      progressValue = value;
+    });
+  }
   bool AddRecord(const Occurrence& occurrence) override {
     occurrences << occurrence;
+    feedback_.RecordKept();
     return true;
   }
-  qint64 RecordCount() const override { return occurrences.size(); }
-  void Progress(qint64 maximum, qint64 value) override {
-    progressMaximum = maximum;
-    progressValue = value;
-  }
-  bool KeepRunning() override { return keepRunningCalls++ < keepRunningFor; }
+  Feedback& feedback() override { return feedback_; }
   bool RetryAfterFailure() override {
     try {
       throw;
@@ -42,8 +46,9 @@ class CollectingRun : public ExtractionRun {
   QList<Occurrence> occurrences;
   QStringList failures, dateWarnings, warnings, passwords;
   qint64 progressMaximum = 0, progressValue = 0;
-  qint64 keepRunningFor = std::numeric_limits<qint64>::max();
-  qint64 keepRunningCalls = 0;
+
+ private:
+  Feedback feedback_;
 };
 
 }  // namespace fenwright::test

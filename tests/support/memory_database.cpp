@@ -16,8 +16,8 @@ class MemoryRecordset : public Recordset {
     qsizetype column = -1;
     for (qsizetype i = 0; i < table_.columns.size(); ++i)
       if (table_.columns[i].compare(name, Qt::CaseInsensitive) == 0) column = i;
-    if (column < 0) throw DatabaseError(DbErrorKind::FieldMissing, QStringLiteral("Item not found in this collection."));
-    if (AtEnd()) throw DatabaseError(DbErrorKind::Other, QStringLiteral("No current record."), 3021);
+    if (column < 0) throw RunError(ErrorKind::FieldMissing, QStringLiteral("Item not found in this collection."));
+    if (AtEnd()) throw RunError(ErrorKind::Other, QStringLiteral("No current record."), 3021);
     return table_.rows[row_].value(column);
   }
   void Close() override {}
@@ -39,7 +39,7 @@ void MemoryDatabase::Answer(const QString& sql, const QVariantList& values, Memo
   answers_.insert(KeyOf(sql, values), std::move(table));
 }
 
-void MemoryDatabase::FailFirst(const QString& sql, const QVariantList& values, const DatabaseError& error, int times) {
+void MemoryDatabase::FailFirst(const QString& sql, const QVariantList& values, const RunError& error, int times) {
   failures_[KeyOf(sql, values)].append({error, times});
 }
 
@@ -47,18 +47,18 @@ std::unique_ptr<Recordset> MemoryDatabase::Query(const QString& sql, const QVari
   queriesRun << KeyOf(sql, values);
   if (auto f = failures_.find(KeyOf(sql, values)); f != failures_.end() && !f->isEmpty()) {
     Failure& failure = f->first();
-    const DatabaseError error = failure.error;
+    const RunError error = failure.error;
     if (--failure.times <= 0) f->removeFirst();
     throw error;
   }
   if (auto a = answers_.find(KeyOf(sql, values)); a != answers_.end()) return std::make_unique<MemoryRecordset>(*a);
-  throw DatabaseError(DbErrorKind::TableMissing, QStringLiteral("No answer registered for: ") + sql);
+  throw RunError(ErrorKind::TableMissing, QStringLiteral("No answer registered for: ") + sql);
 }
 
 std::unique_ptr<Database> MemoryEngine::Open(const QString& path, const QString& password) {
   opened << path;
   if (!password_.isEmpty() && password != password_)
-    throw DatabaseError(DbErrorKind::PasswordRefused, QStringLiteral("Not a valid password."));
+    throw RunError(ErrorKind::PasswordRefused, QStringLiteral("Not a valid password."));
   return std::make_unique<MemoryDatabase>(database_);
 }
 

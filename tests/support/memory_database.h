@@ -20,7 +20,7 @@ class MemoryDatabase : public Database {
  public:
   void Answer(const QString& sql, const QVariantList& values, MemoryTable table);
   // The query fails with the error the first `times` times it runs.
-  void FailFirst(const QString& sql, const QVariantList& values, const DatabaseError& error, int times);
+  void FailFirst(const QString& sql, const QVariantList& values, const RunError& error, int times);
 
   std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& values = {}) override;
   void Close() override { closed = true; }
@@ -32,7 +32,7 @@ class MemoryDatabase : public Database {
   static QString KeyOf(const QString& sql, const QVariantList& values);
   QHash<QString, MemoryTable> answers_;
   struct Failure {
-    DatabaseError error;
+    RunError error;
     int times;
   };
   QHash<QString, QList<Failure>> failures_;
@@ -49,6 +49,17 @@ class MemoryEngine : public DatabaseEngine {
  private:
   MemoryDatabase database_;
   QString password_;
+};
+
+// Hands out one database that the test keeps open, as the program's SQL Server
+// connection hands out Recorder 6's.
+class KeptEngine : public DatabaseEngine {
+ public:
+  explicit KeptEngine(Database& kept) : kept_(kept) {}
+  std::unique_ptr<Database> Open(const QString&, const QString&) override { return BorrowDatabase(kept_); }
+
+ private:
+  Database& kept_;
 };
 
 }  // namespace fenwright::test

@@ -47,7 +47,7 @@ Recorder6Case::~Recorder6Case() {
     OdbcEngine engine(10);
     auto db = engine.Open(server_, {});
     db->Query(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(schema_));
-  } catch (const DatabaseError&) {
+  } catch (const RunError&) {
     // the server is stopped with its cluster in any case
   }
 }
@@ -224,8 +224,8 @@ QString Recorder6Case::Load(QString* error) {
                     .arg(row.table, row.columns.join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                 row.values);
     }
-  } catch (const DatabaseError& e) {
-    if (error) *error = e.description();
+  } catch (const RunError& e) {
+    if (error) *error = e.message();
     return {};
   }
   return connection;

@@ -4,7 +4,7 @@
 #include "export/run_host.h"
 
 #include <QStringList>
-#include <limits>
+#include <functional>
 #include <optional>
 
 namespace fenwright::test {
@@ -21,9 +21,9 @@ class ScriptedHost : public RunHost {
     progressMaximum = maximum;
     progressValue = value;
     ++progressUpdates;
+    if (onProgress) onProgress(value);
   }
   void ProgressVisible(bool visible) override { progressVisible << visible; }
-  bool KeepRunning() override { return keepRunningCalls++ < keepRunningFor; }
   void SetEnables(bool enabled) override { enables << enabled; }
   void Warning(const QString& text) override { warnings << text; }
   std::optional<QString> AskPassword(const QString& prompt, const QString& title, const QString& current) override;
@@ -43,8 +43,8 @@ class ScriptedHost : public RunHost {
   QList<StructureAnswer> structureAnswers;
   QList<bool> retryAnswers;
   QString speciesSelection;
-  // KeepRunning answers true this many times, then false.
-  qint64 keepRunningFor = std::numeric_limits<qint64>::max();
+  // Sees every progress value as the run shows it (a stop can be asked for there).
+  std::function<void(qint64 value)> onProgress;
 
   // What the run showed.
   QStringList statuses;
@@ -59,7 +59,6 @@ class ScriptedHost : public RunHost {
   qint64 progressMaximum = 0;
   qint64 progressValue = 0;
   qint64 progressUpdates = 0;
-  qint64 keepRunningCalls = 0;
 };
 
 }  // namespace fenwright::test

@@ -9,9 +9,9 @@ namespace fenwright {
 
 std::unique_ptr<QIODevice> InputFiles::OpenRead(const QString& path) const {
   const QFileInfo info(path);
-  if (!info.exists()) throw RunError(RunError::kFileNotFound, QStringLiteral("File not found: ") + path);
+  if (!info.exists()) throw RunError(ErrorKind::FileNotFound, QStringLiteral("File not found: ") + path);
   if (!info.isFile())
-    throw RunError(RunError::kPathFileAccess,
+    throw RunError(ErrorKind::FileAccess,
                    QStringLiteral("%1 is not a regular file (a folder, device or pipe cannot be read as data)").arg(path));
   auto file = std::make_unique<QFile>(path);
   if (!file->open(QIODevice::ReadOnly)) throw FileError(*file, path);

@@ -1,49 +1,17 @@
 #pragma once
 // The one small interface both database engines stand behind: open a database, run a
 // query with bound values, walk its rows, read fields by name. Null is kept distinct
-// from the empty text (an invalid QVariant). Failures are one typed error that names
-// the situation and keeps the engine's number for the messages that show it.
+// from the empty text (an invalid QVariant). Failures are thrown as the core's one
+// error type, RunError, naming the situation and keeping the engine's number for the
+// messages that show it.
+#include "base/run_error.h"
+
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <memory>
-#include <stdexcept>
 
 namespace fenwright {
-
-enum class DbErrorKind {
-  PasswordRefused,   // Jet 3031
-  PathNotValid,      // Jet 3044
-  NotADatabase,      // Jet 3343
-  TableMissing,      // Jet 3078
-  FieldMissing,      // 3265 (both engines), Jet 3061
-  ConnectionClosed,  // ADO 3704, 3709
-  ObjectOpen,        // ADO 3705
-  Locked,            // the Jet locking numbers
-  EndOfInput,        // 62, input past the end of a text file
-  ConnectFailed,     // ADO's general failure on opening a connection
-  ReaderFailed,      // the process reading an Access file crashed, hung or was stopped
-  Other,
-};
-
-// The engine number a situation is reported with when the engine gave none.
-int DefaultErrorNumber(DbErrorKind kind);
-// The Jet number of a disk or network error, for failures of the Access engine's own
-// files and processes (it is not one of the locking numbers, which are retried).
-inline constexpr int kJetIoError = 3043;
-
-class DatabaseError : public std::runtime_error {
- public:
-  DatabaseError(DbErrorKind kind, QString description, int number = 0);
-  DbErrorKind kind() const { return kind_; }
-  int number() const { return number_; }
-  const QString& description() const { return description_; }
-
- private:
-  DbErrorKind kind_;
-  QString description_;
-  int number_;
-};
 
 class Recordset {
  public:
@@ -87,14 +55,20 @@ enum class EngineKind {
   Odbc,  // SQL Server
 };
 
-// The engines of the program, handed to every run; each source opens what it needs.
+// A handle on a database that something else keeps open (Recorder 6's connection, which
+// lives as long as the program): its queries go to that database, and closing or
+// dropping the handle leaves the database open.
+std::unique_ptr<Database> BorrowDatabase(Database& kept);
+
+// The engines of the program, handed to every run and list: each source kind is opened
+// through the engine its row in the source table names.
 class EngineSet {
  public:
   EngineSet& Set(EngineKind kind, DatabaseEngine* engine) {
     (kind == EngineKind::Jet ? jet_ : odbc_) = engine;
     return *this;
   }
-  // The engine of a kind; throws DatabaseError when this program has none.
+  // The engine of a kind; throws RunError when this program has none.
   DatabaseEngine& Engine(EngineKind kind) const;
 
  private:

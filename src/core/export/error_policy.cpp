@@ -1,7 +1,5 @@
 #include "export/error_policy.h"
 
-#include "base/run_error.h"
-#include "engines/database.h"
 #include "export/run_host.h"
 
 #include <climits>
@@ -11,7 +9,7 @@ namespace fenwright {
 RunErrorPolicy::RunErrorPolicy(RunHost& host, const Clock& clock, UserOptions options, QString sourceName)
     : host_(host), reporter_(host, clock, options), sourceName_(std::move(sourceName)) {}
 
-QString StructureQuestionText(const Extraction::Place& place) {
+QString StructureQuestionText(const ErrorPlace& place) {
   return QStringLiteral(
              "The Database Structure Is Not Quite What The Program Expected - Have You Selected The Correct Data "
              "Source (Last Field = ") +
@@ -25,50 +23,45 @@ RunErrorPolicy::Action RunErrorPolicy::Report(qint64 number, const QString& desc
                                                                                             : Action::GoOn;
 }
 
-RunErrorPolicy::Action RunErrorPolicy::HandleCurrentException(const Extraction::Place& place) {
-  try {
-    throw;
-  } catch (const DatabaseError& e) {
-    switch (e.kind()) {
-      case DbErrorKind::EndOfInput:
-        return Action::GoOn;
-      case DbErrorKind::PathNotValid:
-        host_.ShowMessage(QStringLiteral("Cannot Find The Recorder Data"), QStringLiteral("Help"));
-        return Action::WrapUp;
-      case DbErrorKind::NotADatabase:
-        host_.ShowMessage(QStringLiteral("Unrecognised Database Format - Please Check"), QStringLiteral("Help"));
-        return Action::WrapUp;
-      case DbErrorKind::ReaderFailed:
-        ++errorsReported_;
-        host_.ShowMessage(e.description(), QStringLiteral("Help"));
-        return Action::WrapUp;
-      case DbErrorKind::FieldMissing:
-      case DbErrorKind::TableMissing:
-      case DbErrorKind::ObjectOpen: {
-        if (structureErrorsSilenced_) return Action::GoOn;
-        switch (host_.AskStructure(sourceName_, StructureQuestionText(place))) {
-          case StructureAnswer::Yes:
-            structureErrorsSilenced_ = true;
-            return Action::GoOn;
-          case StructureAnswer::Cancel:
-            return Action::GoOn;
-          case StructureAnswer::No:
-            return Action::WrapUp;
-        }
-        return Action::WrapUp;
-      }
-      default:
-        return Report(e.number(), e.description());
-    }
-  } catch (const RunError& e) {
-    return Report(e.number(), e.description());
-  } catch (const std::bad_alloc&) {
-    return Report(7, QStringLiteral("Out of memory"));
-  } catch (const std::exception& e) {
-    return Report(51, QString::fromLocal8Bit(e.what()));
-  } catch (...) {
-    return Report(51, QStringLiteral("Internal error"));
+RunErrorPolicy::Action RunErrorPolicy::HandleCurrentException(const ErrorPlace& place) {
+  return Handle(CurrentError().At(place));
+}
+
+RunErrorPolicy::Action RunErrorPolicy::Handle(const RunError& e) {
+  switch (e.kind()) {
+    case ErrorKind::EndOfInput:
+      return Action::GoOn;
+    case ErrorKind::PathNotValid:
+      host_.ShowMessage(QStringLiteral("Cannot Find The Recorder Data"), QStringLiteral("Help"));
+      return Action::WrapUp;
+    case ErrorKind::NotADatabase:
+      host_.ShowMessage(QStringLiteral("Unrecognised Database Format - Please Check"), QStringLiteral("Help"));
+      return Action::WrapUp;
+    case ErrorKind::ReaderFailed:
+      ++errorsReported_;
+      host_.ShowMessage(e.message(), QStringLiteral("Help"));
+      return Action::WrapUp;
+    case ErrorKind::FieldMissing:
+    case ErrorKind::TableMissing:
+    case ErrorKind::ObjectOpen:
+      return AskStructure(e.where());
+    default:
+      return Report(e.number(), e.message());
   }
+}
+
+RunErrorPolicy::Action RunErrorPolicy::AskStructure(const ErrorPlace& place) {
+  if (structureErrorsSilenced_) return Action::GoOn;
+  switch (host_.AskStructure(sourceName_, StructureQuestionText(place))) {
+    case StructureAnswer::Yes:
+      structureErrorsSilenced_ = true;
+      return Action::GoOn;
+    case StructureAnswer::Cancel:
+      return Action::GoOn;
+    case StructureAnswer::No:
+      return Action::WrapUp;
+  }
+  return Action::WrapUp;
 }
 
 }  // namespace fenwright

@@ -2,9 +2,10 @@
 // What a failure during a run means: go on after the failing step, run it again, or end
 // the run at its wrap-up. Missing databases and unknown formats end the run with their
 // message; a missing table or field asks the structure question; anything else goes to
-// the error report (locking errors are retried there, others shown).
+// the error report (locking errors are retried there, others shown). The policy knows
+// one error type, RunError, and decides on its kind.
 #include "app/report_error.h"
-#include "sources/extraction.h"
+#include "base/run_error.h"
 
 #include <QString>
 
@@ -20,15 +21,17 @@ class RunErrorPolicy {
   // sourceName titles the structure question.
   RunErrorPolicy(RunHost& host, const Clock& clock, UserOptions options, QString sourceName);
 
-  // Applies the policy to the exception being handled (call it inside a catch block).
-  // place: where the extraction was, named by the structure question.
-  Action HandleCurrentException(const Extraction::Place& place = {});
+  // Applies the policy to a failure; the structure question names its place.
+  Action Handle(const RunError& error);
+  // Inside a catch block: the policy applied to the failure being handled, at a place.
+  Action HandleCurrentException(const ErrorPlace& place = {});
 
   // Unexpected errors shown to the user so far (silent lock retries are not counted).
   int errorsReported() const { return errorsReported_; }
 
  private:
   Action Report(qint64 number, const QString& description);
+  Action AskStructure(const ErrorPlace& place);
 
   RunHost& host_;
   ErrorReporter reporter_;
@@ -38,6 +41,6 @@ class RunErrorPolicy {
 };
 
 // The structure question's text.
-QString StructureQuestionText(const Extraction::Place& place);
+QString StructureQuestionText(const ErrorPlace& place);
 
 }  // namespace fenwright

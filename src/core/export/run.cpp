@@ -1,5 +1,6 @@
 #include "export/run.h"
 
+#include "app/attempt.h"
 #include "base/clock.h"
 #include "base/dates.h"
 #include "base/input_files.h"
@@ -64,6 +65,7 @@ class ExportRun final : public ExtractionRun {
         host_(host),
         env_(env),
         clock_(env.clock ? *env.clock : SystemClock()),
+        feedback_(env.feedback ? *env.feedback : ownFeedback_),
         kind_(KindOf(settings.SourceType)),
         throttle_(host),
         dates_(&clock_),
@@ -72,7 +74,7 @@ class ExportRun final : public ExtractionRun {
         workFile_(env.sortOptions),
         builder_(symbols_, workFile_),
         setup_{settings, filters, env.engines, dates_, host, clock_, env.inputs ? *env.inputs : InputFiles::Disk(),
-               env.queryPerRow, env.recorder6, env.preferredNameSwitch} {
+               env.queryPerRow, env.preferredNameSwitch} {
     const QString dmapFolder = FolderPart(settings.DmapPath);
     const QString prefix = DmapFilePrefix(settings.FilePrefix);
     namesPath_ = NativePath(dmapFolder + prefix + QStringLiteral(".NAM"));
@@ -91,6 +93,8 @@ class ExportRun final : public ExtractionRun {
     }
     if (kind_.makeExtraction) extraction_ = kind_.makeExtraction(setup_);
     result_.started = true;
+    // The loop's stops are decided by the feedback, under the rules of the source.
+    feedback_.Begin(ExtractionStopRules(settings_), [this](qint64 maximum, qint64 value) { ShowProgress(maximum, value); });
     host_.SetEnables(false);
     throttle_.PhaseStarted(RunPhase::CreatingFiles);
     try {
@@ -115,18 +119,15 @@ class ExportRun final : public ExtractionRun {
     bool written = false;
     Attempt(*this, [&] { written = builder_.AddWorkRecord(occurrence); });
     if (builder_.fileFailed()) throw JumpToWrapUp{};  // no further record can be kept
-    if (written) throttle_.RecordWritten(builder_.RecordCount(), kind_.cancellable);
+    if (written) {
+      feedback_.RecordKept();
+      throttle_.RecordWritten(builder_.RecordCount(), kind_.cancellable);
+    }
     return written;
   }
-  qint64 RecordCount() const override { return builder_.RecordCount(); }
-  void Progress(qint64 maximum, qint64 value) override {
-    if (!progressShown_) host_.ProgressVisible(true);
-    progressShown_ = true;
-    throttle_.Progress(maximum, value);
-  }
-  bool KeepRunning() override { return host_.KeepRunning(); }
+  Feedback& feedback() override { return feedback_; }
   bool RetryAfterFailure() override {
-    switch (policy_.HandleCurrentException(extraction_ ? extraction_->LastPlace() : Extraction::Place{})) {
+    switch (policy_.HandleCurrentException(extraction_ ? extraction_->LastPlace() : ErrorPlace{})) {
       case RunErrorPolicy::Action::Retry: return true;
       case RunErrorPolicy::Action::GoOn: return false;
       case RunErrorPolicy::Action::WrapUp: break;
@@ -150,9 +151,9 @@ class ExportRun final : public ExtractionRun {
     const bool found = Attempt(*this, [&] {
       const QString folder = FolderPart(settings_.DmapPath);
       const ResolvedPath resolved = ResolvePath(folder);
-      if (!resolved.ok()) throw RunError(RunError::kPathNotFound, QStringLiteral("Path not found: ") + resolved.problem);
+      if (!resolved.ok()) throw RunError(ErrorKind::PathNotFound, QStringLiteral("Path not found: ") + resolved.problem);
       if (!QFileInfo(resolved.native).isDir())
-        throw RunError(RunError::kPathNotFound,
+        throw RunError(ErrorKind::PathNotFound,
                        QStringLiteral("Path not found: the DMAP folder %1 does not exist (the DMAP files are written "
                                       "beside the DMAP program)").arg(folder.isEmpty() ? QStringLiteral("\"\"") : folder));
     });
@@ -166,14 +167,14 @@ class ExportRun final : public ExtractionRun {
     const QString& path = result_.workFilePath;
     Attempt(*this, [&] {
       const ResolvedPath folder = ResolvePath(env_.programFolder);
-      if (!folder.ok()) throw RunError(RunError::kPathNotFound, QStringLiteral("Path not found: ") + folder.problem);
+      if (!folder.ok()) throw RunError(ErrorKind::PathNotFound, QStringLiteral("Path not found: ") + folder.problem);
       const QFileInfo info(path);
       QDir().mkpath(info.absolutePath());
       if (info.exists() && !info.isFile())
-        throw RunError(RunError::kPathFileAccess,
+        throw RunError(ErrorKind::FileAccess,
                        QStringLiteral("The work file %1 cannot be written: something other than a file is there").arg(path));
       if (SameFile(path, NativePath(settings_.DataPath)))
-        throw RunError(RunError::kPathFileAccess,
+        throw RunError(ErrorKind::FileAccess,
                        QStringLiteral("The data file %1 is the work file of the program folder; choose another data "
                                       "file or program folder").arg(settings_.DataPath));
       // Sort files and part-written files that a run stopped on the way left behind.
@@ -204,9 +205,16 @@ class ExportRun final : public ExtractionRun {
     } catch (const JumpToWrapUp&) {
       throw;
     } catch (...) {
+      feedback_.Fail();
       policy_.HandleCurrentException(extraction_->LastPlace());
       throw JumpToWrapUp{};
     }
+  }
+
+  void ShowProgress(qint64 maximum, qint64 value) {
+    if (!progressShown_) host_.ProgressVisible(true);
+    progressShown_ = true;
+    throttle_.Progress(maximum, value);
   }
 
   // Closing the work file writes it in species and grid-reference order (the records
@@ -279,6 +287,7 @@ class ExportRun final : public ExtractionRun {
     host_.ProgressVisible(false);
     host_.SetEnables(true);
     result_.recordCount = builder_.RecordCount();
+    result_.stopReason = feedback_.stopReason();
     result_.errorsReported = policy_.errorsReported();
     result_.dateWarnings = dateWarnings_;
     result_.completionMessage =
@@ -293,6 +302,8 @@ class ExportRun final : public ExtractionRun {
   RunHost& host_;
   const RunEnvironment& env_;
   const Clock& clock_;
+  Feedback ownFeedback_;
+  Feedback& feedback_;
   const SourceKind& kind_;
   ProgressThrottle throttle_;
   DateReader dates_;

@@ -3,6 +3,7 @@
 // the DMAP files, the symbol key and the chosen map output, and reports through its host.
 #include "app/export_settings.h"
 #include "app/startup.h"
+#include "base/feedback.h"
 #include "engines/database.h"
 #include "export/record_sink.h"
 #include "export/run_host.h"
@@ -21,11 +22,13 @@ class InputFiles;
 struct RunEnvironment {
   QString programFolder;          // holds dataout.wrk
   const Clock* clock = nullptr;   // the run's timing and "T" in dates; the computer's clock when null
-  EngineSet engines;              // the engines the sources are read through
+  EngineSet engines;              // the engines the sources are read through (Recorder 6: its connection)
   const InputFiles* inputs = nullptr;  // where files are read from; the disk when null
   bool queryPerRow = false;       // Recorder sources read query by query (the reference)
-  // Recorder 6: the program's SQL Server connection and its preferred-name switch.
-  Database* recorder6 = nullptr;
+  // The caller's feedback: it may ask the run to stop from any thread, and read how many
+  // records the run has kept. The run uses one of its own when none is given.
+  Feedback* feedback = nullptr;
+  // Recorder 6: the program's preferred-name switch, which outlives the run.
   bool* preferredNameSwitch = nullptr;
   SortOptions sortOptions;
   UserOptions userOptions;
@@ -35,6 +38,11 @@ struct RunResult {
   bool started = false;         // false when the run ended before opening anything
   bool completed = false;       // the DMAP files and key were written
   bool wrappedUpEarly = false;  // an error sent the run to its wrap-up
+  // Why the extraction stopped before the end of its source: None when it read it all
+  // (or the run ended before reading); RecordLimit, Requested or Failed (its source
+  // failed under it) when it stopped early. A completed run's DMAP files then hold only
+  // the records read until the stop.
+  StopReason stopReason = StopReason::None;
   int errorsReported = 0;       // unexpected errors shown on the way
   qint64 recordCount = 0;
   qint64 speciesNumber = 0;

@@ -34,8 +34,6 @@ class RunHost : public Prompts {
   virtual void Progress(qint64 maximum, qint64 value) = 0;
 
   virtual void ProgressVisible(bool visible) { (void)visible; }
-  // Cleared by a click on the progress bar; only a cancellable loop looks.
-  virtual bool KeepRunning() { return true; }
   // The window's controls, disabled for the run.
   virtual void SetEnables(bool enabled) { (void)enabled; }
   // The completion message, shown last.

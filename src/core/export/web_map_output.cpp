@@ -16,7 +16,7 @@ namespace {
 QByteArray Resource(const char* name) {
   QFile file(QStringLiteral(":/web_map/") + QLatin1String(name));
   if (!file.open(QIODevice::ReadOnly))
-    throw RunError(RunError::kPathFileAccess, QStringLiteral("The web map's %1 is missing from the program").arg(name));
+    throw RunError(ErrorKind::FileAccess, QStringLiteral("The web map's %1 is missing from the program").arg(name));
   return file.readAll();
 }
 

@@ -77,30 +77,31 @@ void WorkFileWriter::Open(const QString& path) {
 
 void WorkFileWriter::Append(const QString& symbol, const QString& speciesName, const QString& gridRef,
                             const QString& recordDate) {
-  if (!sorter_) throw RunError(RunError::kPathFileAccess, QStringLiteral("The work file is not open"));
+  if (!sorter_) throw RunError(ErrorKind::FileAccess, QStringLiteral("The work file is not open"));
   try {
     EncodeWorkRecordInto(sorter_->NextRecord(), symbol, speciesName, gridRef, recordDate);
     sorter_->Commit();
-  } catch (const SortError& e) {
+  } catch (const RunError& e) {
     failed_ = true;
     sorter_.reset();
-    throw RunError(RunError::kDiskFull, QStringLiteral("The work file could not be written (%1)").arg(e.message()));
+    throw RunError(ErrorKind::DiskFull, QStringLiteral("The work file could not be written (%1)").arg(e.message()));
   } catch (const std::system_error& e) {
     failed_ = true;
     sorter_.reset();
-    throw RunError(RunError::kDiskFull, QStringLiteral("The work file could not be written (%1)").arg(QString::fromLocal8Bit(e.what())));
+    throw RunError(ErrorKind::DiskFull, QStringLiteral("The work file could not be written (%1)").arg(QString::fromLocal8Bit(e.what())));
   }
 }
 
 void WorkFileWriter::Close(const RecordSorter::SortedBlock& onSorted) {
-  if (failed_) throw RunError(RunError::kDiskFull, QStringLiteral("The work file could not be written"));
+  if (failed_) throw RunError(ErrorKind::DiskFull, QStringLiteral("The work file could not be written"));
   if (!sorter_) return;
   std::unique_ptr<RecordSorter> sorter = std::move(sorter_);
   try {
     sorter->Finish(onSorted);
-  } catch (const SortError& e) {
+  } catch (const RunError& e) {
     failed_ = true;
-    throw RunError(RunError::kDiskFull, QStringLiteral("The work file could not be written (%1)").arg(e.message()));
+    if (e.kind() != ErrorKind::SortFailed) throw;  // the records' consumer failed, not the sort
+    throw RunError(ErrorKind::DiskFull, QStringLiteral("The work file could not be written (%1)").arg(e.message()));
   } catch (...) {
     failed_ = true;  // the records' consumer failed: the sorted file was not completed
     throw;

@@ -1,7 +1,8 @@
 #include "export/work_file_sort.h"
 
-#include "export/replacing_file.h"
+#include "base/run_error.h"
 #include "base/values.h"
+#include "export/replacing_file.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -17,6 +18,9 @@
 
 namespace fenwright {
 namespace {
+
+// A sort's own failure: a file of its runs or its target that cannot be written or read.
+RunError SortFailure(const QString& why) { return RunError(ErrorKind::SortFailed, why); }
 
 // The normalised key of a record, kept as a view into the record: the key bytes after
 // their leading spaces, to be read as if filled with spaces to the full key length.
@@ -103,22 +107,22 @@ class RunReader {
   RunReader(const QString& path, int recordLength, qint64 bufferBytes)
       : file_(path), recordLength_(recordLength), buffer_(static_cast<size_t>(std::max<qint64>(4 * recordLength, bufferBytes))),
         record_(static_cast<size_t>(recordLength)) {
-    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw SortError(file_.errorString());
+    if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw SortFailure(file_.errorString());
   }
   bool Next() {
     int filled = 0;
     if (!Available(1)) return false;
     while (true) {
-      if (!Available(1)) throw SortError(QStringLiteral("a sort run ended inside a record"));
+      if (!Available(1)) throw SortFailure(QStringLiteral("a sort run ended inside a record"));
       const int literal = buffer_[pos_++];
-      if (literal > recordLength_ - filled || !Available(literal)) throw SortError(QStringLiteral("a sort run is damaged"));
+      if (literal > recordLength_ - filled || !Available(literal)) throw SortFailure(QStringLiteral("a sort run is damaged"));
       std::memcpy(record_.data() + filled, buffer_.data() + pos_, static_cast<size_t>(literal));
       pos_ += literal;
       filled += literal;
       if (filled == recordLength_) return true;
-      if (!Available(1)) throw SortError(QStringLiteral("a sort run ended inside a record"));
+      if (!Available(1)) throw SortFailure(QStringLiteral("a sort run ended inside a record"));
       const int spaces = buffer_[pos_++];
-      if (spaces > recordLength_ - filled) throw SortError(QStringLiteral("a sort run is damaged"));
+      if (spaces > recordLength_ - filled) throw SortFailure(QStringLiteral("a sort run is damaged"));
       std::memset(record_.data() + filled, ' ', static_cast<size_t>(spaces));
       filled += spaces;
       if (filled == recordLength_) return true;
@@ -135,7 +139,7 @@ class RunReader {
     pos_ = 0;
     while (end_ < n) {
       const qint64 got = file_.read(reinterpret_cast<char*>(buffer_.data()) + end_, static_cast<qint64>(buffer_.size()) - end_);
-      if (got < 0) throw SortError(file_.errorString());
+      if (got < 0) throw SortFailure(file_.errorString());
       if (got == 0) return false;
       end_ += got;
     }
@@ -235,9 +239,9 @@ class RecordSorter::Engine {
     if (runs_.empty()) {
       // Everything fits in memory: one sorted write of the target.
       ReplacingFile output(target_);
-      if (!output.open()) throw SortError(output.errorString());
+      if (!output.open()) throw SortFailure(output.errorString());
       SortAndWrite(last, output, false, true);
-      if (!output.commit()) throw SortError(output.errorString());
+      if (!output.commit()) throw SortFailure(output.errorString());
       last.count = 0;
       return;
     }
@@ -270,7 +274,7 @@ class RecordSorter::Engine {
     runs_.push_back(std::move(run));
     pending_ = std::async(std::launch::async, [this, &full, file] {
       SortAndWrite(full, *file, true);
-      if (!file->flush()) throw SortError(file->errorString());
+      if (!file->flush()) throw SortFailure(file->errorString());
       file->close();
       full.count = 0;
     });
@@ -279,20 +283,20 @@ class RecordSorter::Engine {
   void SpillNow(Chunk& chunk) {
     auto run = NewTemporary();
     SortAndWrite(chunk, *run, true);
-    if (!run->flush()) throw SortError(run->errorString());
+    if (!run->flush()) throw SortFailure(run->errorString());
     run->close();
     runs_.push_back(std::move(run));
   }
 
   std::unique_ptr<QTemporaryFile> NewTemporary() {
     auto file = std::make_unique<RegisteredTemporaryFile>(TemporaryTemplate(target_, QStringLiteral("run")));
-    if (!file->open()) throw SortError(file->errorString());
+    if (!file->open()) throw SortFailure(file->errorString());
     return file;
   }
 
   void Write(QFileDevice& file, const char* data, qint64 size) {
-    if (options_.beforeWrite && !options_.beforeWrite(bytesWritten_)) throw SortError(QStringLiteral("Disk full"));
-    if (file.write(data, size) != size) throw SortError(file.errorString());
+    if (options_.beforeWrite && !options_.beforeWrite(bytesWritten_)) throw SortFailure(QStringLiteral("Disk full"));
+    if (file.write(data, size) != size) throw SortFailure(file.errorString());
     bytesWritten_ += size;
   }
 
@@ -375,14 +379,14 @@ class RecordSorter::Engine {
       const qint64 bufferBytes = std::min<qint64>(1 << 20, options_.memoryBudget / static_cast<qint64>(group.size() + 1));
       if (last) {
         ReplacingFile output(target_);
-        if (!output.open()) throw SortError(output.errorString());
+        if (!output.open()) throw SortFailure(output.errorString());
         Merge(group, output, bufferBytes, false);
-        if (!output.commit()) throw SortError(output.errorString());
+        if (!output.commit()) throw SortFailure(output.errorString());
         return;
       }
       auto merged = NewTemporary();
       Merge(group, *merged, bufferBytes, true);
-      if (!merged->flush()) throw SortError(merged->errorString());
+      if (!merged->flush()) throw SortFailure(merged->errorString());
       merged->close();
       runs_.push_back(std::move(merged));
     }
@@ -463,49 +467,42 @@ char* RecordSorter::NextRecord() { return engine_->NextRecord(); }
 void RecordSorter::Commit() { engine_->Commit(); }
 void RecordSorter::Finish(const SortedBlock& onSorted) { engine_->Finish(onSorted); }
 
-SortResult SortDataFile(const QString& filePath, int recordLength, int keyStart, int keyLength, int sortType,
-                        const SortOptions& options) {
-  SortResult result;
-  if (recordLength <= 0 || keyStart < 1 || keyLength < 1 || keyStart - 1 + keyLength > recordLength) {
-    result.ok = false;
-    result.error = QStringLiteral("The sort key does not lie inside the record");
-    return result;
-  }
+bool SortDataFile(const QString& filePath, int recordLength, int keyStart, int keyLength, int sortType,
+                  const SortOptions& options) {
+  if (recordLength <= 0 || keyStart < 1 || keyLength < 1 || keyStart - 1 + keyLength > recordLength)
+    throw RunError(ErrorKind::Other, QStringLiteral("The sort key does not lie inside the record"),
+                   error_number::kInternalError);
   const QFileInfo info(filePath);
-  if (!info.exists()) {
-    result.ok = false;
-    result.error = QStringLiteral("File not found: ") + filePath;
-    return result;
-  }
+  if (!info.exists()) throw RunError(ErrorKind::FileNotFound, QStringLiteral("File not found: ") + filePath);
   // The count rounds halves to even: a last part record of more than half a record
   // counts (and is read short, filled with spaces); a smaller one does not.
   const qint64 recordCount = RoundHalfEven(static_cast<double>(info.size()) / recordLength);
-  if (recordCount < 2) return result;
+  if (recordCount < 2) return false;
+  const auto failed = [](const QString& why) {
+    return RunError(ErrorKind::FileAccess,
+                    QStringLiteral("The work file could not be sorted (%1); it is left as it was").arg(why));
+  };
   try {
     QFile input(filePath);
-    if (!input.open(QIODevice::ReadOnly)) throw SortError(input.errorString());
+    if (!input.open(QIODevice::ReadOnly)) throw SortFailure(input.errorString());
     RecordSorter sorter(filePath, recordLength, keyStart, keyLength, sortType, options);
     for (qint64 i = 0; i < recordCount; ++i) {
       char* record = sorter.NextRecord();
       const qint64 got = input.read(record, recordLength);
-      if (got < 0) throw SortError(input.errorString());
+      if (got < 0) throw SortFailure(input.errorString());
       std::memset(record + got, ' ', static_cast<size_t>(recordLength - got));
       sorter.Commit();
     }
     input.close();
     sorter.Finish();
-    result.sorted = true;
-  } catch (const SortError& failure) {
-    result.ok = false;
-    result.error = QStringLiteral("The work file could not be sorted (%1); it is left as it was").arg(failure.message());
+  } catch (const RunError& failure) {
+    throw failed(failure.message());
   } catch (const std::bad_alloc&) {
-    result.ok = false;
-    result.error = QStringLiteral("The work file could not be sorted (out of memory); it is left as it was");
+    throw failed(QStringLiteral("out of memory"));
   } catch (const std::system_error& e) {
-    result.ok = false;
-    result.error = QStringLiteral("The work file could not be sorted (%1); it is left as it was").arg(QString::fromLocal8Bit(e.what()));
+    throw failed(QString::fromLocal8Bit(e.what()));
   }
-  return result;
+  return true;
 }
 
 }  // namespace fenwright

@@ -2,7 +2,8 @@
 // Sorting files of fixed-length records by a key at a fixed position, under a fixed
 // memory budget: records are gathered in chunks, each chunk is sorted and written as a
 // run beside the target file, the runs are merged, and the sorted file replaces the
-// target atomically. A failed sort leaves the original file as it was.
+// target atomically. A failed sort leaves the original file as it was. Failures are
+// thrown as RunError.
 #include <QString>
 #include <functional>
 #include <memory>
@@ -16,23 +17,18 @@ struct SortOptions {
   std::function<bool(qint64 bytesWritten)> beforeWrite;
 };
 
-struct SortResult {
-  bool ok = true;
-  bool sorted = false;  // false when the file held fewer than 2 records
-  QString error;
-};
-
 // Text order (sortType 1): the key is the keyLength bytes from the 1-based keyStart,
 // leading and trailing spaces removed, filled with spaces to keyLength, compared as
 // bytes. Other sort types read the key as a number, zero-filled to keyLength digits.
 // Records with equal keys are ordered by their other bytes, so the sorted file does not
-// depend on the order the records came in.
-SortResult SortDataFile(const QString& filePath, int recordLength, int keyStart, int keyLength, int sortType = 1,
+// depend on the order the records came in. True when the file was sorted; false when it
+// held fewer than 2 records and was left untouched. A failure (RunError) leaves the file
+// as it was.
+bool SortDataFile(const QString& filePath, int recordLength, int keyStart, int keyLength, int sortType = 1,
                         const SortOptions& options = {});
 
 // Sorts records as they arrive: full chunks are sorted and written as runs on a second
 // thread while the caller goes on, and Finish writes the target file in key order.
-// Errors throw SortError.
 class RecordSorter {
  public:
   RecordSorter(const QString& targetPath, int recordLength, int keyStart, int keyLength, int sortType,
@@ -52,15 +48,6 @@ class RecordSorter {
  private:
   class Engine;
   std::unique_ptr<Engine> engine_;
-};
-
-class SortError : public std::runtime_error {
- public:
-  explicit SortError(const QString& message) : std::runtime_error(message.toStdString()), message_(message) {}
-  const QString& message() const { return message_; }
-
- private:
-  QString message_;
 };
 
 }  // namespace fenwright

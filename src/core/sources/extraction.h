@@ -1,8 +1,13 @@
 #pragma once
 // The narrow interface between a source's extraction loop and the export run that it
 // feeds: the loop reads its source and hands over one Occurrence per accepted record;
-// the run assigns symbols, writes the work file, shows progress and decides what a
-// failure means.
+// the run assigns symbols, writes the work file and decides what a failure means. The
+// loop tells its position to the run's feedback and asks it after each step whether to
+// go on: the run decides there, in one place, to go on, to stop at the record limit or
+// to stop on request.
+#include "app/attempt.h"
+#include "base/feedback.h"
+#include "base/run_error.h"
 #include "sources/occurrence.h"
 
 #include <QString>
@@ -10,29 +15,17 @@
 
 namespace fenwright {
 
-struct ExportSettings;
-
-// Thrown to leave the extraction for the run's wrap-up.
-struct JumpToWrapUp {};
-
-// What an extraction loop sees of the run.
-class ExtractionRun {
+// What an extraction loop sees of the run. Each step of the loop runs under the run's
+// error policy (Attempt); JumpToWrapUp leaves the loop for the run's wrap-up.
+class ExtractionRun : public FailurePolicy {
  public:
-  virtual ~ExtractionRun() = default;
 
   // AddWorkRecord: the symbol rule, then the work file. True when a record was written.
   // Its own failures go through the run's error policy.
   virtual bool AddRecord(const Occurrence& occurrence) = 0;
-  virtual qint64 RecordCount() const = 0;
 
-  virtual void Progress(qint64 maximum, qint64 value) = 0;
-  // Cleared by a click on the progress bar (or Ctrl-C).
-  virtual bool KeepRunning() = 0;
-
-  // Inside a catch block: applies the run's error policy to the failure being handled.
-  // True to run the failing step again, false to go on after it; throws JumpToWrapUp
-  // when the run is to end.
-  virtual bool RetryAfterFailure() = 0;
+  // The loop's position and its question after every step of its main loop.
+  virtual Feedback& feedback() = 0;
 
   // The password prompt for a protected database; no value or an empty one gives up.
   virtual std::optional<QString> AskPassword(const QString& current) = 0;
@@ -42,22 +35,6 @@ class ExtractionRun {
   virtual void Warning(const QString& text) = 0;
 };
 
-// Runs one step of a loop under the run's error policy. True when it succeeded; false
-// when it failed and the loop goes on after it.
-template <class Step>
-bool Attempt(ExtractionRun& run, Step&& step) {
-  while (true) {
-    try {
-      step();
-      return true;
-    } catch (const JumpToWrapUp&) {
-      throw;
-    } catch (...) {
-      if (!run.RetryAfterFailure()) return false;
-    }
-  }
-}
-
 // One source's extraction loop, made afresh for every run.
 class Extraction {
  public:
@@ -66,16 +43,9 @@ class Extraction {
   // Reads the source. Throws JumpToWrapUp when the run is to end.
   virtual void Run(ExtractionRun& run) = 0;
 
-  // Where the loop was when a table or field was missing: the last field it asked for
-  // and the last query it ran (empty where a source does not keep them).
-  struct Place {
-    QString field;
-    QString query;
-  };
-  virtual Place LastPlace() const { return {}; }
+  // Where the loop was when a table or field was missing (empty where a source does not
+  // keep it).
+  virtual ErrorPlace LastPlace() const { return {}; }
 };
-
-// "&First 500 Records Only" is ticked and more than 500 records are written.
-bool First500Reached(const ExportSettings& settings, const ExtractionRun& run);
 
 }  // namespace fenwright

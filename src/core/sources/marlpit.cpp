@@ -3,7 +3,7 @@
 #include "base/paths.h"
 #include "base/run_error.h"
 #include "base/values.h"
-#include "sources/access_database.h"
+#include "sources/source_database.h"
 #include "sources/source_kinds.h"
 
 namespace fenwright {
@@ -11,7 +11,7 @@ namespace {
 
 // A field that must hold a value to be turned into text.
 QString RequiredText(const QVariant& value) {
-  if (IsNull(value)) throw RunError(RunError::kInvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+  if (IsNull(value)) throw RunError(ErrorKind::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
   return ValueText(value);
 }
 
@@ -31,9 +31,7 @@ std::unique_ptr<Extraction> MakeMarlpitExtraction(const ExtractionSetup& setup) 
 void MarlpitExtraction::Run(ExtractionRun& run) {
   const ExportSettings& s = settings_;
   std::unique_ptr<Database> database;
-  Attempt(run, [&] {
-    database = OpenAccessDatabase(setup_.engines.Engine(EngineKind::Jet), NativePath(s.DataPath), password_, run);
-  });
+  Attempt(run, [&] { database = OpenSourceDatabase(setup_.engines, s, password_, run); });
   if (!database) throw JumpToWrapUp{};
 
   std::unique_ptr<Recordset> rows;
@@ -41,7 +39,8 @@ void MarlpitExtraction::Run(ExtractionRun& run) {
   if (!rows || rows->AtEnd()) return;
   rows->MoveLast();
   const qint64 count = rows->RowCount();
-  run.Progress(count, 0);
+  Feedback& feedback = run.feedback();
+  feedback.Progress(count, 0);
   rows->MoveFirst();
 
   // Which count the abundance rules read, and which user fields hold the method and stage.
@@ -80,8 +79,8 @@ void MarlpitExtraction::Run(ExtractionRun& run) {
     if (s.SymbolSource == SymbolRule::SampleMethod) o.SampleMethod = userText(user, methodField, lastMethod_);
     if (s.SymbolSource == SymbolRule::Stage) o.Stage = userText(user, stageField, lastStage_);
     run.AddRecord(o);
-    run.Progress(count, ++done);
-    if (s.First500Only && run.RecordCount() >= 501) break;
+    feedback.Progress(count, ++done);
+    if (!feedback.KeepGoing()) break;
     Attempt(run, [&] { rows->MoveNext(); });
   }
   rows->Close();

@@ -31,6 +31,11 @@ const SourceKind& KindOf(SourceCode code) {
 
 QString SourceName(SourceCode code) { return KindOf(code).name; }
 
+StopRules ExtractionStopRules(const ExportSettings& settings) {
+  constexpr qint64 kFirstRecords = 500;
+  return {settings.First500Only ? kFirstRecords : 0, KindOf(settings.SourceType).cancellable};
+}
+
 bool OffersSymbolRule(SourceCode code, SymbolRule rule) {
   if (rule < SymbolRule::YearRange || rule > SymbolRule::Stage) return false;
   if (rule == SymbolRule::SampleMethod || rule == SymbolRule::Stage) return KindOf(code).offers.sampleMethodAndStage;

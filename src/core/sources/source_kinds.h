@@ -33,9 +33,7 @@ struct ExtractionSetup {
   // program reads, instead of a few streams (the reference the streams are tested
   // against).
   bool queryPerRow = false;
-  // Recorder 6: the program's open SQL Server connection (null when there is none) and
-  // its preferred-name switch, which outlives the run.
-  Database* recorder6 = nullptr;
+  // Recorder 6: the preferred-name switch of the program, which outlives the run.
   bool* preferredNameSwitch = nullptr;
 };
 
@@ -50,9 +48,9 @@ struct SourceOffers {
 struct SourceKind {
   SourceCode code;
   QString name;                       // the source list's text, e.g. "Recorder 6"
-  std::optional<EngineKind> engine;   // none: a text file read directly
+  std::optional<EngineKind> engine;   // the engine its database is opened through; none: a text file
   SourceOffers offers;
-  bool cancellable = false;           // its loop stops when KeepRunning is cleared
+  bool cancellable = false;           // a stop request (the progress bar, Ctrl-C) stops its loop
   // The extraction of one run; null when this build cannot read the source.
   std::unique_ptr<Extraction> (*makeExtraction)(const ExtractionSetup& setup);
   // Why a run cannot start at all with these settings, checked before anything is
@@ -64,6 +62,14 @@ struct SourceKind {
 const std::array<SourceKind, 6>& SourceKinds();
 const SourceKind& KindOf(SourceCode code);
 QString SourceName(SourceCode code);
+
+// What ends a run's extraction loop before the end of its source, asked through the
+// run's feedback after each step of the loop (a sample, a row, a line). "&First 500
+// Records Only": more than 500 records kept; the step in hand is finished first, so a
+// run writes at least 501 records when the source has them, and may write more when one
+// sample holds several. A stop request: only where the source kind is cancellable; every
+// other loop asks as well, and runs to its end.
+StopRules ExtractionStopRules(const ExportSettings& settings);
 
 // Whether a symbol rule is offered for a source: no sample method or stage for Levana.
 bool OffersSymbolRule(SourceCode code, SymbolRule rule);

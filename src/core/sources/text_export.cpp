@@ -43,7 +43,7 @@ bool LineReader::Fill() {
   const qint64 got = file_.read(buffer_.data() + old, 1 << 20);
   if (got < 0) {
     buffer_.resize(old);
-    throw RunError(RunError::kPathFileAccess, QStringLiteral("Input error (%1)").arg(file_.errorString()));
+    throw RunError(ErrorKind::FileAccess, QStringLiteral("Input error (%1)").arg(file_.errorString()));
   }
   buffer_.resize(old + got);
   if (got == 0) eof_ = true;
@@ -142,7 +142,8 @@ void TextExportExtraction::Run(ExtractionRun& run) {
 
   const qint64 size = file.size();
   qint64 progress = 0;
-  run.Progress(size, 0);
+  Feedback& feedback = run.feedback();
+  feedback.Progress(size, 0);
 
   LineReader reader(file);
   QByteArrayView raw;
@@ -159,11 +160,10 @@ void TextExportExtraction::Run(ExtractionRun& run) {
   Occurrence occurrence;
   auto column = [&](int n) { return n > 0 ? decode(views[n]) : QString(); };
   while (true) {
-    if (First500Reached(s, run)) break;
     if (!reader.Next(raw)) break;
     ++lineNumber;
     progress += reader.lastLineBytes();
-    run.Progress(size, progress);
+    feedback.Progress(size, progress);
     if (reader.NeedsFillAfter()) {
       held = raw.toByteArray();  // AtEnd reads on, which moves the buffer
       raw = held;
@@ -196,7 +196,7 @@ void TextExportExtraction::Run(ExtractionRun& run) {
     occurrence.SampleMethod = column(methodColumn);
     occurrence.Stage = column(stageColumn);
     run.AddRecord(occurrence);
-    if (last) break;
+    if (last || !feedback.KeepGoing()) break;
   }
 }
 

@@ -8,6 +8,7 @@
 #include "base/run_error.h"
 #include "base/text_codec.h"
 #include "base/values.h"
+#include "sources/source_database.h"
 #include "sources/text_export.h"
 
 #include <QFileInfo>
@@ -101,31 +102,26 @@ std::optional<QStringList> ExamplesOfTextExport(const ExportSettings& s, ValueGr
 }  // namespace
 
 std::optional<QStringList> ReadSourceList(const ExportSettings& settings, const EngineSet& engines,
-                                          Database* recorder6, QString& password, Prompts& prompts,
-                                          const Clock& clock, const ListReading& reading,
-                                          const std::function<std::optional<QStringList>(Database* db)>& read) {
+                                          QString& password, Prompts& prompts, const Clock& clock,
+                                          const ListReading& reading,
+                                          const std::function<std::optional<QStringList>(Database& db)>& read) {
   const QString help = QStringLiteral("Help");
   ErrorReporter reporter(prompts, clock);
   while (true) {
     try {
-      std::unique_ptr<Database> opened;
-      Database* db = recorder6;
-      if (settings.SourceType != SourceCode::Recorder6) {
-        opened = engines.Engine(EngineKind::Jet).Open(NativePath(settings.DataPath), password);
-        db = opened.get();
-      }
-      return read(db);
-    } catch (const DatabaseError& e) {
+      const std::unique_ptr<Database> db = SourceEngine(engines, settings).Open(SourceLocation(settings), password);
+      return read(*db);
+    } catch (const RunError& e) {
       if (reading.quiet.contains(e.kind())) return reading.quietResult;
       switch (e.kind()) {
-        case DbErrorKind::PathNotValid:
+        case ErrorKind::PathNotValid:
           prompts.ShowMessage(QStringLiteral("Cannot Find Database - Please Check"), help);
           return std::nullopt;
-        case DbErrorKind::TableMissing:
-        case DbErrorKind::NotADatabase:
+        case ErrorKind::TableMissing:
+        case ErrorKind::NotADatabase:
           prompts.ShowMessage(QStringLiteral("Unexpected Database Format - Please Check"), help);
           return std::nullopt;
-        case DbErrorKind::PasswordRefused: {
+        case ErrorKind::PasswordRefused: {
           const auto answer = prompts.AskPassword(QStringLiteral("Enter Password"),
                                                   QStringLiteral("Database Is Password Protected"), password);
           if (!answer || answer->isEmpty()) return std::nullopt;
@@ -133,7 +129,7 @@ std::optional<QStringList> ReadSourceList(const ExportSettings& settings, const 
           continue;
         }
         default:
-          if (reporter.ReportError(reading.place, e.number(), e.description())) continue;
+          if (reporter.ReportError(reading.place, e.number(), e.message())) continue;
           return std::nullopt;
       }
     }
@@ -149,15 +145,14 @@ std::optional<QStringList> ReadExamples(const ExportSettings& s, ValueGroup grou
   QString fallbackPassword = s.DefaultAccessPassword;
   QString& password = source.password ? *source.password : fallbackPassword;
   const ListReading reading{QStringLiteral("MainForm:Examples"),
-                            {DbErrorKind::FieldMissing, DbErrorKind::ConnectionClosed, DbErrorKind::ObjectOpen,
-                             DbErrorKind::EndOfInput},
+                            {ErrorKind::FieldMissing, ErrorKind::ConnectionClosed, ErrorKind::ObjectOpen,
+                             ErrorKind::EndOfInput},
                             std::nullopt};
-  return ReadSourceList(s, source.engines, source.recorder6, password, prompts, clock, reading,
-                        [&](Database* db) -> std::optional<QStringList> {
-                          if (!db) return std::nullopt;  // no connection: nothing to read
+  return ReadSourceList(s, source.engines, password, prompts, clock, reading,
+                        [&](Database& db) -> std::optional<QStringList> {
                           // The one field the query selects: the word after DISTINCT.
                           const QString field = sql.section(QLatin1Char(' '), 2, 2);
-                          auto rows = db->Query(sql);
+                          auto rows = db.Query(sql);
                           if (rows->AtEnd()) return std::nullopt;
                           QStringList values;
                           for (; !rows->AtEnd(); rows->MoveNext()) {
@@ -181,7 +176,7 @@ QString FilterListQuery(FilterList list) {
   return QString();
 }
 
-QStringList ReadFilterList(Database& db, FilterList list, Prompts& prompts, const Clock& clock) {
+QStringList ReadFilterList(const EngineSet& engines, FilterList list, Prompts& prompts, const Clock& clock) {
   static const QString kLabels[] = {QStringLiteral("SiteForm:FetchData"), QStringLiteral("SiteFormForm:FetchIndividuals"),
                                     QStringLiteral("SiteForm:FetchAdmins")};
   ErrorReporter reporter(prompts, clock);
@@ -192,7 +187,8 @@ QStringList ReadFilterList(Database& db, FilterList list, Prompts& prompts, cons
       items.clear();
       const QVariantList values =
           list == FilterList::ViceCounties ? QVariantList{QStringLiteral("NBNSYS0000000032")} : QVariantList{};
-      for (auto rows = db.Query(FilterListQuery(list), values); !rows->AtEnd(); rows->MoveNext()) {
+      const std::unique_ptr<Database> db = engines.Engine(EngineKind::Odbc).Open(QString(), QString());
+      for (auto rows = db->Query(FilterListQuery(list), values); !rows->AtEnd(); rows->MoveNext()) {
         switch (list) {
           case FilterList::Sites:
             items << text(*rows, "ITEM_NAME") + QStringLiteral(" {") + text(*rows, "FILE_CODE").toUpper() +
@@ -208,8 +204,8 @@ QStringList ReadFilterList(Database& db, FilterList list, Prompts& prompts, cons
         }
       }
       return items;
-    } catch (const DatabaseError& e) {
-      if (!reporter.ReportError(kLabels[int(list)], e.number(), e.description())) return items;
+    } catch (const RunError& e) {
+      if (!reporter.ReportError(kLabels[int(list)], e.number(), e.message())) return items;
     }
   }
 }

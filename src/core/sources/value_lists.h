@@ -22,8 +22,7 @@ enum class ValueGroup { Abundance = 6, SampleMethod = 7, Stage = 8 };
 
 // Where a source is read from for a list.
 struct ListSource {
-  const EngineSet& engines;
-  Database* recorder6 = nullptr;  // the program's SQL Server connection
+  const EngineSet& engines;       // Recorder 6: the program's SQL Server connection
   QString* password = nullptr;    // an Access database's password, replaced by the user's answer
   const InputFiles* inputs = nullptr;  // the disk when null
 };
@@ -31,19 +30,19 @@ struct ListSource {
 // A list read from a database source: the Access database of the data path opened
 // afresh with the password (asked for again while it is refused: "Enter Password",
 // "Database Is Password Protected"; no answer, no list), or Recorder 6's connection
-// (null when none is open). A path that is not found says "Cannot Find Database - Please
+// (ConnectionClosed when none is open). A path that is not found says "Cannot Find Database - Please
 // Check", a file of another format or without the table "Unexpected Database Format -
 // Please Check"; the kinds of failure given as quiet end the read with `quietResult`;
 // any other goes to the error report under `place`, and is read again when it says so.
 struct ListReading {
   QString place;
-  QList<DbErrorKind> quiet;
+  QList<ErrorKind> quiet;
   std::optional<QStringList> quietResult;
 };
 std::optional<QStringList> ReadSourceList(const ExportSettings& settings, const EngineSet& engines,
-                                          Database* recorder6, QString& password, Prompts& prompts,
-                                          const Clock& clock, const ListReading& reading,
-                                          const std::function<std::optional<QStringList>(Database* db)>& read);
+                                          QString& password, Prompts& prompts, const Clock& clock,
+                                          const ListReading& reading,
+                                          const std::function<std::optional<QStringList>(Database& db)>& read);
 
 // ReadExamples: the distinct values of the group's field in the source. Databases: the
 // rows of the group's query, each trimmed, empty ones left out; text exports: each text
@@ -62,10 +61,12 @@ QString ExamplesQuery(const ExportSettings& settings, ValueGroup group);
 // in its key in brackets ("Fen Reserve {YH} [LC00000100000001]").
 enum class FilterList { Sites, Individuals, ViceCounties };
 QString FilterListQuery(FilterList list);
-// The items in the order the database gives them; failures go to the error report under
-// the list's label ("SiteForm:FetchData", "SiteFormForm:FetchIndividuals",
-// "SiteForm:FetchAdmins"), whatever was read before them kept.
-QStringList ReadFilterList(Database& database, FilterList list, Prompts& prompts, const Clock& clock);
+// The items in the order the database gives them, read on Recorder 6's connection (the
+// engine set's SQL Server engine); failures, a connection that is not open among them,
+// go to the error report under the list's label ("SiteForm:FetchData",
+// "SiteFormForm:FetchIndividuals", "SiteForm:FetchAdmins"), whatever was read before
+// them kept.
+QStringList ReadFilterList(const EngineSet& engines, FilterList list, Prompts& prompts, const Clock& clock);
 
 // The key string of a list: "[KEY]" of each selected item in list order (the item's
 // text from its first "["), nothing between them; empty when every item or none is

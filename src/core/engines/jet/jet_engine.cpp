@@ -42,7 +42,7 @@ class JetDatabase : public Database {
   ~JetDatabase() override { Close(); }
 
   std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& values) override {
-    if (!db_) throw DatabaseError(DbErrorKind::ConnectionClosed, QStringLiteral("The database is closed."), 3420);
+    if (!db_) throw RunError(ErrorKind::ConnectionClosed, QStringLiteral("The database is closed."), error_number::kDatabaseClosed);
     const JetQuery query = AnalyseQuery(sql);
     LoadMissingTables(query);
     IndexCompared(query.compared);
@@ -52,10 +52,10 @@ class JetDatabase : public Database {
       const QString message = QString::fromUtf8(sqlite3_errmsg(db_));
       sqlite3_finalize(s);
       if (message.startsWith(QLatin1String("no such column")))
-        throw DatabaseError(DbErrorKind::FieldMissing, QStringLiteral("Too few parameters. (%1)").arg(message), 3061);
+        throw RunError(ErrorKind::FieldMissing, QStringLiteral("Too few parameters. (%1)").arg(message), 3061);
       if (message.startsWith(QLatin1String("no such table")))
-        throw DatabaseError(DbErrorKind::TableMissing, message, 3078);
-      throw DatabaseError(DbErrorKind::Other, QStringLiteral("Syntax error in query (%1)").arg(message), 3075);
+        throw RunError(ErrorKind::TableMissing, message, 3078);
+      throw RunError(ErrorKind::Other, QStringLiteral("Syntax error in query (%1)").arg(message), error_number::kSyntaxError);
     }
     for (int i = 0; i < values.size(); ++i) SqliteRecordset::BindTo(s, i + 1, values[i]);
     return std::make_unique<SqliteRecordset>(db_, s, query.countSql, values);
@@ -85,7 +85,7 @@ class JetDatabase : public Database {
       sqlite3_bind_text(attach, 1, uri.constData(), int(uri.size()), SQLITE_TRANSIENT);
       const int rc = sqlite3_step(attach);
       sqlite3_finalize(attach);
-      if (rc != SQLITE_DONE) throw DatabaseError(DbErrorKind::Other, QString::fromUtf8(sqlite3_errmsg(db_)), kJetIoError);
+      if (rc != SQLITE_DONE) throw RunError(ErrorKind::Other, QString::fromUtf8(sqlite3_errmsg(db_)), error_number::kJetIoError);
       columns_.insert(table.name, table.columns);
       for (const QString& column : table.indexed) indexed_.insert(table.name + QLatin1Char('.') + column);
     }
@@ -150,18 +150,18 @@ QString JetEngine::ReaderProgramFor(const QString& programFolder) {
 std::unique_ptr<Database> JetEngine::Open(const QString& path, const QString& password) {
   const QFileInfo info(path);
   if (path.isEmpty() || !info.dir().exists())
-    throw DatabaseError(DbErrorKind::PathNotValid, QStringLiteral("'%1' is not a valid path.").arg(path));
-  if (!info.exists()) throw DatabaseError(DbErrorKind::Other, QStringLiteral("Could not find file '%1'.").arg(path), 3024);
+    throw RunError(ErrorKind::PathNotValid, QStringLiteral("'%1' is not a valid path.").arg(path));
+  if (!info.exists()) throw RunError(ErrorKind::Other, QStringLiteral("Could not find file '%1'.").arg(path), error_number::kFileNotFoundByJet);
   if (!info.isFile())
-    throw DatabaseError(DbErrorKind::Other, QStringLiteral("'%1' is not a regular file.").arg(path), kJetIoError);
+    throw RunError(ErrorKind::Other, QStringLiteral("'%1' is not a regular file.").arg(path), error_number::kJetIoError);
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
-    throw DatabaseError(DbErrorKind::Other, QStringLiteral("The database %1 cannot be opened (%2)").arg(path, file.errorString()), kJetIoError);
+    throw RunError(ErrorKind::Other, QStringLiteral("The database %1 cannot be opened (%2)").arg(path, file.errorString()), error_number::kJetIoError);
   const auto header = ReadJetHeader(file.read(4096));
   if (!header || file.size() < 3 * header->pageSize)
-    throw DatabaseError(DbErrorKind::NotADatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path));
+    throw RunError(ErrorKind::NotADatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path));
   if (!header->password.isEmpty() && header->password != password)
-    throw DatabaseError(DbErrorKind::PasswordRefused, QStringLiteral("Not a valid password."));
+    throw RunError(ErrorKind::PasswordRefused, QStringLiteral("Not a valid password."));
   return std::make_unique<JetDatabase>(path, ReaderSettings{readerProgram_, stallSeconds_});
 }
 

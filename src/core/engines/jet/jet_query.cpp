@@ -18,7 +18,7 @@ struct Token {
 };
 
 [[noreturn]] void SyntaxError(const QString& why, const QString& sql) {
-  throw DatabaseError(DbErrorKind::Other, QStringLiteral("Syntax error in query (%1): %2").arg(why, sql), 3075);
+  throw RunError(ErrorKind::Other, QStringLiteral("Syntax error in query (%1): %2").arg(why, sql), error_number::kSyntaxError);
 }
 
 bool IsWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }

@@ -21,7 +21,7 @@ struct JetQuery {
   QString countSql;               // "SELECT COUNT(*) FROM (query without its ORDER BY) AS counted"
 };
 
-// Reads a query. Throws DatabaseError (a syntax error, 3075) for text that cannot be a
+// Reads a query. Throws RunError (a syntax error, 3075) for text that cannot be a
 // query: an unclosed quote or bracket, unbalanced parentheses, nothing at all.
 JetQuery AnalyseQuery(const QString& sql);
 

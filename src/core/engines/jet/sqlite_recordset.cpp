@@ -86,8 +86,8 @@ qint64 SqliteRecordset::RowCount() const {
 QVariant SqliteRecordset::Field(const QString& name) const {
   const int column = columns_.IndexOf(name);
   if (column < 0)
-    throw DatabaseError(DbErrorKind::FieldMissing, QStringLiteral("Item not found in this collection."), 3265);
-  if (atEnd_) throw DatabaseError(DbErrorKind::Other, QStringLiteral("No current record."), 3021);
+    throw RunError(ErrorKind::FieldMissing, QStringLiteral("Item not found in this collection."), 3265);
+  if (atEnd_) throw RunError(ErrorKind::Other, QStringLiteral("No current record."), error_number::kNoCurrentRecord);
   if (!readingAhead_) return ColumnValue(column);
   const Batch::Cell& cell = current_.cells[size_t(currentRow_) * size_t(columnCount_) + size_t(column)];
   RawValue value;
@@ -137,7 +137,7 @@ void SqliteRecordset::Step() {
   atEnd_ = rc != SQLITE_ROW;
   ++position_;
   if (rc != SQLITE_ROW && rc != SQLITE_DONE)
-    throw DatabaseError(DbErrorKind::Other, QString::fromUtf8(sqlite3_errmsg(db_)));
+    throw RunError(ErrorKind::Other, QString::fromUtf8(sqlite3_errmsg(db_)));
 }
 
 QVariant SqliteRecordset::ColumnValue(int i) const {
@@ -298,7 +298,7 @@ void SqliteRecordset::NextReadAhead() {
       const QString error = current_.error;
       StopReadingAhead();
       atEnd_ = true;
-      if (!error.isEmpty()) throw DatabaseError(DbErrorKind::Other, error);
+      if (!error.isEmpty()) throw RunError(ErrorKind::Other, error);
       return;
     }
     {

@@ -145,21 +145,21 @@ class StreamLoader {
         size_ += got;
         continue;
       }
-      if (got < 0) throw DatabaseError(DbErrorKind::Other, stream_.errorString(), kJetIoError);
+      if (got < 0) throw RunError(ErrorKind::Other, stream_.errorString(), error_number::kJetIoError);
       switch (state) {
         case ReaderWatch::Running:
           QThread::msleep(1);
           continue;
         case ReaderWatch::Crashed:
-          throw DatabaseError(DbErrorKind::ReaderFailed,
+          throw RunError(ErrorKind::ReaderFailed,
                               QStringLiteral("The database reader ended unexpectedly while reading the table %1 (it "
                                              "crashed or was stopped); the database file may be damaged").arg(table_),
-                              kJetIoError);
+                              error_number::kJetIoError);
         case ReaderWatch::Stalled:
-          throw DatabaseError(DbErrorKind::ReaderFailed,
+          throw RunError(ErrorKind::ReaderFailed,
                               QStringLiteral("The database reader gave nothing for too long while reading the table %1 "
                                              "and was stopped; the database file may be damaged").arg(table_),
-                              kJetIoError);
+                              error_number::kJetIoError);
         default:
           Damaged();
       }
@@ -201,13 +201,13 @@ class StreamLoader {
     const quint32 code = U32();
     const QString message = Text();
     switch (code) {
-      case js::kPathNotValid: throw DatabaseError(DbErrorKind::PathNotValid, message);
-      case js::kTableMissing: throw DatabaseError(DbErrorKind::TableMissing, message);
-      default: throw DatabaseError(DbErrorKind::NotADatabase, message);
+      case js::kPathNotValid: throw RunError(ErrorKind::PathNotValid, message);
+      case js::kTableMissing: throw RunError(ErrorKind::TableMissing, message);
+      default: throw RunError(ErrorKind::NotADatabase, message);
     }
   }
   [[noreturn]] void Damaged() {
-    throw DatabaseError(DbErrorKind::NotADatabase, QStringLiteral("Unrecognized database format (the file is damaged)"));
+    throw RunError(ErrorKind::NotADatabase, QStringLiteral("Unrecognized database format (the file is damaged)"));
   }
   void Exec(const QString& sql) {
     if (sqlite3_exec(db_, sql.toUtf8().constData(), nullptr, nullptr, nullptr) != SQLITE_OK) SqliteFailure();
@@ -215,7 +215,7 @@ class StreamLoader {
   // A table that cannot be stored (no column names, the same name twice) comes from a
   // damaged file.
   [[noreturn]] void SqliteFailure() {
-    throw DatabaseError(DbErrorKind::NotADatabase,
+    throw RunError(ErrorKind::NotADatabase,
                         QStringLiteral("Unrecognized database format (%1)").arg(QString::fromUtf8(sqlite3_errmsg(db_))));
   }
 

@@ -18,7 +18,7 @@ struct ReaderWatch {
 // Reads the stream a reader process writes to its file into a new table of the
 // database, following the file while the reader still writes it, and returns the
 // table's column names in order. A reader that crashed, stalled or wrote a damaged
-// stream gives DatabaseError (not a database); the reader's own errors keep their kind.
+// stream gives RunError (not a database); the reader's own errors keep their kind.
 QStringList LoadStream(sqlite3* db, const ReaderWatch& watch, QFile& stream, const QString& table);
 
 }  // namespace fenwright

@@ -36,8 +36,8 @@ class TableLoad {
     process_.setStandardErrorFile(QProcess::nullDevice());
     process_.start(QIODevice::ReadOnly);
     if (!process_.waitForStarted(30000))
-      throw DatabaseError(DbErrorKind::Other, QStringLiteral("The database reader %1 could not be started").arg(reader.program),
-                          kJetIoError);
+      throw RunError(ErrorKind::Other, QStringLiteral("The database reader %1 could not be started").arg(reader.program),
+                          error_number::kJetIoError);
     sinceGrowth_.start();
     thread_ = std::thread([this, compared] { Store(compared); });
   }
@@ -95,11 +95,11 @@ class TableLoad {
     try {
       QFile file(streamFile_);
       if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
-        throw DatabaseError(DbErrorKind::Other, file.errorString(), kJetIoError);
+        throw RunError(ErrorKind::Other, file.errorString(), error_number::kJetIoError);
       if (sqlite3_open_v2(uri_.toUtf8().constData(), &db_,
                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                           nullptr) != SQLITE_OK)
-        throw DatabaseError(DbErrorKind::Other, QStringLiteral("A database in memory cannot be made"), kJetIoError);
+        throw RunError(ErrorKind::Other, QStringLiteral("A database in memory cannot be made"), error_number::kJetIoError);
       sqlite3_exec(db_, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
       UseAccessNoCase(db_);
       columns_ = LoadStream(db_, watch_, file, table_);
@@ -134,7 +134,7 @@ std::unique_ptr<LoadedTables> LoadTables(const QString& path, const QStringList&
   if (tables.isEmpty()) return loaded;
   QTemporaryDir streams;
   if (!streams.isValid())
-    throw DatabaseError(DbErrorKind::Other, QStringLiteral("No folder for temporary files: %1").arg(streams.errorString()), kJetIoError);
+    throw RunError(ErrorKind::Other, QStringLiteral("No folder for temporary files: %1").arg(streams.errorString()), error_number::kJetIoError);
 
   static std::atomic<int> serial{0};
   std::vector<std::unique_ptr<TableLoad>> loads;

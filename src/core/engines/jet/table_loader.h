@@ -44,7 +44,7 @@ struct ReaderSettings {
 };
 
 // Reads the tables from the file and indexes the compared columns they have. Throws
-// DatabaseError: the reader's own errors (path not valid, table missing, not a
+// RunError: the reader's own errors (path not valid, table missing, not a
 // database), a crash or a stall as "not a database", and failures to start or store.
 std::unique_ptr<LoadedTables> LoadTables(const QString& path, const QStringList& tables,
                                          const QList<ComparedColumn>& compared, const ReaderSettings& reader);

@@ -5,22 +5,22 @@
 
 namespace fenwright {
 
-DbErrorKind OdbcErrorKind(const QString& sqlState, bool connecting) {
-  if (connecting) return DbErrorKind::ConnectFailed;
+ErrorKind OdbcErrorKind(const QString& sqlState, bool connecting) {
+  if (connecting) return ErrorKind::ConnectFailed;
   const QString s = sqlState.toUpper();
-  if (s == QLatin1String("42S02") || s == QLatin1String("42P01")) return DbErrorKind::TableMissing;
-  if (s == QLatin1String("42S22") || s == QLatin1String("42703")) return DbErrorKind::FieldMissing;
+  if (s == QLatin1String("42S02") || s == QLatin1String("42P01")) return ErrorKind::TableMissing;
+  if (s == QLatin1String("42S22") || s == QLatin1String("42703")) return ErrorKind::FieldMissing;
   // Class 08: the connection failed or was lost (08S01 communication link failure,
   // 08003 connection not open, 08006 PostgreSQL's connection failure).
-  if (s.startsWith(QLatin1String("08"))) return DbErrorKind::ConnectionClosed;
+  if (s.startsWith(QLatin1String("08"))) return ErrorKind::ConnectionClosed;
   // PostgreSQL's administrator shutdown (57P01 and its kin): the server ended the session.
-  if (s.startsWith(QLatin1String("57P"))) return DbErrorKind::ConnectionClosed;
-  return DbErrorKind::Other;
+  if (s.startsWith(QLatin1String("57P"))) return ErrorKind::ConnectionClosed;
+  return ErrorKind::Other;
 }
 
-bool IsLoginRefused(const DatabaseError& error) {
-  if (error.kind() != DbErrorKind::ConnectFailed) return false;
-  const QString& d = error.description();
+bool IsLoginRefused(const RunError& error) {
+  if (error.kind() != ErrorKind::ConnectFailed) return false;
+  const QString& d = error.message();
   // The session's message ends with the principal diagnostic's state.
   return d.contains(QLatin1String("(SQLSTATE 28")) || d.contains(QLatin1String("Login failed for user")) ||
          d.contains(QLatin1String("password authentication failed")) ||
@@ -54,7 +54,7 @@ std::unique_ptr<Database> OdbcEngine::Open(const QString& connection, const QStr
   ConnectionText text = ConnectionText::Parse(connection);
   if (!password.isEmpty()) text = text.WithPassword(password);
   if (text.form() == ConnectionText::Form::OleDb && !text.IsSqlServerProvider())
-    throw DatabaseError(DbErrorKind::ConnectFailed,
+    throw RunError(ErrorKind::ConnectFailed,
                         QStringLiteral("The provider \"%1\" is not a SQL Server provider: use SQLOLEDB or an ODBC "
                                        "connection text (\"DSN=…\" or \"Driver={…};…\").")
                             .arg(text.provider()));

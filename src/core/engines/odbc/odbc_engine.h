@@ -44,13 +44,13 @@ class OdbcEngine : public DatabaseEngine {
 
 // The situation an ODBC SQLSTATE stands for (SQL Server's and PostgreSQL's states alike);
 // any failure while connecting is ConnectFailed.
-DbErrorKind OdbcErrorKind(const QString& sqlState, bool connecting);
+ErrorKind OdbcErrorKind(const QString& sqlState, bool connecting);
 
 // Whether a failure to connect was the server refusing the login, for a wrong or a
 // missing password: SQL Server's "Login failed for user" (SQLSTATE 28000, through
 // FreeTDS), PostgreSQL's "password authentication failed" and "no password supplied"
 // (which psqlODBC reports under 08001).
-bool IsLoginRefused(const DatabaseError& error);
+bool IsLoginRefused(const RunError& error);
 
 // The query that counts the rows of a query, with the same "?" marks in the same order:
 // a plain SELECT keeps its FROM and WHERE under "SELECT COUNT(*)" (SQL Server refuses a

@@ -467,8 +467,8 @@ void OdbcRecordset::MoveNext() {
 void OdbcRecordset::MoveFirst() {
   Opened();
   if (closed_)
-    throw DatabaseError(DbErrorKind::ConnectionClosed, QStringLiteral("Operation is not allowed when the object is closed."),
-                        3704);
+    throw RunError(ErrorKind::ConnectionClosed, QStringLiteral("Operation is not allowed when the object is closed."),
+                        error_number::kObjectClosed);
   if (position_ == 0) return;  // still on the first row (or there are none)
   ReleaseCursor();
   Execute();
@@ -477,8 +477,8 @@ void OdbcRecordset::MoveFirst() {
 qint64 OdbcRecordset::RowCount() const {
   if (count_ >= 0) return count_;
   if (closed_)
-    throw DatabaseError(DbErrorKind::ConnectionClosed, QStringLiteral("Operation is not allowed when the object is closed."),
-                        3704);
+    throw RunError(ErrorKind::ConnectionClosed, QStringLiteral("Operation is not allowed when the object is closed."),
+                        error_number::kObjectClosed);
   const QString counting = OdbcCountQuery(sql_);
   if (!counting.isEmpty()) {
     try {
@@ -488,8 +488,8 @@ qint64 OdbcRecordset::RowCount() const {
         count_ = n.toLongLong();
         return count_;
       }
-    } catch (const DatabaseError& e) {
-      if (e.kind() == DbErrorKind::ConnectionClosed) throw;
+    } catch (const RunError& e) {
+      if (e.kind() == ErrorKind::ConnectionClosed) throw;
       // Some queries cannot be counted that way: their rows are counted below.
     }
   }
@@ -504,15 +504,15 @@ QVariant OdbcRecordset::Field(const QString& name) const {
   Opened();
   const int column = names_ ? names_->IndexOf(name) : -1;
   if (column < 0)
-    throw DatabaseError(DbErrorKind::FieldMissing,
+    throw RunError(ErrorKind::FieldMissing,
                         QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
                                        "ordinal. (%1)")
                             .arg(name),
                         3265);
   if (closed_)
-    throw DatabaseError(DbErrorKind::ConnectionClosed, QStringLiteral("Operation is not allowed when the object is closed."),
-                        3704);
-  if (atEnd_) throw DatabaseError(DbErrorKind::Other, NoCurrentRecord(), 3021);
+    throw RunError(ErrorKind::ConnectionClosed, QStringLiteral("Operation is not allowed when the object is closed."),
+                        error_number::kObjectClosed);
+  if (atEnd_) throw RunError(ErrorKind::Other, NoCurrentRecord(), error_number::kNoCurrentRecord);
   return ValueAt(column);
 }
 
@@ -529,7 +529,7 @@ QVariant OdbcRecordset::ValueAt(int column) const {
     if (length == SQL_NO_TOTAL || size_t(length) > room) {
       // Longer than the column's declared size (psqlODBC gives 255 for a varchar
       // without a length): read the value again, whole.
-      if (!connection_->canReadBoundAgain) throw DatabaseError(DbErrorKind::Other, LongerThanDeclared(c));
+      if (!connection_->canReadBoundAgain) throw RunError(ErrorKind::Other, LongerThanDeclared(c));
       if (!SQL_SUCCEEDED(SQLSetPos(s.handle, SQLSETPOSIROW(row_ + 1), SQL_POSITION, SQL_LOCK_NO_CHANGE)))
         const_cast<OdbcRecordset*>(this)->FailOnStatement(sql_);
       return Whole(column);
@@ -667,7 +667,7 @@ void OdbcRecordset::StartReadingAhead() {
   Statement& s = *statement_;
   QString problem;
   if (!CopyBlock(s, connection_->canReadBoundAgain, block_, &problem)) {
-    if (!problem.isEmpty()) throw DatabaseError(DbErrorKind::Other, problem);
+    if (!problem.isEmpty()) throw RunError(ErrorKind::Other, problem);
     FailOnStatement(sql_);
   }
   // The later blocks as large as a long query's.
@@ -694,7 +694,7 @@ bool OdbcRecordset::NextAheadBlock() {
   atEnd_ = true;
   if (failed) FailOnStatement(sql_);
   ReleaseCursor();  // frees the connection for other queries
-  if (!problem.isEmpty()) throw DatabaseError(DbErrorKind::Other, problem);
+  if (!problem.isEmpty()) throw RunError(ErrorKind::Other, problem);
   return false;
 }
 

@@ -97,7 +97,7 @@ void Connection::Give(std::unique_ptr<Statement> statement) {
 Session::Session(QString odbcText, ConnectionText text, int loginTimeoutSeconds)
     : odbcText_(std::move(odbcText)), text_(std::move(text)), loginTimeoutSeconds_(loginTimeoutSeconds) {
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)))
-    throw DatabaseError(DbErrorKind::ConnectFailed, QStringLiteral("The ODBC driver manager (unixODBC) cannot be used."));
+    throw RunError(ErrorKind::ConnectFailed, QStringLiteral("The ODBC driver manager (unixODBC) cannot be used."));
   SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
 }
 
@@ -114,7 +114,7 @@ QString Session::Scrubbed(QString message) const {
 std::unique_ptr<Connection> Session::Connect(bool first) {
   auto c = std::make_unique<Connection>();
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_DBC, env_, &c->handle)))
-    throw DatabaseError(DbErrorKind::ConnectFailed, QStringLiteral("The ODBC driver manager (unixODBC) cannot be used."));
+    throw RunError(ErrorKind::ConnectFailed, QStringLiteral("The ODBC driver manager (unixODBC) cannot be used."));
   // Before connecting: how long the login may take (0: no limit).
   SQLSetConnectAttrW(c->handle, SQL_ATTR_LOGIN_TIMEOUT,
                      reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(std::max(0, loginTimeoutSeconds_))), 0);
@@ -134,7 +134,7 @@ std::unique_ptr<Connection> Session::Connect(bool first) {
     QString message = QStringLiteral("Cannot connect to %1: %2").arg(where, reason);
     if (!principal.state.isEmpty()) message += QStringLiteral(" (SQLSTATE %1)").arg(principal.state);
     if (!first) lost_ = true;
-    throw DatabaseError(first ? DbErrorKind::ConnectFailed : DbErrorKind::ConnectionClosed, Scrubbed(message));
+    throw RunError(first ? ErrorKind::ConnectFailed : ErrorKind::ConnectionClosed, Scrubbed(message));
   }
   c->connected = true;
 
@@ -177,13 +177,13 @@ Connection& Session::Free() {
 
 void Session::CheckOpen() const {
   if (closed_)
-    throw DatabaseError(DbErrorKind::ConnectionClosed, QStringLiteral("Operation is not allowed when the object is closed."),
-                        3704);
+    throw RunError(ErrorKind::ConnectionClosed, QStringLiteral("Operation is not allowed when the object is closed."),
+                        error_number::kObjectClosed);
   if (lost_)
-    throw DatabaseError(DbErrorKind::ConnectionClosed,
+    throw RunError(ErrorKind::ConnectionClosed,
                         QStringLiteral("The connection to the database was lost; it cannot be used for any further "
                                        "operation."),
-                        3709);
+                        error_number::kConnectionUnusable);
 }
 
 void Session::Close() {
@@ -196,13 +196,13 @@ void Session::Close() {
 void Session::Fail(SQLSMALLINT handleType, SQLHANDLE handle, const QString& what) {
   const QList<Diagnostic> all = Diagnostics(handleType, handle);
   const Diagnostic principal = Principal(all);
-  const DbErrorKind kind = OdbcErrorKind(principal.state, false);
-  if (kind == DbErrorKind::ConnectionClosed) lost_ = true;
+  const ErrorKind kind = OdbcErrorKind(principal.state, false);
+  if (kind == ErrorKind::ConnectionClosed) lost_ = true;
   QString message = principal.message;
   if (message.isEmpty()) message = QStringLiteral("The database refused \"%1\".").arg(what);
-  if (kind == DbErrorKind::ConnectionClosed)
-    throw DatabaseError(kind, Scrubbed(QStringLiteral("The connection to the database was lost: %1").arg(message)), 3709);
-  throw DatabaseError(kind, Scrubbed(message), kind == DbErrorKind::Other ? principal.native : 0);
+  if (kind == ErrorKind::ConnectionClosed)
+    throw RunError(kind, Scrubbed(QStringLiteral("The connection to the database was lost: %1").arg(message)), error_number::kConnectionUnusable);
+  throw RunError(kind, Scrubbed(message), kind == ErrorKind::Other ? principal.native : 0);
 }
 
 }  // namespace fenwright::odbc

@@ -105,7 +105,7 @@ class Session {
   // Throws ConnectionClosed once the database is closed or its connection was lost.
   void CheckOpen() const;
   void Close();
-  // The error a failed call left on a handle, as a DatabaseError; a lost connection
+  // The error a failed call left on a handle, as a RunError; a lost connection
   // closes the session.
   [[noreturn]] void Fail(SQLSMALLINT handleType, SQLHANDLE handle, const QString& what);
   // The text with the password replaced, for messages.

@@ -4,7 +4,7 @@
 #include "base/paths.h"
 #include "base/run_error.h"
 #include "base/values.h"
-#include "sources/access_database.h"
+#include "sources/source_database.h"
 #include "sources/record_filter.h"
 #include "sources/recorder/query_reader.h"
 #include "sources/recorder/stream_reader.h"
@@ -17,14 +17,14 @@ namespace {
 
 // A value that must hold something to be turned into text.
 QString RequiredText(const QVariant& value) {
-  if (IsNull(value)) throw RunError(RunError::kInvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+  if (IsNull(value)) throw RunError(ErrorKind::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
   return ValueText(value);
 }
 
 // ReadDate of a field value in display form: a date value as its "dd/mm/yyyy" text is
 // read, anything else as its text.
 DisplayDate DisplayOfValue(DateReader& dates, const QVariant& value) {
-  if (IsNull(value)) throw RunError(RunError::kInvalidUseOfNull, QStringLiteral("Invalid use of Null"));
+  if (IsNull(value)) throw RunError(ErrorKind::InvalidUseOfNull, QStringLiteral("Invalid use of Null"));
   if (value.typeId() == QMetaType::QDateTime) return dates.Display(value.toDateTime().date());
   if (value.typeId() == QMetaType::QDate) return dates.Display(value.toDate());
   return dates.Display(ValueText(value));
@@ -86,7 +86,7 @@ std::unique_ptr<Extraction> MakeRecorderExtraction(const ExtractionSetup& setup)
   return std::make_unique<RecorderExtraction>(setup);
 }
 
-Extraction::Place RecorderExtraction::LastPlace() const {
+ErrorPlace RecorderExtraction::LastPlace() const {
   if (!reader_ || !recorder6_) return {};
   return {reader_->lastField, reader_->lastQuery};
 }
@@ -94,30 +94,19 @@ Extraction::Place RecorderExtraction::LastPlace() const {
 void RecorderExtraction::Run(ExtractionRun& run) {
   const ExportSettings& s = settings_;
   const bool r2000 = s.SourceType == SourceCode::Recorder2000;
-  Database* db = nullptr;
-  if (recorder6_) {
-    // The program's connection, as it stands: a run does not open another.
-    Attempt(run, [&] {
-      if (!setup_.recorder6)
-        throw DatabaseError(DbErrorKind::ConnectionClosed,
-                            QStringLiteral("Recorder 6 is not connected: choose its SQL Server with the \"...\" beside "
-                                           "Path To Data"),
-                            3709);
-      db = setup_.recorder6;
-    });
-    if (!db) throw JumpToWrapUp{};
-    lookups_ = std::make_unique<RecorderLookups>(*db, reporter_);
+  // Recorder 6: the program's connection, as it stands (a run does not open another).
+  Attempt(run, [&] { database_ = OpenSourceDatabase(setup_.engines, s, password_, run); });
+  if (!database_) throw JumpToWrapUp{};
+  Database* db = database_.get();
+  lookups_ = std::make_unique<RecorderLookups>(*db, reporter_);
+  if (recorder6_)
     names_ = std::make_unique<Recorder6Names>(*db, setup_.preferredNameSwitch ? *setup_.preferredNameSwitch : ownSwitch_,
                                               s.UsePreferredNames, setup_.filters.PreferredOrder, reporter_);
-  } else {
-    DatabaseEngine& jet = setup_.engines.Engine(EngineKind::Jet);
-    Attempt(run, [&] { database_ = OpenAccessDatabase(jet, NativePath(s.DataPath), password_, run); });
-    if (!database_) throw JumpToWrapUp{};
-    db = database_.get();
-    lookups_ = std::make_unique<RecorderLookups>(*db, reporter_);
-    if (r2000) names_ = std::make_unique<OldNames>(*db, reporter_);
-    else names_ = std::make_unique<DictionaryNames>(jet, NativePath(DictionaryPath(s.DataPath)), reporter_);
-  }
+  else if (r2000)
+    names_ = std::make_unique<OldNames>(*db, reporter_);
+  else
+    names_ = std::make_unique<DictionaryNames>(setup_.engines.Engine(EngineKind::Jet),
+                                               NativePath(DictionaryPath(s.DataPath)), reporter_);
 
   RecorderQueryOptions options;
   options.recorder6 = recorder6_;
@@ -166,7 +155,8 @@ void RecorderExtraction::ReadSamples(ExtractionRun& run, RecorderReader& reader)
   });
   if (unavailable) throw StreamsUnavailable("the streams cannot be read");
   if (!begun || count == 0) return;
-  run.Progress(count, 0);
+  Feedback& feedback = run.feedback();
+  feedback.Progress(count, 0);
 
   const bool surveyTest = !recorder6_ && !s.Surveys.AllSurveysSelected();
   const QStringList surveys = s.Surveys.SelectedNames();
@@ -177,7 +167,10 @@ void RecorderExtraction::ReadSamples(ExtractionRun& run, RecorderReader& reader)
   while (true) {
     bool more = true;
     if (!Attempt(run, [&] { more = reader.NextSample(sample); })) {
-      if (++failedInARow > 1) break;  // the sample query itself no longer answers
+      if (++failedInARow > 1) {  // the sample query itself no longer answers
+        feedback.Fail();
+        break;
+      }
     } else {
       failedInARow = 0;
     }
@@ -195,9 +188,8 @@ void RecorderExtraction::ReadSamples(ExtractionRun& run, RecorderReader& reader)
       Attempt(run, [&] { occurrences = reader.Occurrences(sample); });
       for (const RecorderOccurrenceRow& occurrence : occurrences) ProcessOccurrence(run, reader, sample, occurrence, record);
     }
-    run.Progress(count, ++done);
-    if (s.First500Only && run.RecordCount() >= 501) break;
-    if (recorder6_ && !run.KeepRunning()) break;
+    feedback.Progress(count, ++done);
+    if (!feedback.KeepGoing()) break;
   }
 }
 

@@ -15,6 +15,7 @@
 
 namespace fenwright {
 
+struct ExportSettings;
 struct ExtractionSetup;
 class DateReader;
 
@@ -24,7 +25,7 @@ class RecorderExtraction : public Extraction {
   ~RecorderExtraction() override;
 
   void Run(ExtractionRun& run) override;
-  Place LastPlace() const override;
+  ErrorPlace LastPlace() const override;
 
  private:
   struct Record;

@@ -10,10 +10,8 @@ bool ReportedStep(ErrorReporter& reporter, const QString& label, const std::func
     try {
       step();
       return true;
-    } catch (const DatabaseError& e) {
-      if (!reporter.ReportError(label, e.number(), e.description())) return false;
     } catch (const RunError& e) {
-      if (!reporter.ReportError(label, e.number(), e.description())) return false;
+      if (!reporter.ReportError(label, e.number(), e.message())) return false;
     }
   }
 }

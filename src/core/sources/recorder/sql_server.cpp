@@ -80,7 +80,7 @@ QVariant GetRegistryValue(const QString& registryFile, const QString& keyPath, c
     case 7:  // REG_MULTI_SZ: the texts with the zeros between them, the final two zeros dropped
       return text(2);
     default:
-      throw RunError(1001, QStringLiteral("Unsupported value type"));
+      throw RunError(ErrorKind::Other, QStringLiteral("Unsupported value type"), error_number::kUnsupportedValueType);
   }
 }
 
@@ -130,6 +130,15 @@ SqlServerConnection::SqlServerConnection(QString settingsFolder, QString winePre
 SqlServerConnection::~SqlServerConnection() = default;
 
 Database* SqlServerConnection::database() const { return state_->database.get(); }
+
+std::unique_ptr<Database> SqlServerConnection::Open(const QString&, const QString&) {
+  if (!state_->database)
+    throw RunError(ErrorKind::ConnectionClosed,
+                        QStringLiteral("Recorder 6 is not connected: choose its SQL Server with the \"...\" beside "
+                                       "Path To Data"),
+                        error_number::kConnectionUnusable);
+  return BorrowDatabase(*state_->database);
+}
 QString SqlServerConnection::connectionText() const { return state_->connectionText; }
 QString SqlServerConnection::autoTip() const { return state_->autoTip; }
 void SqlServerConnection::SetEngineMaker(EngineMaker maker) { state_->makeEngine = std::move(maker); }
@@ -181,9 +190,9 @@ std::optional<QString> SqlServerConnection::State::Open(QString text, bool noTim
   while (!opened) {
     try {
       opened = engine->Open(account, password);
-    } catch (const DatabaseError& e) {
-      if (e.kind() != DbErrorKind::ConnectFailed) {
-        if (reporter.ReportError(QStringLiteral("MainForm:ReadSqlServer"), e.number(), e.description())) continue;
+    } catch (const RunError& e) {
+      if (e.kind() != ErrorKind::ConnectFailed) {
+        if (reporter.ReportError(QStringLiteral("MainForm:ReadSqlServer"), e.number(), e.message())) continue;
         return std::nullopt;
       }
       if (IsLoginRefused(e) && !parsed.integratedSecurity()) {
@@ -207,9 +216,6 @@ std::optional<QString> SqlServerConnection::State::Open(QString text, bool noTim
         }
       }
       prompts.ShowMessage(CannotAccessText(), QStringLiteral("UseSQLServer"));
-      return std::nullopt;
-    } catch (const RunError& e) {
-      if (reporter.ReportError(QStringLiteral("MainForm:ReadSqlServer"), e.number(), e.description())) continue;
       return std::nullopt;
     }
   }

@@ -30,7 +30,10 @@ class SecretStore {
   virtual void StorePassword(const QString& account, const QString& password) = 0;
 };
 
-class SqlServerConnection {
+// As the SQL Server engine of the program's engine set (EngineKind::Odbc) it hands its
+// open connection to every Open: a run and the lists use the connection as they find it
+// and never open another.
+class SqlServerConnection : public DatabaseEngine {
  public:
   // settingsFolder holds SQLDATA.INI; winePrefix the registry files TryAuto reads.
   SqlServerConnection(QString settingsFolder, QString winePrefix, SecretStore* secrets = nullptr);
@@ -56,6 +59,9 @@ class SqlServerConnection {
 
   // The open connection; null before the first successful ReadSqlServer or Connect.
   Database* database() const;
+  // A handle on the open connection, whatever text and password are given (closing it
+  // leaves the connection open); ConnectionClosed (3709) when none is open.
+  std::unique_ptr<Database> Open(const QString& connection, const QString& password) override;
   // The connection text in use, without its password.
   QString connectionText() const;
   // The tip TryAuto last gave (database + " On " + server) for the data-path browse

@@ -136,9 +136,9 @@ std::optional<QString> StreamReader::SplitKey() {
     const QString key = ValueText(rows->Field(QStringLiteral("SAMPLE_KEY")));
     if (key.isEmpty()) return std::nullopt;
     return key;
-  } catch (const DatabaseError& e) {
+  } catch (const RunError& e) {
     // A server without window functions reads the occurrences whole.
-    if (e.kind() == DbErrorKind::ConnectionClosed) throw;
+    if (e.kind() == ErrorKind::ConnectionClosed) throw;
     return std::nullopt;
   }
 }
@@ -230,11 +230,11 @@ qint64 StreamReader::Begin() {
     occurrences_->Start();
     if (recorders_) recorders_->Start();
     return samples_->AtEnd() ? 0 : samples_->Count();
-  } catch (const DatabaseError& e) {
+  } catch (const RunError& e) {
     // A table or field missing, or a query this server does not take: the reference
     // reading takes over. The database itself failing is said as it is.
-    if (e.kind() == DbErrorKind::TableMissing || e.kind() == DbErrorKind::FieldMissing ||
-        e.kind() == DbErrorKind::ObjectOpen || e.kind() == DbErrorKind::Other)
+    if (e.kind() == ErrorKind::TableMissing || e.kind() == ErrorKind::FieldMissing ||
+        e.kind() == ErrorKind::ObjectOpen || e.kind() == ErrorKind::Other)
       throw StreamsUnavailable(e.what());
     throw;
   }

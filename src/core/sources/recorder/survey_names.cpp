@@ -8,13 +8,12 @@ namespace fenwright {
 QString SurveyNamesQuery() { return QStringLiteral("Select DISTINCT ITEM_NAME From SURVEY"); }
 
 std::optional<QStringList> ReadSurveyNames(const ExportSettings& settings, const EngineSet& engines, Prompts& prompts,
-                                           const Clock& clock, QString& password, Database* sqlServer) {
-  const ListReading reading{QStringLiteral("MainForm:SurveyNames"), {DbErrorKind::ConnectionClosed}, QStringList{}};
-  return ReadSourceList(settings, engines, sqlServer, password, prompts, clock, reading,
-                        [](Database* db) -> std::optional<QStringList> {
-                          if (!db) return QStringList{};  // no connection: no surveys
+                                           const Clock& clock, QString& password) {
+  const ListReading reading{QStringLiteral("MainForm:SurveyNames"), {ErrorKind::ConnectionClosed}, QStringList{}};
+  return ReadSourceList(settings, engines, password, prompts, clock, reading,
+                        [](Database& db) -> std::optional<QStringList> {
                           QStringList names;
-                          for (auto rows = db->Query(SurveyNamesQuery()); !rows->AtEnd(); rows->MoveNext())
+                          for (auto rows = db.Query(SurveyNamesQuery()); !rows->AtEnd(); rows->MoveNext())
                             names << ValueText(Dbl(rows->Field(QStringLiteral("ITEM_NAME"))));
                           return names;
                         });
