@@ -53,10 +53,21 @@ bool RecorderLookups::GoodSample(const QString& surveyEventKey, const QStringLis
   return !found->isEmpty() && surveys.contains(*found);
 }
 
-QString DictionaryNames::Query() {
+QString DictionaryNames::Query(bool taxonVersions) {
+  // A list item names a taxon version, whose taxon has the name; a dictionary without
+  // TAXON_VERSION names the taxon itself.
+  if (taxonVersions)
+    return QStringLiteral(
+        "Select taxon.ITEM_NAME from (taxon_list_item inner join taxon_version on taxon_list_item.taxon_version_key = "
+        "taxon_version.taxon_version_key) inner join taxon on taxon_version.taxon_key = taxon.taxon_key"
+        " where taxon_list_item.taxon_list_item_key = ?");
   return QStringLiteral(
       "Select ITEM_NAME from taxon_list_item inner join taxon on taxon_list_item.taxon_version_key = taxon.taxon_key"
       " where taxon_list_item_key = ?");
+}
+
+bool HasTaxonVersions(Database& database) {
+  return HasColumn(database, QStringLiteral("TAXON_VERSION"), QStringLiteral("TAXON_KEY"));
 }
 
 QString DictionaryNames::Name(const QString& key) {
@@ -69,7 +80,8 @@ QString DictionaryNames::Name(const QString& key) {
   }
   QString name;
   ReportedStep(reporter_, label, [&] {
-    auto rows = dictionary_->Query(Query(), {key});
+    if (!taxonVersions_) taxonVersions_ = HasTaxonVersions(*dictionary_);
+    auto rows = dictionary_->Query(Query(*taxonVersions_), {key});
     if (!rows->AtEnd()) name = ValueText(Dbl(rows->Field(QStringLiteral("ITEM_NAME"))));
   });
   names_.insert(key, name);
@@ -82,8 +94,15 @@ QString OldNames::Name(const QString& key) {
   ReportedStep(reporter_, QStringLiteral("MainForm:ReadOldName"), [&] {
     auto items = db_.Query(QStringLiteral("Select TAXON_VERSION_KEY From TAXON_LIST_ITEM Where TAXON_LIST_ITEM_KEY = ?"), {key});
     if (items->AtEnd()) return;
-    const QString taxon = ValueText(Dbl(items->Field(QStringLiteral("TAXON_VERSION_KEY"))));
+    QString taxon = KeyText(Dbl(items->Field(QStringLiteral("TAXON_VERSION_KEY"))));
     if (taxon.isEmpty()) return;
+    if (!taxonVersions_) taxonVersions_ = HasTaxonVersions(db_);
+    if (*taxonVersions_) {  // the version's taxon
+      auto versions = db_.Query(QStringLiteral("Select TAXON_KEY From TAXON_VERSION Where TAXON_VERSION_KEY = ?"), {taxon});
+      if (versions->AtEnd()) return;
+      taxon = KeyText(Dbl(versions->Field(QStringLiteral("TAXON_KEY"))));
+      if (taxon.isEmpty()) return;
+    }
     auto taxa = db_.Query(QStringLiteral("Select ITEM_NAME From TAXON Where TAXON_KEY = ?"), {taxon});
     if (!taxa->AtEnd()) name = ValueText(Dbl(taxa->Field(QStringLiteral("ITEM_NAME"))));
   });
@@ -97,7 +116,7 @@ QString Recorder6Names::PreferredName(const QString& key, const RecorderNameFact
   if (facts) {
     if (facts->indexed) {
       name = ValueText(Dbl(facts->preferredName));
-      if (!ValueText(Dbl(facts->recommendedKey)).isEmpty() && facts->recommendedIndexed) {
+      if (!KeyText(Dbl(facts->recommendedKey)).isEmpty() && facts->recommendedIndexed) {
         name = ValueText(Dbl(facts->actualName));
         if (preferredOrder_) name = QLatin1Char('{') + ValueText(Dbl(facts->sortOrder)) + QLatin1Char('}') + name;
       }
@@ -111,7 +130,7 @@ QString Recorder6Names::PreferredName(const QString& key, const RecorderNameFact
                            {key});
     if (first->AtEnd()) return;
     name = ValueText(Dbl(first->Field(QStringLiteral("PREFERRED_NAME"))));
-    const QString recommended = ValueText(Dbl(first->Field(QStringLiteral("RECOMMENDED_TAXON_LIST_ITEM_KEY"))));
+    const QString recommended = KeyText(Dbl(first->Field(QStringLiteral("RECOMMENDED_TAXON_LIST_ITEM_KEY"))));
     if (recommended.isEmpty()) return;
     auto second = db_.Query(
         QStringLiteral("Select ACTUAL_NAME,SORT_ORDER From INDEX_TAXON_NAME where taxon_list_item_key = ?"), {recommended});
@@ -145,7 +164,7 @@ QString Recorder6Names::Name(const QString& key) {
   QString name;
   bool switched = false;
   ReportedStep(reporter_, QStringLiteral("MainForm:ReadSpeciesName"), [&] {
-    auto rows = db_.Query(DictionaryNames::Query(), {key});
+    auto rows = db_.Query(DictionaryNames::Query(taxonVersions_), {key});
     if (!rows->AtEnd()) name = ValueText(Dbl(rows->Field(QStringLiteral("ITEM_NAME"))));
     if (!name.isEmpty()) return;
     auto preferred = db_.Query(
