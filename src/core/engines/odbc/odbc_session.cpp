@@ -5,7 +5,11 @@
 #include <QStringList>
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace fenwright::odbc {
 namespace {
