@@ -120,6 +120,8 @@ class RefreshingSurveys : public SettingsLoadObserver {
     if (!dataOverride_.isEmpty()) reading.DataPath = dataOverride_;
     if (const auto names = ReadSurveyNames(reading, engines_, prompts_, SystemClock(), password_))
       settings.Surveys.SetNames(*names);
+    else
+      settings.Surveys.ResetToAllSurveys();  // not the previous source's surveys
   }
 
  private:
@@ -189,7 +191,24 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
       !ConnectRecorder6(engines.sqlServer(), settings.DataPath, parser.isSet(noTimeoutOption) || settings.NoTimeout,
                         password, host))
     return 1;
+  // With "Refresh", the settings file's surveys that its list did not hold (Recorder 6 is
+  // read only now that it is connected) are selected in the list read now, as the window
+  // selects them once it has read its list.
+  if (!parser.isSet(surveyOption) && settings.RefreshLists && !settings.Surveys.wanted.isEmpty() &&
+      KindOf(settings.SourceType).offers.surveyList) {
+    const QStringList wanted = settings.Surveys.wanted;
+    const auto names = ReadSurveyNames(settings, engines.set(), host, SystemClock(), accessPassword);
+    if (!names) {
+      Print(err, QStringLiteral("The survey list could not be read to select the settings file's surveys"));
+      return 1;
+    }
+    settings.Surveys.SetNames(*names);
+    for (const QString& name : wanted)
+      if (!names->contains(name))
+        Print(err, QStringLiteral("Warning: the source has no survey named \"%1\" (fenwright-cli surveys lists them)").arg(name));
+  }
   if (parser.isSet(surveyOption)) {
+    settings.Surveys.wanted.clear();  // the command line's choice replaces the file's
     if (!KindOf(settings.SourceType).offers.surveyList) {
       Print(err, QStringLiteral("--survey: %1 sources have no surveys").arg(SourceName(settings.SourceType)));
       return 2;

@@ -416,8 +416,13 @@ bool MainWindow::ReadSurveyNamesInto(ExportSettings& settings) {
   const auto names = BusyWork::Run(prompts_, QStringLiteral("MainForm:SurveyNames"), [&](Prompts& prompts) {
     return ReadSurveyNames(reading, engines_->set(), prompts, SystemClock(), listPassword_);
   });
-  if (!names) return false;
+  if (!names) {
+    // Not the surveys of the source read before: a run would match none of them.
+    settings.Surveys.ResetToAllSurveys();
+    return false;
+  }
   settings.Surveys.SetNames(*names);
+  document_.settings.Surveys.wanted.clear();  // a settings file's surveys wait for one read only
   return true;
 }
 
@@ -632,6 +637,7 @@ void MainWindow::LoadSettings() {
   if (!path || path->isEmpty()) return;
   document_.settings = CurrentSettings();
   if (!document_.LoadMySettings(*path, false, this)) return;
+  SelectWantedSurveys();
   ShowSettings(document_.settings);
   document_.SettingsChanged = false;
   ShowCaption();
@@ -641,6 +647,7 @@ void MainWindow::LoadDefaultSettings() {
   const QString path = login_.ProgramFolder + DefaultSettingsFileName();
   document_.settings = CurrentSettings();
   document_.LoadMySettings(path, true, this);
+  SelectWantedSurveys();
   // Without a default file yet, "&Save Settings" writes one.
   if (document_.CurrentSettingsFile.isEmpty()) document_.CurrentSettingsFile = document_.DefaultSettingsFile;
   ShowSettings(document_.settings);
@@ -739,7 +746,17 @@ void MainWindow::SetSurveySelection(const QList<bool>& selected) {
 
 void MainWindow::RefreshSurveyNames() {
   ExportSettings settings = CurrentSettings();
-  if (ReadSurveyNamesInto(settings)) ShowSurveys(settings.Surveys);
+  ReadSurveyNamesInto(settings);
+  ShowSurveys(settings.Surveys);
+}
+
+void MainWindow::SelectWantedSurveys() {
+  // A settings file's surveys that the list did not hold as its lines were read (its
+  // source could not be read yet when the file chose it): with "Refresh", the list is
+  // read again now and they are selected in it. Otherwise they wait for the next read
+  // of the list (the "?" button), once.
+  ExportSettings& s = document_.settings;
+  if (!s.Surveys.wanted.isEmpty() && s.RefreshLists && KindOf(s.SourceType).offers.surveyList) ReadSurveyNamesInto(s);
 }
 
 void MainWindow::RunEnded() {

@@ -128,6 +128,7 @@ class MainWindow : public QMainWindow, private SettingsLoadObserver, private Run
   // The survey list: chosen in the filter window, read from the source again.
   void SetSurveySelection(const QList<bool>& selected);
   void RefreshSurveyNames();
+  void SelectWantedSurveys();
 
   SiteLogin login_;
   SettingsDocument document_;

@@ -109,6 +109,37 @@ class TestCliRecorder6 : public QObject {
     QVERIFY(!all.out.contains(login_.password) && !all.err.contains(login_.password));
   }
 
+  // A settings file's "Survey" lines, with "Refresh" on, select their surveys once the
+  // connection is open and the list read; a survey the database lacks is named, and with
+  // none left selected the run does not start.
+  void surveysOfTheSettingsFile() {
+    const auto write = [&](bool refresh, const QStringList& names, int chosen) {
+      ExportSettings settings;
+      settings.SourceType = SourceCode::Recorder6;
+      settings.RefreshLists = refresh;
+      settings.Surveys.SetNames(names);
+      settings.Surveys.Select(0, false);
+      settings.Surveys.Select(chosen);
+      const QString file = Path("surveys.ini");
+      test::WriteBytes(file, SettingsFileBytes(settings));
+      QStringList arguments = Arguments("export", Path("password.txt"));
+      arguments[arguments.indexOf("--settings") + 1] = file;
+      return arguments;
+    };
+    QFile::remove(Path("dmap/R2K.NAM"));
+    const CliRun r = RunCli(write(true, {"Garden Survey", "Bird's Nest"}, 2));
+    QVERIFY2(r.exitCode == 0, qPrintable(r.err));
+    QCOMPARE(ReadBytes(Path("dmap/R2K.NAM")), QByteArray("  1  Rana temporaria\r\n"));
+    // Without "Refresh" no list is read, as in the window: the survey is not there to select.
+    const CliRun quiet = RunCli(write(false, {"Garden Survey", "Bird's Nest"}, 2));
+    QCOMPARE(quiet.exitCode, 2);
+    QVERIFY2(quiet.err.contains("You Have No Surveys Selected"), qPrintable(quiet.err));
+    const CliRun missing = RunCli(write(true, {"Moth Trap"}, 1));
+    QCOMPARE(missing.exitCode, 2);
+    QVERIFY2(missing.err.contains("Warning: the source has no survey named \"Moth Trap\""), qPrintable(missing.err));
+    QVERIFY2(missing.err.contains("You Have No Surveys Selected"), qPrintable(missing.err));
+  }
+
   // A refused password ends the run with the connection message, before any file is
   // written; the password is never shown.
   void refusedPassword() {

@@ -10,6 +10,7 @@
 #include "sources/recorder/recorder_extraction.h"
 #include "sources/source_kinds.h"
 #include "sources/value_lists.h"
+#include "spatial/lat_long_ref.h"
 #include "support/collecting_run.h"
 #include "support/fixed_clock.h"
 #include "support/memory_database.h"
@@ -346,6 +347,39 @@ class TestRecorder6 : public QObject {
     QCOMPARE(queries->host.warnings, streams->host.warnings);
   }
 
+  // A GPS sample (Recorder's "LTLN") is placed in the grid square it falls in, British
+  // or Irish; an Irish Grid sample ("OSNI") as it stands; another system stays
+  // unplaceable. Both readings alike.
+  void samplesOfOtherSystems() {
+    Recorder6Case c;
+    Recorder6Taxon t;
+    t.name = "Bufo bufo";
+    const QString bufo = c.AddTaxon(t);
+    const QList<std::pair<QString, QString>> samples{{"51.5000N, 0.1000W", "LTLN"}, {"54.597N, 5.930W", "LTLN"},
+                                                     {"J 345 678", "OSNI"}, {"30U 699000 5710000", "UTM"}};
+    for (const auto& [reference, system] : samples) {
+      Recorder6Sample sample;
+      sample.spatialRef = reference;
+      sample.spatialRefSystem = system;
+      c.AddDetermination(c.AddOccurrence(c.AddSample(sample)), bufo);
+    }
+    const QString connection = c.Load();
+    QVERIFY(!connection.isEmpty());
+    const QString london = LatLongToGridRef(*ReadLatLongRef("51.5000N, 0.1000W"));
+    const QString belfast = LatLongToGridRef(*ReadLatLongRef("54.597N, 5.930W"));
+    QVERIFY(london.startsWith("TQ") && london.size() == 8);
+    QVERIFY(belfast.startsWith("J") && belfast.size() == 5);
+    QStringList expected;
+    for (const QString& grid : {london, belfast, QString("J345678"), QString()})
+      expected << "Bufo bufo|" + grid + "|01/01/2000|1|" + bufo;
+    expected.sort();
+    for (bool queryPerRow : {false, true}) {
+      const Collected got = Collect(connection, RecordFilterSet{}, queryPerRow);
+      QVERIFY2(got.failures.isEmpty(), qPrintable(got.failures.join('\n')));
+      QCOMPARE(got.records, expected);
+    }
+  }
+
   // The dates a record passes: the range is inclusive, a year-only date sorts in June.
   void dateRange() {
     Recorder6Case c;
@@ -444,15 +478,17 @@ class TestRecorder6 : public QObject {
   }
 
   // The filter window's lists: a site per name with its file code (a Null code shows
-  // "{}"), a recorder's name trimmed, the vice counties only; each ending in its key.
+  // "{}"), a recorder's name trimmed, the vice counties, British and Irish, only; each
+  // ending in its key, without the spaces the server pads a short key with.
   void filterLists() {
     Recorder6Case c;
     const QString fen = c.AddSite("Fen Reserve", "yh");
     c.AddSiteName(fen, "Wicken Fen");
-    const QString wood = c.AddSite("Wood", QVariant());
+    const QString wood = c.AddSite("Wood", QVariant(), "LOC9");
     const QString ann = c.AddIndividual("Ann", "Smith");
     const QString single = c.AddIndividual("", "Moth Group");
     const QString vc = c.AddViceCounty("Cambridgeshire");
+    const QString down = c.AddViceCounty("Down", "H38", true);
     const QString connection = c.Load();
     OdbcEngine engine(10);
     auto db = engine.Open(connection, QString());
@@ -463,11 +499,13 @@ class TestRecorder6 : public QObject {
     FixedClock clock;
     QStringList sites = ReadFilterList(engines, FilterList::Sites, prompts, clock);
     sites.sort();
-    QCOMPARE(sites, (QStringList{"Fen Reserve {YH} [" + fen + "]", "Wicken Fen {YH} [" + fen + "]", "Wood {} [" + wood + "]"}));
+    QCOMPARE(sites, (QStringList{"Fen Reserve {YH} [" + fen + "]", "Wicken Fen {YH} [" + fen + "]", "Wood {} [LOC9]"}));
     QStringList people = ReadFilterList(engines, FilterList::Individuals, prompts, clock);
     QVERIFY(people.contains("Ann Smith [" + ann + "]"));
     QVERIFY(people.contains("Moth Group [" + single + "]"));
-    QCOMPARE(ReadFilterList(engines, FilterList::ViceCounties, prompts, clock), QStringList{"Cambridgeshire [" + vc + "]"});
+    QStringList viceCounties = ReadFilterList(engines, FilterList::ViceCounties, prompts, clock);
+    viceCounties.sort();
+    QCOMPARE(viceCounties, (QStringList{"Cambridgeshire [" + vc + "]", "Down [" + down + "]"}));
     QVERIFY(prompts.messages.isEmpty());
     QCOMPARE(SelectVia(sites, "yh"), (QList<bool>{true, true, false}));
   }

@@ -142,6 +142,42 @@ class TestSettings : public QObject {
     QVERIFY(s.Surveys.AllSurveysSelected());
   }
 
+  // Survey lines naming surveys the list does not hold yet (Recorder 6 before it is
+  // connected, a list not refreshed) select them when the list is next read, once; a
+  // failed read shows "All Surveys" alone and keeps them waiting.
+  void surveyLinesWaitForTheList() {
+    ExportSettings s;  // the list holds "All Surveys" alone
+    ApplySettingsText(s, "Survey   :=:Bats\r\nSurvey   :=:Moth Trap\r\n");
+    QVERIFY(!s.Surveys.AnySelected());
+    QCOMPARE(s.Surveys.wanted, (QStringList{"Bats", "Moth Trap"}));
+    s.Surveys.ResetToAllSurveys();
+    QVERIFY(s.Surveys.AllSurveysSelected());
+    QCOMPARE(s.Surveys.entries, QStringList{"All Surveys"});
+    QCOMPARE(s.Surveys.wanted.size(), 2);
+    s.Surveys.SetNames({"Garden Survey", "Moth Trap", "Bats"});
+    QCOMPARE(s.Surveys.selected, (QList<bool>{false, false, true, true}));
+    QVERIFY(s.Surveys.wanted.isEmpty());
+    s.Surveys.SetNames({"Garden Survey", "Moth Trap", "Bats"});  // a later refresh
+    QVERIFY(s.Surveys.AllSurveysSelected());
+    QCOMPARE(s.Surveys.SelectedNames(), QStringList{});
+    // Lines the list holds select at once and leave nothing waiting; a new file's lines
+    // replace what an earlier one left waiting.
+    ExportSettings held = WithSurveys();
+    held.Surveys.wanted = {"Nope"};
+    ApplySettingsText(held, "Survey   :=:Bats\r\n");
+    QVERIFY(held.Surveys.wanted.isEmpty());
+    QCOMPARE(held.Surveys.SelectedNames(), QStringList{"Bats"});
+    // A file saved with "All Surveys" selected says so in a line of its own.
+    ExportSettings all = WithSurveys();
+    ApplySettingsText(all, "Survey   :=:All Surveys\r\n");
+    QVERIFY(all.Surveys.wanted.isEmpty());
+    QVERIFY(all.Surveys.AllSurveysSelected());
+    ExportSettings waiting;
+    ApplySettingsText(waiting, "Survey   :=:All Surveys\r\nSurvey   :=:Bats\r\n");
+    waiting.Surveys.SetNames({"Bats", "Moth Trap"});
+    QCOMPARE(waiting.Surveys.selected, (QList<bool>{true, true, false}));
+  }
+
   void caption_data() {
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("caption");

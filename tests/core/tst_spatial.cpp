@@ -2,6 +2,7 @@
 // with PROJ's cs2cs as an independent oracle.
 #include "spatial/grid_ref.h"
 #include "spatial/lat_long.h"
+#include "spatial/lat_long_ref.h"
 #include "support/proj_oracle.h"
 
 #include <QStandardPaths>
@@ -381,6 +382,94 @@ class TestSpatial : public QObject {
           static_cast<long long>(points.size()));
     QVERIFY2(worstTm65 < 2e-8, qPrintable(QString::number(worstTm65)));
     QVERIFY2(worstWgs < 1e-6, qPrintable(QString::number(worstWgs)));
+  }
+
+  // The forms of a latitude/longitude reference, and what is not one.
+  void readsLatLongReferences_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("read");
+    QTest::addColumn<double>("latitude");
+    QTest::addColumn<double>("longitude");
+    QTest::addColumn<int>("decimals");
+    QTest::newRow("as Recorder writes it") << "51.5000N, 0.1000W" << true << 51.5 << -0.1 << 4;
+    QTest::newRow("no space") << "51.5000N,0.1000W" << true << 51.5 << -0.1 << 4;
+    QTest::newRow("spaces only") << "51.500N 0.100W" << true << 51.5 << -0.1 << 3;
+    QTest::newRow("lower case, east") << "52.20531n, 0.12182e" << true << 52.20531 << 0.12182 << 5;
+    QTest::newRow("fewer decimals count") << "54.59731N, 5.93W" << true << 54.59731 << -5.93 << 2;
+    QTest::newRow("south and whole degrees") << "12S, 130E" << true << -12.0 << 130.0 << 0;
+    QTest::newRow("a grid reference") << "TQ 38 80" << false << 0.0 << 0.0 << 0;
+    QTest::newRow("no hemisphere") << "51.5, -0.1" << false << 0.0 << 0.0 << 0;
+    QTest::newRow("latitude beyond the pole") << "95.0N, 0.1W" << false << 0.0 << 0.0 << 0;
+    QTest::newRow("empty") << "" << false << 0.0 << 0.0 << 0;
+  }
+  void readsLatLongReferences() {
+    QFETCH(QString, text);
+    QFETCH(bool, read);
+    QFETCH(double, latitude);
+    QFETCH(double, longitude);
+    QFETCH(int, decimals);
+    const auto got = ReadLatLongRef(text);
+    QCOMPARE(got.has_value(), read);
+    if (!read) return;
+    QCOMPARE(got->position.latitude, latitude);
+    QCOMPARE(got->position.longitude, longitude);
+    QCOMPARE(got->decimals, decimals);
+  }
+
+  // A latitude/longitude reference falls in the grid square PROJ puts the point in
+  // (EPSG:4326 to 27700 in Great Britain, by the transformation PROJ uses there, and to
+  // 29902 in Ireland), a square of the size its decimals fit.
+  void latLongFallsInProjsSquare_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("grid");     // "27700", "29902" or "" (not placed)
+    QTest::addColumn<int>("squareSize");   // metres
+    QTest::newRow("London, four decimals") << "51.5000N, 0.1000W" << "27700" << 100;
+    QTest::newRow("London, three decimals") << "51.500N, 0.100W" << "27700" << 1000;
+    QTest::newRow("London, two decimals") << "51.50N, 0.10W" << "27700" << 10000;
+    QTest::newRow("Cambridge, five decimals") << "52.20531N, 0.12182E" << "27700" << 10;
+    QTest::newRow("Aberdeen") << "57.1497N, 2.0943W" << "27700" << 100;
+    QTest::newRow("Lerwick") << "60.1550N, 1.1450W" << "27700" << 100;
+    QTest::newRow("St David's") << "51.8810N, 5.2660W" << "27700" << 100;
+    QTest::newRow("Isle of Man") << "54.2000N, 4.5000W" << "27700" << 100;
+    QTest::newRow("Mull of Kintyre") << "55.3100N, 5.7500W" << "27700" << 100;
+    QTest::newRow("Rhins of Galloway") << "54.9000N, 5.1000W" << "27700" << 100;
+    QTest::newRow("Islay") << "55.7500N, 6.2000W" << "27700" << 100;
+    QTest::newRow("Dublin") << "53.3498N, 6.2603W" << "29902" << 100;
+    QTest::newRow("Belfast") << "54.5973N, 5.9301W" << "29902" << 100;
+    QTest::newRow("Ards peninsula") << "54.4500N, 5.4500W" << "29902" << 100;
+    QTest::newRow("Ballycastle") << "55.2040N, 6.2400W" << "29902" << 100;
+    QTest::newRow("Malin Head") << "55.3800N, 7.3700W" << "29902" << 100;
+    QTest::newRow("Cork, three decimals") << "51.897N, 8.470W" << "29902" << 1000;
+    QTest::newRow("Galway, five decimals") << "53.27066N, 9.05679W" << "29902" << 10;
+    QTest::newRow("one decimal is too coarse") << "51.5N, 0.1W" << "" << 0;
+    QTest::newRow("Paris is on neither grid") << "48.8566N, 2.3522E" << "" << 0;
+  }
+  void latLongFallsInProjsSquare() {
+    if (QStandardPaths::findExecutable("cs2cs").isEmpty()) QFAIL("cs2cs (proj-bin) is not installed; scripts/setup installs it");
+    QFETCH(QString, text);
+    QFETCH(QString, grid);
+    QFETCH(int, squareSize);
+    const auto reference = ReadLatLongRef(text);
+    QVERIFY(reference);
+    const QString got = LatLongToGridRef(*reference);
+    if (grid.isEmpty()) {
+      QCOMPARE(got, QString());
+      return;
+    }
+    QVERIFY2(!CheckGridRefShape(got).isEmpty(), qPrintable(got));
+    // EPSG:4326 takes latitude first.
+    const QList<LatLong> proj =
+        test::ProjTransform("EPSG:4326", "EPSG:" + grid, {{reference->position.latitude, reference->position.longitude}},
+                            grid == "27700" ? test::GreatBritainArea() : QString());
+    QCOMPARE(proj.size(), 1);
+    const double easting = proj[0].latitude, northing = proj[0].longitude;  // the output's first and second numbers
+    const auto corner = grid == "27700" ? GridRefToEastNorth(got) : IrishGridRefToEastNorth(got);
+    QVERIFY2(corner, qPrintable(got));
+    const int digits = int(got.size() - (grid == "27700" ? 2 : 1)) / 2;
+    QCOMPARE(int(std::pow(10, 5 - digits)), squareSize);
+    QVERIFY2(easting >= corner->easting && easting < corner->easting + squareSize && northing >= corner->northing &&
+                 northing < corner->northing + squareSize,
+             qPrintable(QStringLiteral("%1 -> %2, PROJ %3 %4").arg(text, got).arg(easting, 0, 'f', 1).arg(northing, 0, 'f', 1)));
   }
 };
 

@@ -42,7 +42,7 @@ MemoryDatabase Recorder6(int extraSites = 0) {
     sites.rows << QVariantList{QStringLiteral("Site %1").arg(i), "XX", QStringLiteral("LC0000020%1").arg(i, 7, 10, QChar('0'))};
   db.Answer(kSites, {}, sites);
   db.Answer(kIndividuals, {}, {{"FORENAME", "SURNAME", "NAME_KEY"}, {{"Ann", "Smith", "NM1"}, {QVariant(), "Jones", "NM2"}}});
-  db.Answer(kViceCounties, {"NBNSYS0000000032"}, {{"ITEM_NAME", "ADMIN_AREA_KEY"}, {{"Cambridgeshire", "VC29"}}});
+  db.Answer(kViceCounties, {"NBNSYS0000000032", "NBNSYS0000000036"}, {{"ITEM_NAME", "ADMIN_AREA_KEY"}, {{"Cambridgeshire", "VC29"}}});
   db.Answer(SurveyNamesQuery(), {}, {{"ITEM_NAME"}, {{"Garden Survey"}, {"Moth Trap"}}});
   return db;
 }

@@ -267,6 +267,47 @@ class TestWindowLists : public QObject {
     QCOMPARE(quiet->controls().combo[mcombo::kSampleMethodValues]->count(), 0);
   }
 
+  // A survey list that cannot be read (a path that is not valid, a password box
+  // cancelled) shows "All Surveys" alone, selected: never the surveys of the database
+  // read before, of which a run would match nothing.
+  void aFailedSurveyReadShowsAllSurveys() {
+    WindowFixture w;
+    QCOMPARE(WriteRecorder2002(w.Path("db")), QString());
+    ChooseRecorder2002(w, w.Path("db/NBNDATA.MDB"));
+    QTest::mouseClick(w->controls().action[maction::kSurveyNames], Qt::LeftButton);
+    ClickEntry(w->controls().surveyList, "All Surveys");
+    ClickEntry(w->controls().surveyList, "Moth Trap");
+    QCOMPARE(SurveyEntries(w), QStringList({"All Surveys", "Garden Survey", "Moth Trap*"}));
+    w->controls().text[mtext::kDataPath]->setText(w.Path("elsewhere/NBNDATA.MDB"));
+    QTest::mouseClick(w->controls().action[maction::kSurveyNames], Qt::LeftButton);
+    QCOMPARE(AskedDialogs().size(), 1);  // the message about the path
+    QCOMPARE(SurveyEntries(w), QStringList({"All Surveys*"}));
+    QCOMPARE(w->CurrentSettings().Surveys.SelectedNames(), QStringList());
+  }
+
+  // A settings file's survey that its list could not be read for while the file was
+  // loaded (the password boxes cancelled) is selected when the list is next read, once.
+  void aSettingsFilesSurveyWaitsForTheList() {
+    QTemporaryDir data;
+    QCOMPARE(WriteRecorder2002(data.path(), "newt"), QString());
+    ExportSettings s;
+    s.RefreshLists = true;
+    s.SourceType = SourceCode::Recorder2002;
+    s.DataPath = data.filePath("NBNDATA.MDB");
+    s.Surveys.SetNames({"Moth Trap"});
+    s.Surveys.Select(0, false);
+    s.Surveys.Select(1);
+    WindowFixture w(SettingsFileBytes(s));  // no answers waiting: every password box is cancelled
+    QVERIFY(!AskedDialogs().isEmpty());
+    QCOMPARE(SurveyEntries(w), QStringList({"All Surveys*"}));
+    Dialogs::SetNextAnswer(DialogAnswer::Text("newt"));
+    QTest::mouseClick(w->controls().action[maction::kSurveyNames], Qt::LeftButton);
+    QCOMPARE(SurveyEntries(w), QStringList({"All Surveys", "Garden Survey", "Moth Trap*"}));
+    AskedDialogs();
+    QTest::mouseClick(w->controls().action[maction::kSurveyNames], Qt::LeftButton);
+    QCOMPARE(SurveyEntries(w), QStringList({"All Surveys*", "Garden Survey", "Moth Trap"}));
+  }
+
   // The password given for one list is tried first for the next.
   void theAccessPasswordIsKeptForTheNextLists() {
     WindowFixture w;

@@ -14,7 +14,7 @@ QList<LatLong> ProjTransform(const QString& source, const QString& target, const
   if (!proj.waitForStarted()) return {};
   QByteArray input;
   for (const EastNorth& p : points)
-    input += QByteArray::number(p.easting, 'f', 3) + ' ' + QByteArray::number(p.northing, 'f', 3) + '\n';
+    input += QByteArray::number(p.easting, 'f', 9) + ' ' + QByteArray::number(p.northing, 'f', 9) + '\n';
   proj.write(input);
   proj.closeWriteChannel();
   proj.waitForFinished(60000);

@@ -10,7 +10,8 @@ namespace fenwright::test {
 
 // Converts grid points (metres) from one system to another with cs2cs, for example
 // "EPSG:29902" to "EPSG:4326"; latitude/longitude pairs, or an empty list when cs2cs
-// cannot be run. PROJ picks its transformation point by point, by each one's area of
+// cannot be run. The pairs go in and come out in the systems' own axis order (EPSG:4326:
+// latitude first; a grid: easting first), in the two fields of the structures. PROJ picks its transformation point by point, by each one's area of
 // use; with an area ("west,south,east,north" in degrees) it picks the transformation it
 // uses in that area and applies it to every point.
 QList<LatLong> ProjTransform(const QString& source, const QString& target, const QList<EastNorth>& points,

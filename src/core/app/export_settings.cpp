@@ -15,7 +15,17 @@ SurveyList::SurveyList() { SetNames({}); }
 void SurveyList::SetNames(const QStringList& names) {
   entries = QStringList{AllSurveys()} + names;
   selected = QList<bool>(entries.size(), false);
-  selected[0] = true;
+  selected[0] = wanted.isEmpty();
+  for (int i = 0; i < entries.size(); ++i)  // "All Surveys" may be among them
+    if (wanted.contains(entries[i])) selected[i] = true;
+  wanted.clear();
+}
+
+void SurveyList::ResetToAllSurveys() {
+  const QStringList keep = wanted;
+  wanted.clear();
+  SetNames({});
+  wanted = keep;
 }
 
 void SurveyList::Select(int index, bool on) {

@@ -49,7 +49,16 @@ struct SurveyList {
   QStringList entries;
   QList<bool> selected;
 
-  void SetNames(const QStringList& names);  // refills: "All Surveys" + names, entry 0 selected
+  // Names a settings file's "Survey" lines chose that the list did not hold when they
+  // were read: the next refill selects them instead of "All Surveys".
+  QStringList wanted;
+
+  // Refills: "All Surveys" + names, entry 0 selected; or, with names wanted, those of
+  // them that the names hold (the wanted names are then used up).
+  void SetNames(const QStringList& names);
+  // After a failed read: "All Surveys" alone, selected (the wanted names wait for the
+  // next refill).
+  void ResetToAllSurveys();
   void Select(int index, bool on = true);
   bool AllSurveysSelected() const { return !selected.isEmpty() && selected[0]; }
   bool AnySelected() const;

@@ -89,6 +89,8 @@ QByteArray SettingsFileBytes(const ExportSettings& s) {
 
 QStringList ApplySettingsText(ExportSettings& s, const QString& text, SettingsLoadObserver* observer) {
   QStringList warnings;
+  QStringList surveyLines;  // the names of the "Survey" lines
+  s.Surveys.wanted.clear();  // a file chooses afresh
   // Text settings and their keys.
   struct TextKey {
     const char* key;
@@ -173,8 +175,16 @@ QStringList ApplySettingsText(ExportSettings& s, const QString& text, SettingsLo
       s.Surveys.Select(0, false);
       for (int i = 0; i < s.Surveys.entries.size(); ++i)
         if (s.Surveys.entries[i] == value) s.Surveys.Select(i);
+      surveyLines << value;
     }
   }
+  // A survey the list does not hold yet (Recorder 6 is read once connected, a list is
+  // read after the file, or not refreshed at all) is selected when the list is read.
+  for (const QString& name : std::as_const(surveyLines))
+    if (!s.Surveys.entries.contains(name)) {
+      s.Surveys.wanted = surveyLines;
+      break;
+    }
   return warnings;
 }
 

@@ -163,6 +163,12 @@ std::optional<QStringList> ReadExamples(const ExportSettings& s, ValueGroup grou
                         });
 }
 
+namespace {
+// Recorder's administrative area types of the vice counties: the British and the Irish.
+const QString kBritishViceCounties = QStringLiteral("NBNSYS0000000032");
+const QString kIrishViceCounties = QStringLiteral("NBNSYS0000000036");
+}  // namespace
+
 QString FilterListQuery(FilterList list) {
   switch (list) {
     case FilterList::Sites:
@@ -171,7 +177,9 @@ QString FilterListQuery(FilterList list) {
     case FilterList::Individuals:
       return QStringLiteral("Select * From INDIVIDUAL");
     case FilterList::ViceCounties:
-      return QStringLiteral("Select * From ADMIN_AREA Where ADMIN_TYPE_KEY = ?");
+      // The British vice counties and the Irish ones, which Recorder keeps under an
+      // administrative area type of their own.
+      return QStringLiteral("Select * From ADMIN_AREA Where ADMIN_TYPE_KEY In (?, ?)");
   }
   return QString();
 }
@@ -182,24 +190,26 @@ QStringList ReadFilterList(const EngineSet& engines, FilterList list, Prompts& p
   ErrorReporter reporter(prompts, clock);
   QStringList items;
   auto text = [](Recordset& rows, const char* field) { return ValueText(Dbl(rows.Field(QString::fromLatin1(field)))); };
+  // A key as the filters compare it: without the spaces the server pads char(16) with.
+  auto key = [](Recordset& rows, const char* field) { return KeyText(Dbl(rows.Field(QString::fromLatin1(field)))); };
   while (true) {
     try {
       items.clear();
       const QVariantList values =
-          list == FilterList::ViceCounties ? QVariantList{QStringLiteral("NBNSYS0000000032")} : QVariantList{};
+          list == FilterList::ViceCounties ? QVariantList{kBritishViceCounties, kIrishViceCounties} : QVariantList{};
       const std::unique_ptr<Database> db = engines.Engine(EngineKind::Odbc).Open(QString(), QString());
       for (auto rows = db->Query(FilterListQuery(list), values); !rows->AtEnd(); rows->MoveNext()) {
         switch (list) {
           case FilterList::Sites:
             items << text(*rows, "ITEM_NAME") + QStringLiteral(" {") + text(*rows, "FILE_CODE").toUpper() +
-                         QStringLiteral("} [") + text(*rows, "LOCATION_KEY") + QLatin1Char(']');
+                         QStringLiteral("} [") + key(*rows, "LOCATION_KEY") + QLatin1Char(']');
             break;
           case FilterList::Individuals:
             items << (text(*rows, "FORENAME") + QLatin1Char(' ') + text(*rows, "SURNAME")).trimmed() +
-                         QStringLiteral(" [") + text(*rows, "NAME_KEY") + QLatin1Char(']');
+                         QStringLiteral(" [") + key(*rows, "NAME_KEY") + QLatin1Char(']');
             break;
           case FilterList::ViceCounties:
-            items << text(*rows, "ITEM_NAME") + QStringLiteral(" [") + text(*rows, "ADMIN_AREA_KEY") + QLatin1Char(']');
+            items << text(*rows, "ITEM_NAME") + QStringLiteral(" [") + key(*rows, "ADMIN_AREA_KEY") + QLatin1Char(']');
             break;
         }
       }

@@ -9,6 +9,7 @@
 #include "sources/recorder/query_reader.h"
 #include "sources/recorder/stream_reader.h"
 #include "sources/source_kinds.h"
+#include "spatial/lat_long_ref.h"
 
 #include <cmath>
 
@@ -210,7 +211,13 @@ void RecorderExtraction::ReadSamples(ExtractionRun& run, RecorderReader& reader)
     }
     if (take) {
       Attempt(run, [&] { record.sampleTypeKey = KeyText(RequiredText(sample.sampleTypeKey)); });
-      record.occurrence.GridRef = grid_.CheckGridRef(StripChar(ValueText(Dbl(sample.spatialRef)), QLatin1Char(' ')));
+      const QString spatialRef = ValueText(Dbl(sample.spatialRef));
+      record.occurrence.GridRef = grid_.CheckGridRef(StripChar(spatialRef, QLatin1Char(' ')));
+      // A GPS position (Recorder's system "LTLN", "51.5000N, 0.1000W") goes to the grid
+      // square it falls in; an Irish Grid reference ("OSNI") is taken as it stands.
+      if (record.occurrence.GridRef.isEmpty())
+        if (const auto position = ReadLatLongRef(spatialRef))
+          record.occurrence.GridRef = grid_.CheckGridRef(LatLongToGridRef(*position));
       QList<RecorderOccurrenceRow> occurrences;
       Attempt(run, [&] { occurrences = reader.Occurrences(sample); });
       for (const RecorderOccurrenceRow& occurrence : occurrences) ProcessOccurrence(run, reader, sample, occurrence, record);
