@@ -8,6 +8,7 @@
 #include "busy_work.h"
 #include "export/dmap_launcher.h"
 #include "export/map_outputs.h"
+#include "export/run_checks.h"
 #include "sources/recorder/survey_names.h"
 #include "sources/source_kinds.h"
 #include "symbol_windows.h"
@@ -538,7 +539,11 @@ void MainWindow::ConnectControls() {
     if (!mtext::IsSymbolBox(index)) continue;
     connect(c_.text[index], &QLineEdit::inputRejected, this, [this, index] { SymbolRefused(index); });
   }
-  connect(c_.progress, &ClickableProgressBar::clicked, this, [this] { runner_->RequestStop(); });
+  // A run stops on a click on the progress bar, on Escape, and when the window closes.
+  connect(c_.progress, &ClickableProgressBar::clicked, this, &MainWindow::StopRun);
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, &MainWindow::StopRun);
 
   connect(c_.fileItem[fmenu::kSave], &QAction::triggered, this, &MainWindow::SaveSettings);
   connect(c_.fileItem[fmenu::kSaveAs], &QAction::triggered, this, &MainWindow::SaveSettingsAs);
@@ -606,21 +611,19 @@ void MainWindow::CreateFilesClicked() {
   for (const ValidationMessage& message : validation.messages)
     Dialogs::Message(this, QMessageBox::Information, message.title, message.text);
   if (!validation.ok) return;
-  // The DMAP files are written beside the DMAP program: a folder here would send them
-  // to the folder above it.
-  const QString dmapPath = settings.DmapPath;
-  if (!dmapPath.isEmpty() && QFileInfo(NativePath(dmapPath)).isDir()) {
-    Dialogs::Message(this, QMessageBox::Information, QStringLiteral("Help"),
-                     QStringLiteral("Path To DMAPW Names A Folder (%1): Give The DMAP Program In It, Such As %2. The "
-                                    "DMAP Files Are Written Beside The Program")
-                         .arg(dmapPath, QDir(NativePath(dmapPath)).filePath(QStringLiteral("DMAPW.EXE"))));
+  // What can be found wrong before the source is read is found now, naming its box:
+  // a run of a large source would otherwise meet it only at its end.
+  if (const QStringList problems = ProblemsBeforeRun(settings); !problems.isEmpty()) {
+    for (const QString& problem : problems) Dialogs::Message(this, QMessageBox::Information, QStringLiteral("Help"), problem);
+    RunStatus(QStringLiteral("No Files Written: ") + problems.first());
     return;
   }
   // The Access password the user last gave (to "?" or to a run) is tried first.
   settings.DefaultAccessPassword = listPassword_;
 
   SetEnables(false);
-  c_.progress->setRange(0, 1);
+  // A busy bar until the source says how far it has come.
+  c_.progress->setRange(0, 0);
   c_.progress->setValue(0);
   c_.progress->show();
   centralWidget()->setCursor(Qt::BusyCursor);
@@ -757,9 +760,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   if (runner_->active()) {
-    // The run stops first (or ends, for a source that cannot be stopped); then the
-    // window asks about the settings as usual.
-    runner_->RequestStop();
+    // The run stops first; then the window asks about the settings as usual.
+    StopRun();
     closeAfterRun_ = true;
     SetEnables(false);
     event->ignore();
@@ -787,6 +789,12 @@ void MainWindow::RunProgress(qint64 maximum, qint64 value) {
 }
 
 void MainWindow::RunProgressVisible(bool visible) { c_.progress->setVisible(visible); }
+
+void MainWindow::StopRun() {
+  if (!runner_->active() || !runner_->keepRunning()) return;
+  runner_->RequestStop();
+  c_.status->setText(QStringLiteral("Stopping The Run..."));
+}
 
 void MainWindow::RunPasswordGiven(const QString& password) { listPassword_ = password; }
 

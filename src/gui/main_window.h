@@ -128,6 +128,8 @@ class MainWindow : public QMainWindow, private SettingsLoadObserver, private Run
   void RunPasswordGiven(const QString& password) override;
   void RunSelectSpecies(const QStringList& names, std::function<void(const QString&)> done) override;
   void RunEnded();
+  // Asks a run to stop (the progress bar's click, Escape, the close box).
+  void StopRun();
 
   // The survey list: chosen in the filter window, read from the source again.
   void SetSurveySelection(const QList<bool>& selected);

@@ -3,6 +3,8 @@
 #include "export/date_warnings.h"
 #include "export/dmap_launcher.h"
 #include "export/dmap_output.h"
+#include "export/run_checks.h"
+#include "sources/source_kinds.h"
 #include "base/paths.h"
 #include "export/work_file.h"
 #include "symbols/symbol_codes.h"
@@ -356,6 +358,62 @@ class TestDmapOutput : public QObject {
     for (const char* date : {"Summer 1998", "sometime in May", "1999-13-40", " "}) warnings.Add(date);
     QCOMPARE(warnings.Message(), QStringLiteral("Date Warning For 4 Dates That Could Not Be Read:\n\nSummer 1998\n"
                                                 "sometime in May\n1999-13-40\n\" \""));
+  }
+
+  // What is checked before a run reads anything: each problem names its box and path.
+  void problemsBeforeRun_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("data");   // relative to the folder; "" stays empty
+    QTest::addColumn<QString>("dmap");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QStringList>("expected");  // the beginnings of the problems
+    QTest::newRow("all well") << "MapMate Export" << "export.txt" << "dmap/DMAPW.EXE" << "R2K" << QStringList();
+    QTest::newRow("spaces in the prefix are no problem") << "MapMate Export" << "export.txt" << "dmap/DMAPW.EXE"
+                                                          << "My Moths" << QStringList();
+    QTest::newRow("empty data path") << "MapMate Export" << "" << "dmap/DMAPW.EXE" << "R2K"
+                                     << QStringList{"Path To Data Is Empty: Choose The MapMate Export File"};
+    QTest::newRow("missing data file") << "Levana" << "gone.txt" << "dmap/DMAPW.EXE" << "R2K"
+                                       << QStringList{"Path To Data: %1/gone.txt Does Not Exist"};
+    QTest::newRow("data path naming a folder") << "Marlpit" << "dmap" << "dmap/DMAPW.EXE" << "R2K"
+                                               << QStringList{"Path To Data Names A Folder (%1/dmap)"};
+    QTest::newRow("empty DMAP path") << "MapMate Export" << "export.txt" << "" << "R2K"
+                                     << QStringList{"Path To DMAPW Is Empty"};
+    QTest::newRow("DMAP path naming a folder") << "MapMate Export" << "export.txt" << "dmap" << "R2K"
+                                               << QStringList{"Path To DMAPW Names A Folder (%1/dmap): Give The DMAP "
+                                                              "Program In It, Such As %1/dmap/DMAPW.EXE"};
+    QTest::newRow("missing DMAP folder") << "MapMate Export" << "export.txt" << "nowhere/DMAPW.EXE" << "R2K"
+                                         << QStringList{"Path To DMAPW: The Folder %1/nowhere/ Does Not Exist"};
+    QTest::newRow("slash in the prefix") << "MapMate Export" << "export.txt" << "dmap/DMAPW.EXE" << "a/b"
+                                         << QStringList{"DMAP File Prefix \"a/b\" Holds \"/\", Which Cannot Be In A File Name"};
+    QTest::newRow("several characters") << "MapMate Export" << "export.txt" << "dmap/DMAPW.EXE" << "a:b?c:"
+                                        << QStringList{"DMAP File Prefix \"a:b?c:\" Holds \":\", \"?\", Which"};
+    QTest::newRow("everything at once") << "MapMate Export" << "" << "nowhere/DMAPW.EXE" << "x|y"
+                                        << QStringList{"Path To Data Is Empty", "Path To DMAPW: The Folder",
+                                                       "DMAP File Prefix \"x|y\""};
+    QTest::newRow("Recorder 6 connection text is not a file") << "Recorder 6" << "" << "dmap/DMAPW.EXE" << "R2K"
+                                                              << QStringList();
+    QTest::newRow("the source's own reason comes alone") << "Recorder 2002" << "NBNDATA.MDB" << "" << "a/b"
+                                                         << QStringList{"Cannot Locate Species Dictionary"};
+  }
+  void problemsBeforeRun() {
+    QFETCH(QString, source);
+    QFETCH(QString, data);
+    QFETCH(QString, dmap);
+    QFETCH(QString, prefix);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath("dmap")));
+    test::WriteBytes(dir.filePath("export.txt"), "x");
+    ExportSettings s;
+    for (const SourceKind& kind : SourceKinds())
+      if (kind.name == source) s.SourceType = kind.code;
+    s.DataPath = data.isEmpty() || source.startsWith("Recorder") ? data : dir.filePath(data);
+    s.DmapPath = dmap.isEmpty() ? dmap : dir.filePath(dmap);
+    s.FilePrefix = prefix;
+    const QStringList problems = ProblemsBeforeRun(s, dir.path());
+    QCOMPARE(problems.size(), expected.size());
+    for (qsizetype i = 0; i < problems.size(); ++i)
+      QVERIFY2(problems[i].startsWith(expected[i].arg(dir.path())), qPrintable(problems[i]));
   }
 
   void symbolCodes() {

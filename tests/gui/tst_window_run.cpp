@@ -197,19 +197,24 @@ class TestWindowRun : public QObject {
     QVERIFY(w->controls().status->text().startsWith("Export Complete "));
   }
 
-  void aFailedRunLeavesTheWindowEnabledAndEarlierOutputsIntact() {
+  // A data file that is not there is found before the run starts: its message names
+  // it, the status bar says nothing was written, the earlier outputs stay.
+  void aMissingDataFileIsRefusedBeforeTheRunAndEarlierOutputsStay() {
     WindowFixture w;
     Prepare(w, "MapMate Export", w.Path("no such export.txt"));
     WriteEarlierOutputs(w.Path("dmap"));
     QSignalSpy finished(w.window.get(), &MainWindow::runFinished);
     StartRun(w);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kRunTimeout);
+    QVERIFY(!w->runActive());
     const QList<DialogRequest> asked = Dialogs::TakeAsked();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].title, QStringLiteral("Help"));
-    QVERIFY2(asked[0].text.contains("no such export.txt"), qPrintable(asked[0].text));
+    QVERIFY2(asked[0].text.contains("Path To Data") && asked[0].text.contains(w.Path("no such export.txt")),
+             qPrintable(asked[0].text));
+    QVERIFY2(w->controls().status->text().startsWith("No Files Written: "), qPrintable(w->controls().status->text()));
     VerifyWindowBack(w);
-    QVERIFY(!w->lastRun().completed);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(!w->lastRun().started);
     QVERIFY(EarlierOutputsIntact(w.Path("dmap")));
   }
 
@@ -218,9 +223,11 @@ class TestWindowRun : public QObject {
     Prepare(w, "Recorder 2002", "NBNDATA.MDB");  // no folder: no species dictionary
     QSignalSpy finished(w.window.get(), &MainWindow::runFinished);
     StartRun(w);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kRunTimeout);
+    QVERIFY(!w->runActive());  // found before the run starts
     QCOMPARE(AskedDialogs(), QStringList{"Message|Help|Cannot Locate Species Dictionary"});
     QVERIFY(!w->lastRun().started);
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(w->controls().status->text(), QStringLiteral("No Files Written: Cannot Locate Species Dictionary"));
     VerifyWindowBack(w);
   }
 
