@@ -137,7 +137,9 @@ std::optional<QString> Dialogs::Input(QWidget* parent, const QString& prompt, co
   dialog.setLabelText(prompt);
   dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
   dialog.setTextValue(initialText);
-  dialog.setMinimumWidth(InputBoxWidth(dialog, title));
+  // The dialog's layout sets its least width from its contents: the text box is made
+  // wide enough for the title to show.
+  if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMinimumWidth(InputBoxWidth(dialog, title) - 24);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.textValue();
 }
@@ -184,7 +186,7 @@ QStringList QtNameFilters(const QString& filter) {
 QString DialogFolder(const QString& folder) {
   if (!folder.isEmpty()) {
     const QFileInfo info(NativePath(folder));
-    if (info.isDir()) return info.absoluteFilePath();
+    if (info.isDir()) return QDir::cleanPath(info.absoluteFilePath());
   }
   return QDir::homePath();
 }

@@ -285,8 +285,9 @@ void MainWindow::ShowSurveys(const SurveyList& surveys) {
   if (shown != surveys.entries) {
     c_.surveyList->clear();
     c_.surveyList->addItems(surveys.entries);
-    for (int i = 0; i < c_.surveyList->count(); ++i) c_.surveyList->item(i)->setToolTip(surveys.entries[i]);
   }
+  // Each entry's tip holds its whole name.
+  for (int i = 0; i < c_.surveyList->count(); ++i) c_.surveyList->item(i)->setToolTip(c_.surveyList->item(i)->text());
   for (int i = 0; i < c_.surveyList->count(); ++i) c_.surveyList->item(i)->setSelected(surveys.selected.value(i));
 }
 
@@ -606,7 +607,12 @@ void MainWindow::SymbolRefused(int index) {
 void MainWindow::CreateFilesClicked() {
   if (runner_->active()) return;
   ExportSettings settings = CurrentSettings();
-  const ValidationResult validation = Validate(settings, KindOf(settings.SourceType).offers.surveyList);
+  ValidationResult validation = Validate(settings, KindOf(settings.SourceType).offers.surveyList);
+  // The symbols the run would write to the DMAP files: one DMAP code each.
+  if (validation.ok) {
+    validation.messages = SymbolCodeProblems(settings);
+    validation.ok = validation.messages.isEmpty();
+  }
   ShowSymbolTexts(settings);  // Year 2 copied from Year 1, empty symbols as "-"
   for (const ValidationMessage& message : validation.messages)
     Dialogs::Message(this, QMessageBox::Information, message.title, message.text);
@@ -679,11 +685,12 @@ void MainWindow::MapOutputClicked(int box, bool ticked) {
 }
 
 std::optional<QString> MainWindow::GetIniName(const QString& initialName, bool save) {
+  // The default file offers its name only: the dialog opens where the user last chose
+  // a file rather than in the program's own folder.
+  const QString offered = initialName == document_.DefaultSettingsFile ? QFileInfo(initialName).fileName() : initialName;
   if (save)
-    return Dialogs::SaveFile(this, QStringLiteral("Save Settings"), SettingsFilter(), login_.SettingsFolder,
-                             initialName);
-  return Dialogs::OpenFile(this, QStringLiteral("Load Settings"), SettingsFilter(), login_.SettingsFolder,
-                           initialName);
+    return Dialogs::SaveFile(this, QStringLiteral("Save Settings"), SettingsFilter(), login_.SettingsFolder, offered);
+  return Dialogs::OpenFile(this, QStringLiteral("Load Settings"), SettingsFilter(), login_.SettingsFolder, offered);
 }
 
 void MainWindow::SaveTo(const QString& path) {

@@ -25,6 +25,7 @@ namespace {
 constexpr int kFrameSpacing = 4;
 constexpr int kSymbolBoxWidth = 28;
 constexpr int kSmallButtonWidth = 26;
+constexpr int kPathButtonWidth = 22;  // "..." beside a path
 constexpr int kLeftColumnWidth = 246;
 // The frames that hold "Use Count Two In Marlpit".
 constexpr int kWideFrameWidth = 194;
@@ -184,11 +185,12 @@ QWidget* Builder::OptionsFrame() {
   c_.sourceList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grid->addWidget(c_.sourceList, 0, 0, 6, 1);
 
+  // The paths show their file name (PathBox); a narrow "..." leaves them the room.
   auto pathRow = [&](int row, const QString& caption, int textIndex, int browseIndex) {
     grid->addWidget(Label(caption, frame), row, 1, 1, 2);
     grid->addWidget(Text(textIndex, frame), row + 1, 1);
     QPushButton* browse = Action(browseIndex, QStringLiteral("..."), frame);
-    browse->setFixedWidth(kSmallButtonWidth);
+    browse->setFixedWidth(kPathButtonWidth);
     grid->addWidget(browse, row + 1, 2);
   };
   pathRow(0, QStringLiteral("Path To Data"), mtext::kDataPath, maction::kBrowseData);

@@ -48,10 +48,19 @@ QString ElidedPath(const QString& path, const QFontMetrics& metrics, int width) 
   const QString ellipsis(QChar(0x2026));
   // The file name stays whole while the folder part (at least "…") fits beside it.
   if (cut > 0 && nameWidth + metrics.horizontalAdvance(ellipsis) <= width) {
-    const QString folder = metrics.elidedText(path.left(cut), Qt::ElideMiddle, width - nameWidth);
+    QString folder = metrics.elidedText(path.left(cut), Qt::ElideMiddle, width - nameWidth);
+    // Nothing left of the folders but "…": its separator still shows where the name starts.
+    const QString separated = ellipsis + path.at(cut - 1);
+    if (folder == ellipsis && nameWidth + metrics.horizontalAdvance(separated) <= width) folder = separated;
     return folder + name;
   }
-  return metrics.elidedText(path, Qt::ElideLeft, width);
+  // The end of the name, as much of it as fits after "…".
+  QString tail;
+  for (qsizetype i = path.size() - 1; i >= 0; --i) {
+    if (metrics.horizontalAdvance(ellipsis + path.at(i) + tail) > width) break;
+    tail.prepend(path.at(i));
+  }
+  return ellipsis + tail;
 }
 
 PathBox::PathBox(QWidget* parent) : QLineEdit(parent) {

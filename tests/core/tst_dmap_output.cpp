@@ -413,7 +413,8 @@ class TestDmapOutput : public QObject {
     const QStringList problems = ProblemsBeforeRun(s, dir.path());
     QCOMPARE(problems.size(), expected.size());
     for (qsizetype i = 0; i < problems.size(); ++i)
-      QVERIFY2(problems[i].startsWith(expected[i].arg(dir.path())), qPrintable(problems[i]));
+      QVERIFY2(problems[i].startsWith(expected[i].contains("%1") ? expected[i].arg(dir.path()) : expected[i]),
+               qPrintable(problems[i]));
   }
 
   void symbolCodes() {

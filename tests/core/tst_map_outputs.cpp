@@ -141,13 +141,14 @@ class TestMapOutputs : public QObject {
     const QString wasCurrent = QDir::currentPath();
     qputenv("XDG_DATA_HOME", data.toUtf8());
     QDir::setCurrent(current);
+    const QStringList dataBefore = test::FilesBelow(data);
     WebPageOutput page(dir.filePath("maps.htm"));
     Produce(page, kSmallRun);
     QDir::setCurrent(wasCurrent);
     qputenv("XDG_DATA_HOME", home);
     QVERIFY(!QFile::exists(page.pinFilePath()));
     QCOMPARE(test::FilesBelow(current), QStringList());
-    QCOMPARE(test::FilesBelow(data), QStringList());
+    QCOMPARE(test::FilesBelow(data), dataBefore);
     QCOMPARE(QDir(current).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
     QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
              hasTrash ? QStringList{"Trash"} : QStringList());

@@ -357,7 +357,7 @@ class TestSettings : public QObject {
   }
 
   // The symbol boxes of the chosen symbol source take one DMAP symbol code, "-" or
-  // nothing; anything else stops the run, naming the box and its frame.
+  // nothing; anything else is a problem naming the box and its frame.
   void symbolBoxesTakeOnlySymbolCodes_data() {
     QTest::addColumn<int>("rule");
     QTest::addColumn<QString>("symbol");
@@ -366,7 +366,7 @@ class TestSettings : public QObject {
     QTest::newRow("small letter code") << 0 << "n" << "";
     QTest::newRow("no plot") << 0 << "-" << "";
     QTest::newRow("quantity") << 0 << "7" << "";
-    QTest::newRow("empty becomes no plot") << 0 << "" << "";
+    QTest::newRow("empty is no plot") << 0 << "" << "";
     QTest::newRow("word") << 0 << "hello" << "Year 1 To Year 2 Inclusive In Year Ranges Holds \"hello\"";
     QTest::newRow("two codes") << 0 << "AB" << "Year 1 To Year 2 Inclusive In Year Ranges Holds \"AB\"";
     QTest::newRow("not a code") << 0 << "T" << "Year 1 To Year 2 Inclusive In Year Ranges Holds \"T\"";
@@ -386,14 +386,14 @@ class TestSettings : public QObject {
     s.AbundanceRanges.rows[2].symbol = symbol;
     s.SampleMethods.rows[2].symbol = symbol;
     s.Stages.rows[2].symbol = symbol;
-    const ValidationResult r = Validate(s);
-    QCOMPARE(r.ok, message.isEmpty());
+    const QList<ValidationMessage> problems = SymbolCodeProblems(s);
+    QCOMPARE(problems.isEmpty(), message.isEmpty());
     if (message.isEmpty()) return;
-    QCOMPARE(r.messages.size(), 1);
-    QVERIFY2(r.messages[0].text.contains(message), qPrintable(r.messages[0].text));
-    QVERIFY(r.messages[0].text.contains("Not A DMAP Symbol Code"));
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems[0].text.contains(message), qPrintable(problems[0].text));
+    QVERIFY(problems[0].text.contains("Not A DMAP Symbol Code"));
     const QStringList frames = {"Year Ranges", "Numeric Abundance", "Abundance Ranges", "Sample Method", "Stage"};
-    QCOMPARE(r.messages[0].title, frames.at(rule));
+    QCOMPARE(problems[0].title, frames.at(rule));
     QCOMPARE(s.BetweenSymbol, symbol);  // a refused symbol is left as it was typed
   }
 

@@ -78,15 +78,13 @@ class TestFirstUse : public QObject {
     QCheckBox* first500 = w->controls().check[mcheck::kFirst500];
     QCOMPARE(first500->text(), QStringLiteral("Firs&t 500 Records Only"));
     const bool ticked = first500->isChecked();
-    QTimer::singleShot(0, [&] {
-      QTRY_VERIFY(w->controls().fileMenu->isVisible());
-      w->controls().fileMenu->close();
-    });
-    QTest::keyClick(w.window.get(), Qt::Key_F, Qt::AltModifier);
-    QTRY_VERIFY(!w->controls().fileMenu->isVisible());
-    QCOMPARE(first500->isChecked(), ticked);
     QTest::keyClick(w.window.get(), Qt::Key_T, Qt::AltModifier);
     QTRY_COMPARE(first500->isChecked(), !ticked);
+    QTest::keyClick(w.window.get(), Qt::Key_F, Qt::AltModifier);
+    QTRY_VERIFY(w->controls().fileMenu->isVisible());
+    w->controls().fileMenu->close();
+    QTRY_VERIFY(!w->controls().fileMenu->isVisible());
+    QCOMPARE(first500->isChecked(), !ticked);  // Alt+F left the box alone
   }
 
   // ---- refusals that say why -------------------------------------------------------
@@ -106,8 +104,8 @@ class TestFirstUse : public QObject {
     WindowFixture w;
     TypeInto(w->controls().text[box], "abcd");
     QCOMPARE(w->controls().text[box]->text(), QString());
-    QList<DialogRequest> asked;
-    QTRY_VERIFY(!(asked = Dialogs::TakeAsked()).isEmpty());
+    QCoreApplication::processEvents();  // the message follows the focus change
+    const QList<DialogRequest> asked = Dialogs::TakeAsked();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].title, QStringLiteral("Year Ranges"));
     QVERIFY2(asked[0].text.startsWith(name + " Takes A Year"), qPrintable(asked[0].text));
@@ -115,7 +113,7 @@ class TestFirstUse : public QObject {
     // A year that is read, or an empty box, says nothing.
     TypeInto(w->controls().text[box], "98");
     TypeInto(w->controls().text[other], "");
-    QTest::qWait(20);
+    QCoreApplication::processEvents();
     QCOMPARE(AskedDialogs(), QStringList());
     QCOMPARE(w->controls().text[box]->text(), QStringLiteral("1998"));
   }
@@ -307,7 +305,7 @@ class TestFirstUse : public QObject {
     QTest::addColumn<QString>("shownEnd");
     QTest::newRow("fits") << "C:\\DMAPW\\DMAPW.EXE" << 40 << "C:\\DMAPW\\DMAPW.EXE" << "";
     QTest::newRow("long Unix folder") << "/home/someone/Documents/Recorder 2002/Database/NBNDATA.MDB" << 30 << "/home"
-                                      << QString::fromUtf8("…") + "/NBNDATA.MDB";
+                                      << "/NBNDATA.MDB";
     QTest::newRow("long Windows folder") << "C:\\Program Files\\Recorder 2002\\Database\\NBNDATA.MDB" << 28 << "C:\\"
                                          << "\\NBNDATA.MDB";
     QTest::newRow("name wider than the box") << "/data/a-very-long-export-file-name-of-a-survey.txt" << 12
@@ -325,6 +323,7 @@ class TestFirstUse : public QObject {
     QVERIFY2(shown.startsWith(shownStart), qPrintable(shown));
     QVERIFY2(shown.endsWith(shownEnd), qPrintable(shown));
     if (shownEnd.isEmpty()) QCOMPARE(shown, path);
+    else QVERIFY(shown.contains(QChar(0x2026)));
   }
 
   // The path boxes show their file name and hold the whole path in their tip; with
@@ -339,13 +338,21 @@ class TestFirstUse : public QObject {
     WindowFixture w;
     auto* field = qobject_cast<PathBox*>(w->controls().text[box]);
     QVERIFY(field);
-    const QString path = "/home/someone/Documents/Surveys/Recorder 2002/Database/NBNDATA.MDB";
+    const QString path = "/home/someone/Documents/Surveys/Recorder 2002/Database/Moths.mdb";
     field->setText(path);
     QCOMPARE(field->toolTip(), path);
     w->controls().sourceList->setFocus();
-    QVERIFY(field->shownText().endsWith("/NBNDATA.MDB"));
-    QVERIFY(field->shownText().contains(QChar(0x2026)));
+    // The file name shows whole, the folders shortened before it (to "…" in this box).
+    QVERIFY2(field->shownText().endsWith("Moths.mdb") && field->shownText().startsWith(QChar(0x2026)),
+             qPrintable(QStringLiteral("\"%1\" in a box %2 wide").arg(field->shownText()).arg(field->width())));
     QVERIFY(field->fontMetrics().horizontalAdvance(field->shownText()) < field->width());
+    // A name longer than the box shows its end.
+    const QString longName = "/home/someone/Recorder 2002/Database/NBNDATA-2024-AUTUMN.MDB";
+    field->setText(longName);
+    QCOMPARE(field->toolTip(), longName);
+    QVERIFY2(field->shownText().endsWith("UMN.MDB") && field->shownText().startsWith(QChar(0x2026)),
+             qPrintable(field->shownText()));
+    field->setText(path);
     field->setFocus();
     QCOMPARE(field->shownText(), path);
     QCOMPARE(w->CurrentSettings().DataPath == path, box == mtext::kDataPath);

@@ -191,7 +191,10 @@ class TestWindowRun : public QObject {
     QCOMPARE(w->lastRun().completed, completed);
     QCOMPARE(EarlierOutputsIntact(w.Path("dmap")), !completed);
     if (completed) {
-      QCOMPARE(w->lastRun().recordCount, 60);
+      // The click on the progress bar while the question was open asked the run to
+      // stop: it stopped after its first step, every source's run can be stopped.
+      QCOMPARE(w->lastRun().stopReason, StopReason::Requested);
+      QVERIFY(w->lastRun().recordCount < 60);
       QVERIFY(ReadBytes(w.Path("dmap/R2K.DIS")).endsWith("  -1\r\n"));
     }
     QVERIFY(w->controls().status->text().startsWith("Export Complete "));
@@ -231,9 +234,9 @@ class TestWindowRun : public QObject {
     VerifyWindowBack(w);
   }
 
-  // Closing the window during a run stops the run first; a source that cannot stop
-  // runs to its end, and then the window asks about the settings as always.
-  void closingDuringARunWaitsForItAndLosesNothing() {
+  // Closing the window during a run stops the run (every source's run can be stopped),
+  // and then the window asks about the settings as always, and closes.
+  void closingDuringARunStopsItAndThenCloses() {
     WindowFixture w;
     QCOMPARE(MarlpitDatabase(w.Path("MARLPIT.MDB"), "fen"), QString());
     Prepare(w, "Marlpit", w.Path("MARLPIT.MDB"));
@@ -255,8 +258,8 @@ class TestWindowRun : public QObject {
     QTRY_VERIFY(!w->isVisible());
     QCOMPARE(AskedDialogs(), QStringList({"Input|Database Is Password Protected|Enter Password",
                                           "Message|Help|Settings Have Changed, Do You Want To Save Them"}));
-    QVERIFY(w->lastRun().completed);
-    QCOMPARE(w->lastRun().recordCount, 60);
+    QCOMPARE(w->lastRun().stopReason, StopReason::Requested);
+    QVERIFY(w->lastRun().recordCount < 60);
     QVERIFY(ReadBytes(w.Path("dmap/R2K.MPK")).startsWith("'Key to Symbols"));
   }
 

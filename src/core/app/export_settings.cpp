@@ -72,6 +72,14 @@ QString NotASymbolCodeMessage(const QString& box, const QString& frame, const QS
       .arg(box, frame, text);
 }
 
+QList<ValidationMessage> SymbolCodeProblems(ExportSettings& s) {
+  QList<ValidationMessage> problems;
+  for (const SymbolBox& box : SymbolBoxes(s))
+    if (!box.symbol->isEmpty() && !IsSymbolCode(*box.symbol))
+      problems.append({NotASymbolCodeMessage(box.name, box.frame, *box.symbol), box.frame});
+  return problems;
+}
+
 ValidationResult Validate(ExportSettings& s, bool sourceHasSurveys) {
   // Each message is titled after the frame of the boxes it is about.
   const QString yearTitle = QStringLiteral("Year Range");
@@ -104,10 +112,6 @@ ValidationResult Validate(ExportSettings& s, bool sourceHasSurveys) {
     if (interval < 1) fail(QStringLiteral("Class Interval Must Be 1 Or More"), classTitle);
     else if (interval > 2147483647 / 8) fail(QStringLiteral("Class Interval Is Out Of Range"), classTitle);
   }
-  // The symbols the run writes to the DMAP files: one DMAP code each (empty is "-").
-  for (const SymbolBox& box : SymbolBoxes(s))
-    if (!box.symbol->isEmpty() && !IsSymbolCode(*box.symbol))
-      fail(NotASymbolCodeMessage(box.name, box.frame, *box.symbol), box.frame);
   // Only a source with surveys can have none selected: for the others the list is not
   // offered, and a selection left from another source cannot be changed there.
   if (result.ok && sourceHasSurveys && !s.Surveys.AnySelected())

@@ -126,9 +126,8 @@ struct ValidationResult {
 };
 
 // Checks the settings before a run. On success every empty symbol field becomes "-";
-// an empty Year 2 becomes a copy of Year 1 whatever the outcome. The symbols of the
-// chosen symbol source must be DMAP symbol codes (or empty). sourceHasSurveys: whether
-// the source offers the survey list; only then must a survey be selected.
+// an empty Year 2 becomes a copy of Year 1 whatever the outcome. sourceHasSurveys:
+// whether the source offers the survey list; only then must a survey be selected.
 ValidationResult Validate(ExportSettings& settings, bool sourceHasSurveys = true);
 
 // Whether a text is one of DMAP's symbol codes ("-" for no plot among them).
@@ -143,6 +142,11 @@ struct SymbolBox {
 };
 // The symbol boxes whose symbols the chosen symbol source writes.
 QList<SymbolBox> SymbolBoxes(ExportSettings& settings);
+// The symbol boxes of the chosen symbol source that hold something other than one DMAP
+// symbol code (empty is "-"), each message naming its box and titled after its frame.
+// The window refuses these at "&Create Files"; the command line writes what a settings
+// file holds.
+QList<ValidationMessage> SymbolCodeProblems(ExportSettings& settings);
 // Why a symbol box's text is refused, naming the box.
 QString NotASymbolCodeMessage(const QString& box, const QString& frame, const QString& text);
 
