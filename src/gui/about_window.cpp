@@ -82,6 +82,8 @@ AboutWindow::AboutWindow(Use use, QWidget* parent) : QDialog(parent) {
   instructions_ = new QPlainTextEdit(this);
   instructions_->setObjectName(QStringLiteral("Atext0"));
   instructions_->setReadOnly(true);
+  // Read with the keyboard too: arrows, Page Up/Down, Ctrl+Home and Ctrl+End.
+  instructions_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
   box->addWidget(instructions_);
   instructionsFrame_->hide();
   layout->addWidget(instructionsFrame_, 1);

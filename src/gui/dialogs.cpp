@@ -5,7 +5,11 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QApplication>
+#include <QFontMetrics>
 #include <QInputDialog>
+#include <QLineEdit>
+#include <algorithm>
 #include <utility>
 
 namespace fenwright::gui {
@@ -16,6 +20,7 @@ struct Script {
   QList<DialogAnswer> answers;
   QList<DialogRequest> asked;
   bool scripted = false;
+  QString lastFolder;  // where the last file was chosen
 };
 
 Script& TheScript() {
@@ -50,13 +55,25 @@ std::optional<DialogAnswer> ScriptedAnswer(DialogRequest request) {
   return cancel;
 }
 
+// A width at which the window manager shows the whole title beside its buttons: the
+// title in the title bar's font (a bold one on many desktops) and room for the icon and
+// the buttons.
+int InputBoxWidth(const QWidget& dialog, const QString& title) {
+  QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  font.setBold(true);
+  const int titleWidth = std::max(QFontMetrics(font).horizontalAdvance(title), dialog.fontMetrics().horizontalAdvance(title));
+  return titleWidth + 3 * dialog.fontMetrics().height() + 120;
+}
+
 std::optional<QString> FileDialog(QWidget* parent, DialogKind kind, const QString& title, const QString& filter,
                                   const QString& folder, const QString& fileName) {
   DialogRequest request;
   request.kind = kind;
   request.title = title;
   request.filter = filter;
-  request.folder = DialogFolder(folder);
+  // The folder last chosen from, for the program's life, before the caller's default.
+  QString& lastFolder = TheScript().lastFolder;
+  request.folder = !lastFolder.isEmpty() && QFileInfo(lastFolder).isDir() ? lastFolder : DialogFolder(folder);
   request.fileName = fileName;
   // A preset name with a folder of its own opens in that folder when it exists.
   if (HasFolder(fileName)) {
@@ -64,7 +81,11 @@ std::optional<QString> FileDialog(QWidget* parent, DialogKind kind, const QStrin
     if (preset.absoluteDir().exists() && !preset.absolutePath().isEmpty()) request.folder = preset.absolutePath();
     request.fileName = preset.fileName();
   }
-  if (const auto answer = ScriptedAnswer(request)) return answer->text;
+  auto remember = [&](const std::optional<QString>& chosen) {
+    if (chosen && !chosen->isEmpty()) lastFolder = QFileInfo(NativePath(*chosen)).absolutePath();
+    return chosen;
+  };
+  if (const auto answer = ScriptedAnswer(request)) return remember(answer->text);
 
   QFileDialog dialog(parent, title, request.folder);
   dialog.setNameFilters(QtNameFilters(filter));
@@ -78,7 +99,7 @@ std::optional<QString> FileDialog(QWidget* parent, DialogKind kind, const QStrin
   }
   if (!request.fileName.isEmpty()) dialog.selectFile(request.fileName);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
-  return dialog.selectedFiles().first();
+  return remember(dialog.selectedFiles().first());
 }
 
 }  // namespace
@@ -102,18 +123,23 @@ QMessageBox::StandardButton Dialogs::Message(QWidget* parent, QMessageBox::Icon 
 }
 
 std::optional<QString> Dialogs::Input(QWidget* parent, const QString& prompt, const QString& title,
-                                      const QString& initialText) {
+                                      const QString& initialText, bool masked) {
   DialogRequest request;
   request.kind = DialogKind::Input;
   request.title = title;
   request.text = prompt;
   request.initialText = initialText;
+  request.masked = masked;
   if (const auto answer = ScriptedAnswer(request)) return answer->text;
 
   QInputDialog dialog(parent);
   dialog.setWindowTitle(title);
   dialog.setLabelText(prompt);
+  dialog.setTextEchoMode(masked ? QLineEdit::Password : QLineEdit::Normal);
   dialog.setTextValue(initialText);
+  // The dialog's layout sets its least width from its contents: the text box is made
+  // wide enough for the title to show.
+  if (auto* edit = dialog.findChild<QLineEdit*>()) edit->setMinimumWidth(InputBoxWidth(dialog, title) - 24);
   if (dialog.exec() != QDialog::Accepted) return std::nullopt;
   return dialog.textValue();
 }
@@ -135,6 +161,7 @@ int Dialogs::PendingAnswers() { return int(TheScript().answers.size()); }
 void Dialogs::Reset() {
   TheScript().answers.clear();
   TheScript().asked.clear();
+  TheScript().lastFolder.clear();
 }
 
 QStringList QtNameFilters(const QString& filter) {
@@ -159,7 +186,7 @@ QStringList QtNameFilters(const QString& filter) {
 QString DialogFolder(const QString& folder) {
   if (!folder.isEmpty()) {
     const QFileInfo info(NativePath(folder));
-    if (info.isDir()) return info.absoluteFilePath();
+    if (info.isDir()) return QDir::cleanPath(info.absoluteFilePath());
   }
   return QDir::homePath();
 }
@@ -175,7 +202,7 @@ bool DialogPrompts::AskRetry(const QString& text) {
 
 std::optional<QString> DialogPrompts::AskPassword(const QString& prompt, const QString& title,
                                                   const QString& current) {
-  return Dialogs::Input(parent_, prompt, title, current);
+  return Dialogs::Input(parent_, prompt, title, current, true);
 }
 
 std::optional<QString> DialogPrompts::AskText(const QString& prompt, const QString& title, const QString& current) {

@@ -26,6 +26,7 @@ struct DialogRequest {
   QMessageBox::StandardButtons buttons = QMessageBox::Ok;
   QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
   QString initialText;  // the input box's default answer
+  bool masked = false;  // the input box hides what is typed (a password)
   // File dialogs: the filter as "Description|patterns|Description|patterns", the folder
   // they open in (a native folder that exists) and the file name they offer.
   QString filter;
@@ -52,13 +53,15 @@ class Dialogs {
                                              const QString& text,
                                              QMessageBox::StandardButtons buttons = QMessageBox::Ok,
                                              QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);
-  // The one-line input box; nothing when cancelled.
+  // The one-line input box; nothing when cancelled. masked: a password box, whose text
+  // (the initial one too) shows as dots. The box is wide enough for its whole title.
   static std::optional<QString> Input(QWidget* parent, const QString& prompt, const QString& title,
-                                      const QString& initialText);
+                                      const QString& initialText, bool masked = false);
   // The open dialog accepts existing files only; the save dialog asks before replacing
-  // a file. folder is a folder as the settings name it ("C:\DMAPW\" or a native one):
-  // the dialog opens there when it exists, else in the home folder. fileName may carry
-  // a folder of its own, which is used instead when it exists. Nothing when cancelled.
+  // a file. They open in the folder a file was last chosen from (for the program's
+  // life), else in folder, a folder as the settings name it ("C:\DMAPW\" or a native
+  // one) when it exists, else in the home folder. fileName may carry a folder of its
+  // own, which is used instead when it exists. Nothing when cancelled.
   static std::optional<QString> OpenFile(QWidget* parent, const QString& title, const QString& filter,
                                          const QString& folder, const QString& fileName);
   static std::optional<QString> SaveFile(QWidget* parent, const QString& title, const QString& filter,
@@ -73,6 +76,7 @@ class Dialogs {
   // The dialogs asked since the last call, oldest first.
   static QList<DialogRequest> TakeAsked();
   static int PendingAnswers();
+  // Forgets the answers, what was asked and the folder last chosen from.
   static void Reset();
 };
 

@@ -90,6 +90,17 @@ class FilterWindow::Builder {
   FilterWindowControls& c_;
 };
 
+namespace {
+// A list's rows, each with its whole text as its tip.
+class KeyListModel : public QStringListModel {
+ public:
+  using QStringListModel::QStringListModel;
+  QVariant data(const QModelIndex& index, int role) const override {
+    return QStringListModel::data(index, role == Qt::ToolTipRole ? int(Qt::DisplayRole) : role);
+  }
+};
+}  // namespace
+
 QPushButton* FilterWindow::Builder::Action(int index, const QString& caption, QWidget* parent, const QString& tip) {
   auto* button = Named(new QPushButton(caption, parent), QStringLiteral("Action%1").arg(index));
   button->setAutoDefault(false);
@@ -109,7 +120,10 @@ QListView* FilterWindow::Builder::KeyList(int index, QWidget* parent) {
   view->setSelectionMode(QAbstractItemView::MultiSelection);
   view->setEditTriggers(QAbstractItemView::NoEditTriggers);
   view->setUniformItemSizes(true);  // a hundred thousand rows lay out at once
-  auto* model = new QStringListModel(view);
+  // A name too long for the list keeps its beginning and its end ("{file code}"), and
+  // its tip holds it whole.
+  view->setTextElideMode(Qt::ElideMiddle);
+  auto* model = new KeyListModel(view);
   view->setModel(model);
   c_.keyList[index] = view;
   c_.keyModel[index] = model;

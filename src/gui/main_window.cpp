@@ -8,6 +8,7 @@
 #include "busy_work.h"
 #include "export/dmap_launcher.h"
 #include "export/map_outputs.h"
+#include "export/run_checks.h"
 #include "sources/recorder/survey_names.h"
 #include "sources/source_kinds.h"
 #include "symbol_windows.h"
@@ -17,6 +18,9 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QStatusBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -154,6 +158,31 @@ const CountTwoBox kCountTwoBoxes[] = {
 int OptionOf(SymbolRule rule) { return moption::kYearRange + int(rule); }
 SymbolRule RuleOf(int option) { return static_cast<SymbolRule>(option - moption::kYearRange); }
 
+// A symbol box's caption and frame, as the window shows them ("Abn 1", "Abundance Ranges").
+struct SymbolBoxName {
+  QString name;
+  QString frame;
+};
+SymbolBoxName SymbolBoxNameOf(int index) {
+  if (index == mtext::kBeforeSymbol) return {QStringLiteral("Before Year 1"), QStringLiteral("Year Ranges")};
+  if (index == mtext::kBetweenSymbol) return {QStringLiteral("Year 1 To Year 2 Inclusive"), QStringLiteral("Year Ranges")};
+  if (index == mtext::kAfterSymbol) return {QStringLiteral("After Year 2"), QStringLiteral("Year Ranges")};
+  const struct {
+    int first;
+    const char* row;
+    const char* frame;
+  } tables[] = {{mtext::kAbundanceSymbols, "Abn", "Abundance Ranges"},
+                {mtext::kSampleSymbols, "Smp", "Sample Method"},
+                {mtext::kStageSymbols, "Stg", "Stage"}};
+  for (const auto& t : tables) {
+    const int row = index - t.first;
+    if (row < 0 || row > 6) continue;
+    return {row == 6 ? QStringLiteral("Other") : QStringLiteral("%1 %2").arg(QLatin1String(t.row)).arg(row + 1),
+            QString::fromLatin1(t.frame)};
+  }
+  return {};
+}
+
 void SelectByData(QComboBox* list, int data) {
   const int index = list->findData(data);
   if (index >= 0) list->setCurrentIndex(index);
@@ -171,6 +200,7 @@ MainWindow::MainWindow(const SiteLogin& login, std::unique_ptr<ProgramEngines> e
   BuildMainWindowControls(this, c_);
   setWindowIcon(ProgramIcon());
   setFixedSize(kMainWindowWidth, kMainWindowHeight);
+  setWindowFlag(Qt::WindowMaximizeButtonHint, false);  // the window has one size
   ConnectControls();
   SetInstructions();
   ShowSettings(document_.settings);
@@ -256,6 +286,8 @@ void MainWindow::ShowSurveys(const SurveyList& surveys) {
     c_.surveyList->clear();
     c_.surveyList->addItems(surveys.entries);
   }
+  // Each entry's tip holds its whole name.
+  for (int i = 0; i < c_.surveyList->count(); ++i) c_.surveyList->item(i)->setToolTip(c_.surveyList->item(i)->text());
   for (int i = 0; i < c_.surveyList->count(); ++i) c_.surveyList->item(i)->setSelected(surveys.selected.value(i));
 }
 
@@ -434,15 +466,19 @@ bool MainWindow::ReadExamplesInto(ExportSettings& settings, ValueGroup group) {
   });
   if (!values) return false;
   const TableControls& t = TableOf(group);
-  // The first drop-down takes the values; the other five copies, each showing the first.
+  // Every drop-down takes the values. A row whose value is still among them keeps it;
+  // the others show the first.
   c_.combo[t.firstCombo]->clear();
   if (values->isEmpty()) return true;
   for (int row = 0; row < 6; ++row) {
     QComboBox* combo = c_.combo[t.firstCombo + row];
+    const QString before = (settings.*(t.table)).rows[row].value;
     combo->clear();
     combo->addItems(*values);
-    combo->setCurrentIndex(0);
-    (settings.*(t.table)).rows[row].value = values->first();
+    const int kept = before.isEmpty() ? -1 : int(values->indexOf(before));
+    combo->setCurrentIndex(kept >= 0 ? kept : 0);
+    FitValueList(combo);
+    (settings.*(t.table)).rows[row].value = combo->currentText();
   }
   return true;
 }
@@ -505,7 +541,15 @@ void MainWindow::ConnectControls() {
     connect(text, &QLineEdit::textChanged, this, &MainWindow::MarkChanged);
     text->installEventFilter(this);
   }
-  connect(c_.progress, &ClickableProgressBar::clicked, this, [this] { runner_->RequestStop(); });
+  for (int index = 0; index < int(c_.text.size()); ++index) {
+    if (!mtext::IsSymbolBox(index)) continue;
+    connect(c_.text[index], &QLineEdit::inputRejected, this, [this, index] { SymbolRefused(index); });
+  }
+  // A run stops on a click on the progress bar, on Escape, and when the window closes.
+  connect(c_.progress, &ClickableProgressBar::clicked, this, &MainWindow::StopRun);
+  auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  escape->setContext(Qt::WindowShortcut);
+  connect(escape, &QShortcut::activated, this, &MainWindow::StopRun);
 
   connect(c_.fileItem[fmenu::kSave], &QAction::triggered, this, &MainWindow::SaveSettings);
   connect(c_.fileItem[fmenu::kSaveAs], &QAction::triggered, this, &MainWindow::SaveSettingsAs);
@@ -527,7 +571,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         QTimer::singleShot(0, box, &QLineEdit::selectAll);
         break;
       case QEvent::FocusOut:
-        if (index == mtext::kYear1 || index == mtext::kYear2) box->setText(NormaliseYearEntry(box->text(), dates_));
+        if (index == mtext::kYear1 || index == mtext::kYear2) {
+          const QString typed = box->text();
+          box->setText(NormaliseYearEntry(typed, dates_));
+          // A text that is no year is not blanked in silence.
+          if (!typed.trimmed().isEmpty() && box->text().isEmpty())
+            QTimer::singleShot(0, this, [this, index, typed] { YearRefused(index, typed); });
+        }
         break;
       case QEvent::MouseButtonDblClick:
         if (mtext::IsSymbolBox(index)) {
@@ -544,17 +594,47 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::MarkChanged() { document_.SettingsChanged = true; }
 
+void MainWindow::YearRefused(int index, const QString& typed) {
+  Dialogs::Message(this, QMessageBox::Information, QStringLiteral("Year Ranges"),
+                   QStringLiteral("%1 Takes A Year, Such As 1998 (98 Gives 1998, 05 Gives 2005): \"%2\" Is Not One, "
+                                  "So The Box Was Cleared")
+                       .arg(index == mtext::kYear1 ? QStringLiteral("Year 1") : QStringLiteral("Year 2"), typed));
+}
+
+void MainWindow::SymbolRefused(int index) {
+  const SymbolBoxName box = SymbolBoxNameOf(index);
+  statusBar()->showMessage(QStringLiteral("%1 In %2 Takes One DMAP Symbol Code (Double-Click The Box For The List), "
+                                          "Or \"-\" For No Plot")
+                               .arg(box.name, box.frame),
+                           10000);
+}
+
 void MainWindow::CreateFilesClicked() {
   if (runner_->active()) return;
   ExportSettings settings = CurrentSettings();
-  const ValidationResult validation = Validate(settings);
+  ValidationResult validation = Validate(settings, KindOf(settings.SourceType).offers.surveyList);
+  // The symbols the run would write to the DMAP files: one DMAP code each.
+  if (validation.ok) {
+    validation.messages = SymbolCodeProblems(settings);
+    validation.ok = validation.messages.isEmpty();
+  }
   ShowSymbolTexts(settings);  // Year 2 copied from Year 1, empty symbols as "-"
   for (const ValidationMessage& message : validation.messages)
     Dialogs::Message(this, QMessageBox::Information, message.title, message.text);
   if (!validation.ok) return;
+  // What can be found wrong before the source is read is found now, naming its box:
+  // a run of a large source would otherwise meet it only at its end.
+  if (const QStringList problems = ProblemsBeforeRun(settings); !problems.isEmpty()) {
+    for (const QString& problem : problems) Dialogs::Message(this, QMessageBox::Information, QStringLiteral("Help"), problem);
+    RunStatus(QStringLiteral("No Files Written: ") + problems.first());
+    return;
+  }
+  // The Access password the user last gave (to "?" or to a run) is tried first.
+  settings.DefaultAccessPassword = listPassword_;
 
   SetEnables(false);
-  c_.progress->setRange(0, 1);
+  // A busy bar until the source says how far it has come.
+  c_.progress->setRange(0, 0);
   c_.progress->setValue(0);
   c_.progress->show();
   centralWidget()->setCursor(Qt::BusyCursor);
@@ -608,11 +688,12 @@ void MainWindow::MapOutputClicked(int box, bool ticked) {
 }
 
 std::optional<QString> MainWindow::GetIniName(const QString& initialName, bool save) {
+  // The default file offers its name only: the dialog opens where the user last chose
+  // a file rather than in the program's own folder.
+  const QString offered = initialName == document_.DefaultSettingsFile ? QFileInfo(initialName).fileName() : initialName;
   if (save)
-    return Dialogs::SaveFile(this, QStringLiteral("Save Settings"), SettingsFilter(), login_.SettingsFolder,
-                             initialName);
-  return Dialogs::OpenFile(this, QStringLiteral("Load Settings"), SettingsFilter(), login_.SettingsFolder,
-                           initialName);
+    return Dialogs::SaveFile(this, QStringLiteral("Save Settings"), SettingsFilter(), login_.SettingsFolder, offered);
+  return Dialogs::OpenFile(this, QStringLiteral("Load Settings"), SettingsFilter(), login_.SettingsFolder, offered);
 }
 
 void MainWindow::SaveTo(const QString& path) {
@@ -691,9 +772,8 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     return;
   }
   if (runner_->active()) {
-    // The run stops first (or ends, for a source that cannot be stopped); then the
-    // window asks about the settings as usual.
-    runner_->RequestStop();
+    // The run stops first; then the window asks about the settings as usual.
+    StopRun();
     closeAfterRun_ = true;
     SetEnables(false);
     event->ignore();
@@ -721,6 +801,14 @@ void MainWindow::RunProgress(qint64 maximum, qint64 value) {
 }
 
 void MainWindow::RunProgressVisible(bool visible) { c_.progress->setVisible(visible); }
+
+void MainWindow::StopRun() {
+  if (!runner_->active() || !runner_->keepRunning()) return;
+  runner_->RequestStop();
+  c_.status->setText(QStringLiteral("Stopping The Run..."));
+}
+
+void MainWindow::RunPasswordGiven(const QString& password) { listPassword_ = password; }
 
 void MainWindow::RunEnables(bool enabled) { SetEnables(enabled && !closeAfterRun_); }
 

@@ -85,6 +85,9 @@ class MainWindow : public QMainWindow, private SettingsLoadObserver, private Run
   // What the controls do.
   void ConnectControls();
   void MarkChanged();
+  // A year box blanked a text that is no year; a symbol box refused a typed character.
+  void YearRefused(int index, const QString& typed);
+  void SymbolRefused(int index);
   void CreateFilesClicked();
   void RunDmapClicked();
   void BrowseDataPath();
@@ -122,8 +125,11 @@ class MainWindow : public QMainWindow, private SettingsLoadObserver, private Run
   void RunProgressVisible(bool visible) override;
   void RunEnables(bool enabled) override;
   Prompts& RunPrompts() override { return prompts_; }
+  void RunPasswordGiven(const QString& password) override;
   void RunSelectSpecies(const QStringList& names, std::function<void(const QString&)> done) override;
   void RunEnded();
+  // Asks a run to stop (the progress bar's click, Escape, the close box).
+  void StopRun();
 
   // The survey list: chosen in the filter window, read from the source again.
   void SetSurveySelection(const QList<bool>& selected);
@@ -135,8 +141,9 @@ class MainWindow : public QMainWindow, private SettingsLoadObserver, private Run
   MainWindowControls c_;
   DialogPrompts prompts_;
   std::unique_ptr<ProgramEngines> engines_;
-  // The value lists and survey names read Access files with the password the user last
-  // gave for one (as the run starts from "drumlins").
+  // The value lists, the survey names and the runs read Access files with the password
+  // the user last gave for one ("drumlins" until then), kept in memory only, for the
+  // program's life.
   QString listPassword_;
   DateReader dates_;
   QString googleEarthPath_;

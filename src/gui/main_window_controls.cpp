@@ -1,5 +1,6 @@
 #include "main_window_controls.h"
 
+#include "symbols/symbol_codes.h"
 #include "widgets.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@ namespace {
 constexpr int kFrameSpacing = 4;
 constexpr int kSymbolBoxWidth = 28;
 constexpr int kSmallButtonWidth = 26;
+constexpr int kPathButtonWidth = 22;  // "..." beside a path
 constexpr int kLeftColumnWidth = 246;
 // The frames that hold "Use Count Two In Marlpit".
 constexpr int kWideFrameWidth = 194;
@@ -71,6 +73,13 @@ class Builder {
   QList<QWidget*> tabOrder_;
 };
 
+// "A = Black Circle Max" for "A"; for anything else, what the box takes.
+QString SymbolDescription(const QString& text) {
+  for (const SymbolCode& code : SymbolCodes())
+    if (text.size() == 1 && text[0] == QLatin1Char(code.code)) return QString::fromLatin1(code.text);
+  return QStringLiteral("One DMAP Symbol Code (Double-Click For The List), Or - For No Plot");
+}
+
 QGridLayout* FrameGrid(QWidget* frame) {
   auto* grid = new QGridLayout(frame);
   grid->setContentsMargins(5, 3, 5, 5);
@@ -97,8 +106,18 @@ QLabel* Builder::Label(const QString& text, QWidget* parent, bool wrap) {
 }
 
 QLineEdit* Builder::Text(int index, QWidget* parent, int fixedWidth) {
-  auto* edit = Named(new QLineEdit(parent), QStringLiteral("Mtext%1").arg(index));
+  // The paths show their file name and their whole text in the tip.
+  const bool path = index == mtext::kDataPath || index == mtext::kDmapPath;
+  auto* edit = Named(path ? new PathBox(parent) : new QLineEdit(parent), QStringLiteral("Mtext%1").arg(index));
   if (fixedWidth > 0) edit->setFixedWidth(fixedWidth);
+  if (mtext::IsSymbolBox(index)) {
+    // One code, centred, named in full in the tip ("A = Black Circle Max").
+    edit->setValidator(new SymbolCodeValidator(edit));
+    edit->setAlignment(Qt::AlignCenter);
+    QObject::connect(edit, &QLineEdit::textChanged, edit, [edit](const QString& text) {
+      edit->setToolTip(SymbolDescription(text));
+    });
+  }
   c_.text[index] = edit;
   return edit;
 }
@@ -111,6 +130,11 @@ QComboBox* Builder::Combo(int index, QWidget* parent) {
   combo->setMinimumContentsLength(3);
   combo->setMinimumWidth(60);
   combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  // A value wider than the box: the tip holds it whole and the box shows its beginning.
+  QObject::connect(combo, &QComboBox::currentTextChanged, combo, [combo](const QString& text) {
+    combo->setToolTip(text);
+    if (!combo->hasFocus() && combo->lineEdit()) combo->lineEdit()->setCursorPosition(0);
+  });
   c_.combo[index] = combo;
   return combo;
 }
@@ -161,11 +185,12 @@ QWidget* Builder::OptionsFrame() {
   c_.sourceList->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   grid->addWidget(c_.sourceList, 0, 0, 6, 1);
 
+  // The paths show their file name (PathBox); a narrow "..." leaves them the room.
   auto pathRow = [&](int row, const QString& caption, int textIndex, int browseIndex) {
     grid->addWidget(Label(caption, frame), row, 1, 1, 2);
     grid->addWidget(Text(textIndex, frame), row + 1, 1);
     QPushButton* browse = Action(browseIndex, QStringLiteral("..."), frame);
-    browse->setFixedWidth(kSmallButtonWidth);
+    browse->setFixedWidth(kPathButtonWidth);
     grid->addWidget(browse, row + 1, 2);
   };
   pathRow(0, QStringLiteral("Path To Data"), mtext::kDataPath, maction::kBrowseData);
@@ -201,6 +226,7 @@ QWidget* Builder::YearRangesFrame() {
       {"Year 1 To Year 2 Inclusive", mtext::kBetweenSymbol, kSymbolBoxWidth},
       {"After Year 2", mtext::kAfterSymbol, kSymbolBoxWidth},
   };
+  grid->setHorizontalSpacing(10);  // the longest caption keeps clear of its box
   int row = 0;
   for (const auto& r : rows) {
     grid->addWidget(Label(QString::fromLatin1(r.caption), frame), row, 0);
@@ -236,15 +262,20 @@ QWidget* Builder::ProcedureFrame() {
   c_.procedure = new QLabel(frame);
   c_.procedure->setObjectName(QStringLiteral("Mlabel6"));
   c_.procedure->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  grid->addWidget(c_.procedure, 0, 0, 3, 1);
+  grid->addWidget(c_.procedure, 0, 0, 2, 1);
   grid->addWidget(Action(maction::kDataFilters, QStringLiteral("&Data Filters"), frame,
                          QStringLiteral("Add Filters for Survey, Site, Vice County, Recorder, Etc")),
-                  0, 1, 1, 2);
+                  0, 1);
+  // The survey list takes the frame's height below the buttons; a long name scrolls
+  // sideways instead of being cut, and its tip holds it whole.
   c_.surveyList = Named(new QListWidget(frame), QStringLiteral("Mlist3"));
   c_.surveyList->setSelectionMode(QAbstractItemView::MultiSelection);
   c_.surveyList->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Ignored);
+  c_.surveyList->setTextElideMode(Qt::ElideNone);
+  c_.surveyList->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  c_.surveyList->setSpacing(0);
   grid->addWidget(c_.surveyList, 1, 1, 1, 2);
-  grid->addWidget(QueryButton(maction::kSurveyNames, frame), 2, 2, Qt::AlignRight);
+  grid->addWidget(QueryButton(maction::kSurveyNames, frame), 0, 2, Qt::AlignRight);
   grid->setColumnStretch(1, 1);
   grid->setRowStretch(1, 1);
   return frame;
@@ -261,16 +292,17 @@ QWidget* Builder::ValueTableFrame(int frameIndex, const QString& caption, const 
   }
   grid->addWidget(Label(QStringLiteral("Other"), frame), 6, 0);
   grid->addWidget(Text(firstSymbol + 6, frame, kSymbolBoxWidth), 6, 3);
-  grid->addWidget(QueryButton(queryButton, frame), 6, 2, Qt::AlignRight);
+  // "?" on a row of its own under the table, under the values it fills.
+  grid->addWidget(QueryButton(queryButton, frame), 7, 1, 1, 3, Qt::AlignRight);
   if (userFieldList == 0) {
-    grid->addWidget(CountTwo(mcheck::kRangeCountTwo, frame), 7, 0, 1, 4);
+    grid->addWidget(CountTwo(mcheck::kRangeCountTwo, frame), 8, 0, 1, 4);
   } else {
     QLabel* label = Label(QStringLiteral("User Defined Field In Marlpit"), frame, true);
     c_.userFieldLabel[userFieldList - 1] = label;
-    grid->addWidget(label, 7, 0, 1, 4);
-    grid->addWidget(UserFieldList(userFieldList, frame), 8, 0, 1, 3);
+    grid->addWidget(label, 8, 0, 1, 4);
+    grid->addWidget(UserFieldList(userFieldList, frame), 9, 0, 1, 3);
   }
-  grid->setRowStretch(9, 1);
+  grid->setRowStretch(10, 1);
   grid->setColumnStretch(1, 1);
   return frame;
 }
@@ -280,13 +312,16 @@ QLayout* Builder::BottomRow(QWidget* parent) {
   row->setSpacing(8);
   row->addWidget(Action(maction::kExit, QStringLiteral("&Exit"), parent));
   row->addWidget(Action(maction::kSymbolKey, QStringLiteral("&Symbol Key"), parent));
-  // "&First 500 Records Only" above the web map, beside the other two map outputs; one
+  // "Firs&t 500 Records Only" above the web map, beside the other two map outputs; one
   // map output at most is ticked.
   auto* boxes = new QGridLayout;
   boxes->setHorizontalSpacing(8);
   boxes->setVerticalSpacing(0);
-  boxes->addWidget(Check(mcheck::kFirst500, QStringLiteral("&First 500 Records Only"), parent), 0, 0);
-  boxes->addWidget(Check(mcheck::kVirtualEarth, QStringLiteral("Output To &Virtual Earth"), parent), 0, 1);
+  // Alt+F is the File menu's.
+  boxes->addWidget(Check(mcheck::kFirst500, QStringLiteral("Firs&t 500 Records Only"), parent), 0, 0);
+  boxes->addWidget(Check(mcheck::kVirtualEarth, QStringLiteral("Output To &Virtual Earth"), parent,
+                         VirtualEarthTip()),
+                   0, 1);
   boxes->addWidget(Check(mcheck::kWebMap, QStringLiteral("Output To &Web Map"), parent), 1, 0);
   boxes->addWidget(Check(mcheck::kGoogleEarth, QStringLiteral("Output To &Google Earth"), parent), 1, 1);
   row->addLayout(boxes);
@@ -399,6 +434,12 @@ void Builder::Build() {
 }
 
 }  // namespace
+
+QString VirtualEarthTip() {
+  return QStringLiteral(
+      "Writes a page for Bing Maps (Virtual Earth), whose map service has been retired: the page no longer "
+      "shows a map. Use Output To Web Map for a page with a working map");
+}
 
 void BuildMainWindowControls(QMainWindow* window, MainWindowControls& controls) {
   Builder(window, controls).Build();

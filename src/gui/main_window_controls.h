@@ -5,6 +5,7 @@
 // are reached by the names below (mtext::kDataPath, maction::kCreateFiles), never by a
 // bare number. Each widget's object name is its control name ("Mtext29", "Action5").
 // Nothing here reacts to the user; MainWindow does.
+#include <QString>
 #include <array>
 
 class QAction;
@@ -67,7 +68,7 @@ constexpr int kDataFilters = 10;         // "&Data Filters"
 
 // The check boxes, Mcheck(0..5).
 namespace mcheck {
-constexpr int kFirst500 = 0;             // "&First 500 Records Only"
+constexpr int kFirst500 = 0;             // "Firs&t 500 Records Only"
 constexpr int kNumericCountTwo = 1;      // "&Use Count Two In Marlpit" of Numeric Abundance
 constexpr int kRangeCountTwo = 2;        // and of Abundance Ranges
 constexpr int kGoogleEarth = 3;          // "Output To &Google Earth"
@@ -145,6 +146,9 @@ struct MainWindowControls {
 // Creates the controls in the window, laid out to fit its fixed size, with their
 // captions, tips and mnemonics; the tab order follows the frames from the top left.
 void BuildMainWindowControls(QMainWindow* window, MainWindowControls& controls);
+
+// The tip of "Output To &Virtual Earth": its map service is retired.
+QString VirtualEarthTip();
 
 // The main window's fixed size: 11895 x 8505 twips.
 constexpr int kMainWindowWidth = 793;

@@ -1,11 +1,18 @@
 #include "widgets.h"
 
+#include "app/export_settings.h"
+
 #include <QAbstractItemView>
+#include <QComboBox>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QStyleOptionFrame>
 #include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QStyleOptionGroupBox>
 #include <QStylePainter>
+#include <algorithm>
 
 namespace fenwright::gui {
 
@@ -31,6 +38,75 @@ void CaptionFrame::paintEvent(QPaintEvent*) {
 void ClickableProgressBar::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) emit clicked();
   QProgressBar::mousePressEvent(event);
+}
+
+QString ElidedPath(const QString& path, const QFontMetrics& metrics, int width) {
+  if (metrics.horizontalAdvance(path) <= width) return path;
+  const qsizetype cut = std::max(path.lastIndexOf(QLatin1Char('/')), path.lastIndexOf(QLatin1Char('\\'))) + 1;
+  const QString name = path.mid(cut);
+  const int nameWidth = metrics.horizontalAdvance(name);
+  const QString ellipsis(QChar(0x2026));
+  // The file name stays whole while the folder part (at least "…") fits beside it.
+  if (cut > 0 && nameWidth + metrics.horizontalAdvance(ellipsis) <= width) {
+    QString folder = metrics.elidedText(path.left(cut), Qt::ElideMiddle, width - nameWidth);
+    // Nothing left of the folders but "…": its separator still shows where the name starts.
+    const QString separated = ellipsis + path.at(cut - 1);
+    if (folder == ellipsis && nameWidth + metrics.horizontalAdvance(separated) <= width) folder = separated;
+    return folder + name;
+  }
+  // The end of the name, as much of it as fits after "…".
+  QString tail;
+  for (qsizetype i = path.size() - 1; i >= 0; --i) {
+    if (metrics.horizontalAdvance(ellipsis + path.at(i) + tail) > width) break;
+    tail.prepend(path.at(i));
+  }
+  return ellipsis + tail;
+}
+
+PathBox::PathBox(QWidget* parent) : QLineEdit(parent) {
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { setToolTip(text); });
+}
+
+QRect PathBox::TextRect() const {
+  QStyleOptionFrame panel;
+  initStyleOption(&panel);
+  QRect r = style()->subElementRect(QStyle::SE_LineEditContents, &panel, this);
+  r = r.marginsRemoved(textMargins());
+  return r.adjusted(2, 0, -2, 0);  // QLineEdit's own margin beside its text
+}
+
+QString PathBox::shownText() const {
+  if (hasFocus() || echoMode() != QLineEdit::Normal) return text();
+  return ElidedPath(text(), fontMetrics(), TextRect().width());
+}
+
+void PathBox::paintEvent(QPaintEvent* event) {
+  if (hasFocus() || text().isEmpty() || echoMode() != QLineEdit::Normal) {
+    QLineEdit::paintEvent(event);
+    return;
+  }
+  QPainter painter(this);
+  QStyleOptionFrame panel;
+  initStyleOption(&panel);
+  style()->drawPrimitive(QStyle::PE_PanelLineEdit, &panel, &painter, this);
+  painter.setPen(palette().color(isEnabled() ? QPalette::Active : QPalette::Disabled, QPalette::Text));
+  painter.drawText(TextRect(), Qt::AlignLeft | Qt::AlignVCenter, shownText());
+}
+
+void FitValueList(QComboBox* combo) {
+  int widest = 0;
+  const QFontMetrics metrics = combo->view()->fontMetrics();
+  for (int i = 0; i < combo->count(); ++i) widest = std::max(widest, metrics.horizontalAdvance(combo->itemText(i)));
+  combo->view()->setTextElideMode(Qt::ElideNone);
+  // Room for the entry's margins and a scroll bar.
+  const int scrollBar = combo->view()->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+  combo->view()->setMinimumWidth(std::max(combo->width(), widest + scrollBar + 4 * metrics.averageCharWidth()));
+  combo->setToolTip(combo->currentText());
+  if (QLineEdit* edit = combo->lineEdit()) edit->setCursorPosition(0);
+}
+
+QValidator::State SymbolCodeValidator::validate(QString& input, int&) const {
+  return input.isEmpty() || IsSymbolCode(input) ? Acceptable : Invalid;
 }
 
 namespace {

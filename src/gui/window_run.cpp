@@ -57,7 +57,11 @@ bool WindowRunHost::AskRetry(const QString& text) {
 
 std::optional<QString> WindowRunHost::AskPassword(const QString& prompt, const QString& title,
                                                   const QString& current) {
-  return Ask([&] { return display_.RunPrompts().AskPassword(prompt, title, current); });
+  return Ask([&] {
+    auto answer = display_.RunPrompts().AskPassword(prompt, title, current);
+    if (answer) display_.RunPasswordGiven(*answer);
+    return answer;
+  });
 }
 
 StructureAnswer WindowRunHost::AskStructure(const QString& title, const QString& text) {

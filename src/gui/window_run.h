@@ -23,6 +23,8 @@ class RunDisplay {
   virtual void RunProgressVisible(bool visible) = 0;
   virtual void RunEnables(bool enabled) = 0;
   virtual Prompts& RunPrompts() = 0;
+  // The run's password question was answered with this password.
+  virtual void RunPasswordGiven(const QString& password) { (void)password; }
   // The species picker over these names; `done` is called once with its answer
   // ("[name]...", empty for every species), while the run waits for it.
   virtual void RunSelectSpecies(const QStringList& names, std::function<void(const QString&)> done) = 0;

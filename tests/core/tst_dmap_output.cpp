@@ -1,7 +1,10 @@
-// The writer pass, the symbol key, names, paths, starting DMAP and the symbol codes.
+// The writer pass, the symbol key, names, paths, starting DMAP, the run's date warnings and the symbol codes.
 #include "base/run_error.h"
+#include "export/date_warnings.h"
 #include "export/dmap_launcher.h"
 #include "export/dmap_output.h"
+#include "export/run_checks.h"
+#include "sources/source_kinds.h"
 #include "base/paths.h"
 #include "export/work_file.h"
 #include "symbols/symbol_codes.h"
@@ -281,6 +284,137 @@ class TestDmapOutput : public QObject {
     QCOMPARE(plan.program, QStringLiteral("wine"));
     QCOMPARE(plan.arguments, QStringList{dir.filePath("DMAPW.EXE")});
     QCOMPARE(plan.workingDirectory, dir.path());
+  }
+
+  // Without Wine on the search path a Windows DMAP is not started: the user is told
+  // that Wine is needed and how to get it. With Wine there, it starts through it.
+  void windowsProgramWithoutWineSaysWineIsNeeded_data() {
+    QTest::addColumn<bool>("wineInstalled");
+    QTest::newRow("no wine") << false;
+    QTest::newRow("wine installed") << true;
+  }
+  void windowsProgramWithoutWineSaysWineIsNeeded() {
+    QFETCH(bool, wineInstalled);
+    QTemporaryDir dir, bin;
+    test::WriteBytes(dir.filePath("DMAPW.EXE"), "MZ");
+    if (wineInstalled) {
+      test::WriteBytes(bin.filePath("wine"), "#!/bin/sh\n");
+      QFile::setPermissions(bin.filePath("wine"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QByteArray path = qgetenv("PATH");
+    qputenv("PATH", bin.path().toUtf8());
+    QStringList started;
+    test::ScriptedHost prompts;
+    test::FixedClock clock;
+    const bool ok = RunDmap(dir.filePath("DMAPW.EXE"), prompts, clock, [&](const LaunchPlan& plan, QString*) {
+      started << plan.program;
+      return true;
+    });
+    qputenv("PATH", path);
+    QCOMPARE(ok, wineInstalled);
+    QCOMPARE(started, wineInstalled ? QStringList{"wine"} : QStringList());
+    QCOMPARE(prompts.messages, wineInstalled ? QStringList() : QStringList{"Help: " + WineMissingMessage()});
+    if (!wineInstalled) {
+      QVERIFY(WineMissingMessage().contains("Wine"));
+      QVERIFY(WineMissingMessage().contains("apt install wine"));
+    }
+  }
+
+  // The unreadable dates of a run: each once, one to a line, counted, at most twenty
+  // listed and the rest counted as "and N more".
+  void dateWarningsAreListedAndCounted_data() {
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("listed");
+    QTest::addColumn<QString>("tail");
+    QTest::newRow("one") << 1 << 1 << "";
+    QTest::newRow("twenty") << 20 << 20 << "";
+    QTest::newRow("twenty-one") << 21 << 20 << "\nand 1 more";
+    QTest::newRow("a thousand") << 1000 << 20 << "\nand 980 more";
+  }
+  void dateWarningsAreListedAndCounted() {
+    QFETCH(int, count);
+    QFETCH(int, listed);
+    QFETCH(QString, tail);
+    DateWarningList warnings;
+    for (int i = 0; i < count; ++i) {
+      warnings.Add(QStringLiteral("Summer %1").arg(1900 + i));
+      warnings.Add(QStringLiteral("Summer %1").arg(1900 + i));  // each date once
+    }
+    QCOMPARE(warnings.dates().size(), count);
+    const QStringList lines = warnings.Message().split('\n');
+    QCOMPARE(lines[0], count == 1 ? QStringLiteral("Date Warning For 1 Date That Could Not Be Read:")
+                                  : QStringLiteral("Date Warning For %1 Dates That Could Not Be Read:").arg(count));
+    QCOMPARE(lines[1], QString());
+    for (int i = 0; i < listed; ++i) QCOMPARE(lines[2 + i], QStringLiteral("Summer %1").arg(1900 + i));
+    QCOMPARE(lines.size(), 2 + listed + (tail.isEmpty() ? 0 : 1));
+    QVERIFY(warnings.Message().endsWith(tail.isEmpty() ? lines.last() : tail));
+  }
+
+  // Dates with spaces stay apart from each other: "Summer 1998" and "sometime in May"
+  // are two lines, not one run of words.
+  void dateWarningsKeepDatesApart() {
+    DateWarningList warnings;
+    QVERIFY(warnings.isEmpty());
+    for (const char* date : {"Summer 1998", "sometime in May", "1999-13-40", " "}) warnings.Add(date);
+    QCOMPARE(warnings.Message(), QStringLiteral("Date Warning For 4 Dates That Could Not Be Read:\n\nSummer 1998\n"
+                                                "sometime in May\n1999-13-40\n\" \""));
+  }
+
+  // What is checked before a run reads anything: each problem names its box and path.
+  void problemsBeforeRun_data() {
+    QTest::addColumn<QString>("source");
+    QTest::addColumn<QString>("data");   // relative to the folder; "" stays empty
+    QTest::addColumn<QString>("dmap");
+    QTest::addColumn<QString>("prefix");
+    QTest::addColumn<QStringList>("expected");  // the beginnings of the problems
+    QTest::newRow("all well") << "MapMate Export" << "export.txt" << "dmap/DMAPW.EXE" << "R2K" << QStringList();
+    QTest::newRow("spaces in the prefix are no problem") << "MapMate Export" << "export.txt" << "dmap/DMAPW.EXE"
+                                                          << "My Moths" << QStringList();
+    QTest::newRow("empty data path") << "MapMate Export" << "" << "dmap/DMAPW.EXE" << "R2K"
+                                     << QStringList{"Path To Data Is Empty: Choose The MapMate Export File"};
+    QTest::newRow("missing data file") << "Levana" << "gone.txt" << "dmap/DMAPW.EXE" << "R2K"
+                                       << QStringList{"Path To Data: %1/gone.txt Does Not Exist"};
+    QTest::newRow("data path naming a folder") << "Marlpit" << "dmap" << "dmap/DMAPW.EXE" << "R2K"
+                                               << QStringList{"Path To Data Names A Folder (%1/dmap)"};
+    QTest::newRow("empty DMAP path") << "MapMate Export" << "export.txt" << "" << "R2K"
+                                     << QStringList{"Path To DMAPW Is Empty"};
+    QTest::newRow("DMAP path naming a folder") << "MapMate Export" << "export.txt" << "dmap" << "R2K"
+                                               << QStringList{"Path To DMAPW Names A Folder (%1/dmap): Give The DMAP "
+                                                              "Program In It, Such As %1/dmap/DMAPW.EXE"};
+    QTest::newRow("missing DMAP folder") << "MapMate Export" << "export.txt" << "nowhere/DMAPW.EXE" << "R2K"
+                                         << QStringList{"Path To DMAPW: The Folder %1/nowhere/ Does Not Exist"};
+    QTest::newRow("slash in the prefix") << "MapMate Export" << "export.txt" << "dmap/DMAPW.EXE" << "a/b"
+                                         << QStringList{"DMAP File Prefix \"a/b\" Holds \"/\", Which Cannot Be In A File Name"};
+    QTest::newRow("several characters") << "MapMate Export" << "export.txt" << "dmap/DMAPW.EXE" << "a:b?c:"
+                                        << QStringList{"DMAP File Prefix \"a:b?c:\" Holds \":\", \"?\", Which"};
+    QTest::newRow("everything at once") << "MapMate Export" << "" << "nowhere/DMAPW.EXE" << "x|y"
+                                        << QStringList{"Path To Data Is Empty", "Path To DMAPW: The Folder",
+                                                       "DMAP File Prefix \"x|y\""};
+    QTest::newRow("Recorder 6 connection text is not a file") << "Recorder 6" << "" << "dmap/DMAPW.EXE" << "R2K"
+                                                              << QStringList();
+    QTest::newRow("the source's own reason comes alone") << "Recorder 2002" << "NBNDATA.MDB" << "" << "a/b"
+                                                         << QStringList{"Cannot Locate Species Dictionary"};
+  }
+  void problemsBeforeRun() {
+    QFETCH(QString, source);
+    QFETCH(QString, data);
+    QFETCH(QString, dmap);
+    QFETCH(QString, prefix);
+    QFETCH(QStringList, expected);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath("dmap")));
+    test::WriteBytes(dir.filePath("export.txt"), "x");
+    ExportSettings s;
+    for (const SourceKind& kind : SourceKinds())
+      if (kind.name == source) s.SourceType = kind.code;
+    s.DataPath = data.isEmpty() || source.startsWith("Recorder") ? data : dir.filePath(data);
+    s.DmapPath = dmap.isEmpty() ? dmap : dir.filePath(dmap);
+    s.FilePrefix = prefix;
+    const QStringList problems = ProblemsBeforeRun(s, dir.path());
+    QCOMPARE(problems.size(), expected.size());
+    for (qsizetype i = 0; i < problems.size(); ++i)
+      QVERIFY2(problems[i].startsWith(expected[i].contains("%1") ? expected[i].arg(dir.path()) : expected[i]),
+               qPrintable(problems[i]));
   }
 
   void symbolCodes() {

@@ -124,6 +124,36 @@ class TestMapOutputs : public QObject {
     QVERIFY(bytes.endsWith("</html>\r\n\r\n\r\n"));
   }
 
+  // The temporary pin file is deleted: no trash folder appears in the user's data
+  // folder nor in the current folder, whether or not the account has a trash.
+  void pinFileIsDeletedNeverTrashed_data() {
+    QTest::addColumn<bool>("hasTrash");
+    QTest::newRow("fresh account") << false;
+    QTest::newRow("account with a trash") << true;
+  }
+  void pinFileIsDeletedNeverTrashed() {
+    QFETCH(bool, hasTrash);
+    QTemporaryDir dir;
+    const QString data = dir.filePath("data"), current = dir.filePath("current");
+    QVERIFY(QDir().mkpath(data) && QDir().mkpath(current));
+    if (hasTrash) QVERIFY(QDir().mkpath(data + "/Trash/files") && QDir().mkpath(data + "/Trash/info"));
+    const QByteArray home = qgetenv("XDG_DATA_HOME");
+    const QString wasCurrent = QDir::currentPath();
+    qputenv("XDG_DATA_HOME", data.toUtf8());
+    QDir::setCurrent(current);
+    const QStringList dataBefore = test::FilesBelow(data);
+    WebPageOutput page(dir.filePath("maps.htm"));
+    Produce(page, kSmallRun);
+    QDir::setCurrent(wasCurrent);
+    qputenv("XDG_DATA_HOME", home);
+    QVERIFY(!QFile::exists(page.pinFilePath()));
+    QCOMPARE(test::FilesBelow(current), QStringList());
+    QCOMPARE(test::FilesBelow(data), dataBefore);
+    QCOMPARE(QDir(current).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+    QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+             hasTrash ? QStringList{"Trash"} : QStringList());
+  }
+
   void pinNumbersAdvanceForEveryRecord() {
     QTemporaryDir dir;
     WebPageOutput page(dir.filePath("three.htm"));

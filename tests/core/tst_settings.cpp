@@ -327,7 +327,11 @@ class TestSettings : public QObject {
     QStringList texts;
     for (const auto& m : r.messages) {
       texts << m.text;
-      QCOMPARE(m.title, QStringLiteral("Year Range"));
+      // Each message is titled after the frame of its boxes.
+      const QString title = m.text.startsWith("Number Of Classes") ? "Numeric Abundance"
+                            : m.text.contains("Surveys")           ? "Procedure"
+                                                                   : "Year Range";
+      QCOMPARE(m.title, title);
     }
     QCOMPARE(texts, messages);
     QCOMPARE(s.Year2, year2After);
@@ -362,6 +366,71 @@ class TestSettings : public QObject {
     // Another symbol source does not read the interval.
     s.SymbolSource = SymbolRule::YearRange;
     QVERIFY(Validate(s).ok);
+  }
+
+  // The survey check applies to the sources that offer the survey list only: a
+  // selection left from a Recorder source does not hold up a MapMate run.
+  void surveyCheckOnlyWhereTheSourceHasSurveys() {
+    ExportSettings s;
+    s.Surveys.Select(0, false);
+    ValidationResult r = Validate(s, false);
+    QVERIFY(r.ok);
+    r = Validate(s, true);
+    QVERIFY(!r.ok);
+    QCOMPARE(r.messages.size(), 1);
+    QCOMPARE(r.messages[0].title, QStringLiteral("Procedure"));
+  }
+
+  // The class count and interval are titled after their own frame.
+  void classMessagesAreTitledNumericAbundance() {
+    ExportSettings s;
+    s.SymbolSource = SymbolRule::NumericAbundance;
+    s.ClassCount = "abcd";
+    s.ClassInterval = "0";
+    const ValidationResult r = Validate(s);
+    QCOMPARE(r.messages.size(), 2);
+    for (const ValidationMessage& m : r.messages) QCOMPARE(m.title, QStringLiteral("Numeric Abundance"));
+  }
+
+  // The symbol boxes of the chosen symbol source take one DMAP symbol code, "-" or
+  // nothing; anything else is a problem naming the box and its frame.
+  void symbolBoxesTakeOnlySymbolCodes_data() {
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<QString>("symbol");
+    QTest::addColumn<QString>("message");  // empty: accepted
+    QTest::newRow("code") << 0 << "A" << "";
+    QTest::newRow("small letter code") << 0 << "n" << "";
+    QTest::newRow("no plot") << 0 << "-" << "";
+    QTest::newRow("quantity") << 0 << "7" << "";
+    QTest::newRow("empty is no plot") << 0 << "" << "";
+    QTest::newRow("word") << 0 << "hello" << "Year 1 To Year 2 Inclusive In Year Ranges Holds \"hello\"";
+    QTest::newRow("two codes") << 0 << "AB" << "Year 1 To Year 2 Inclusive In Year Ranges Holds \"AB\"";
+    QTest::newRow("not a code") << 0 << "T" << "Year 1 To Year 2 Inclusive In Year Ranges Holds \"T\"";
+    QTest::newRow("space") << 0 << " " << "Holds \" \"";
+    QTest::newRow("abundance row") << 2 << "hello" << "Abn 3 In Abundance Ranges Holds \"hello\"";
+    QTest::newRow("sample row") << 3 << "xx" << "Smp 3 In Sample Method Holds \"xx\"";
+    QTest::newRow("stage row") << 4 << "%" << "Stg 3 In Stage Holds \"%\"";
+    QTest::newRow("numeric abundance reads no box") << 1 << "hello" << "";
+  }
+  void symbolBoxesTakeOnlySymbolCodes() {
+    QFETCH(int, rule);
+    QFETCH(QString, symbol);
+    QFETCH(QString, message);
+    ExportSettings s;
+    s.SymbolSource = SymbolRule(rule);
+    s.BetweenSymbol = symbol;
+    s.AbundanceRanges.rows[2].symbol = symbol;
+    s.SampleMethods.rows[2].symbol = symbol;
+    s.Stages.rows[2].symbol = symbol;
+    const QList<ValidationMessage> problems = SymbolCodeProblems(s);
+    QCOMPARE(problems.isEmpty(), message.isEmpty());
+    if (message.isEmpty()) return;
+    QCOMPARE(problems.size(), 1);
+    QVERIFY2(problems[0].text.contains(message), qPrintable(problems[0].text));
+    QVERIFY(problems[0].text.contains("Not A DMAP Symbol Code"));
+    const QStringList frames = {"Year Ranges", "Numeric Abundance", "Abundance Ranges", "Sample Method", "Stage"};
+    QCOMPARE(problems[0].title, frames.at(rule));
+    QCOMPARE(s.BetweenSymbol, symbol);  // a refused symbol is left as it was typed
   }
 
   void yearEntry_data() {

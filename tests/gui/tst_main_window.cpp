@@ -108,11 +108,11 @@ class TestMainWindow : public QObject {
     QTest::newRow("survey query") << "Action9" << "?" << query;
     QTest::newRow("Data Filters") << "Action10" << "&Data Filters"
                                   << "Add Filters for Survey, Site, Vice County, Recorder, Etc";
-    QTest::newRow("First 500") << "Mcheck0" << "&First 500 Records Only" << "";
+    QTest::newRow("First 500") << "Mcheck0" << "Firs&t 500 Records Only" << "";  // Alt+F is the File menu's
     QTest::newRow("numeric count two") << "Mcheck1" << "&Use Count Two In Marlpit" << countTwoTip;
     QTest::newRow("range count two") << "Mcheck2" << "&Use Count Two In Marlpit" << countTwoTip;
     QTest::newRow("Google Earth") << "Mcheck3" << "Output To &Google Earth" << "";
-    QTest::newRow("Virtual Earth") << "Mcheck4" << "Output To &Virtual Earth" << "";
+    QTest::newRow("Virtual Earth") << "Mcheck4" << "Output To &Virtual Earth" << VirtualEarthTip();
     QTest::newRow("Web Map") << "Mcheck5" << "Output To &Web Map" << "";
     QTest::newRow("Year Range") << "Moption2" << "Year Range" << "";
     QTest::newRow("Numeric Abundance") << "Moption3" << "Numeric Abundance" << "";
@@ -291,8 +291,9 @@ class TestMainWindow : public QObject {
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].title, QStringLiteral("Google Earth Output"));
     QCOMPARE(asked[0].filter, QStringLiteral("Google Files *.kml|*.kml|All Files *.*|*.*"));
-    // C:\Fenwright\ is not in the Wine prefix: the dialog opens in the home folder.
-    QCOMPARE(asked[0].folder, QDir::homePath());
+    // The dialog opens where the page was just chosen, not in the home folder
+    // (C:\Fenwright\ is not in the Wine prefix).
+    QCOMPARE(asked[0].folder, QFileInfo(w.Path("page")).absolutePath());
     const ExportSettings s = w->CurrentSettings();
     QVERIFY(s.GoogleEarthOutput && !s.VirtualEarthOutput);
     QCOMPARE(s.GoogleEarthPath, w.Path("places.kml"));
@@ -772,13 +773,17 @@ class TestMainWindow : public QObject {
     QTest::addColumn<QString>("classes");
     QTest::addColumn<bool>("noSurvey");
     QTest::addColumn<QStringList>("messages");
-    QTest::newRow("no Year 1") << moption::kYearRange << "" << "" << "3" << false << QStringList{"You Must Set Year 1"};
+    // Each message is titled after the frame of its boxes.
+    QTest::newRow("no Year 1") << moption::kYearRange << "" << "" << "3" << false
+                               << QStringList{"Year Range|You Must Set Year 1"};
     QTest::newRow("years reversed") << moption::kYearRange << "2005" << "2000" << "3" << false
-                                    << QStringList{"Year 2 Cannot Be Earlier Than Year 1"};
+                                    << QStringList{"Year Range|Year 2 Cannot Be Earlier Than Year 1"};
     QTest::newRow("ten classes") << moption::kNumericAbundance << "2000" << "2005" << "10" << false
-                                 << QStringList{"Number Of Classes Must Be In The Range 2 To 9"};
-    QTest::newRow("no survey") << moption::kYearRange << "2000" << "2005" << "3" << true << QStringList{"You Have No Surveys Selected"};
-    QTest::newRow("year message only") << moption::kYearRange << "" << "" << "3" << true << QStringList{"You Must Set Year 1"};
+                                 << QStringList{"Numeric Abundance|Number Of Classes Must Be In The Range 2 To 9"};
+    QTest::newRow("no survey") << moption::kYearRange << "2000" << "2005" << "3" << true
+                               << QStringList{"Procedure|You Have No Surveys Selected"};
+    QTest::newRow("year message only") << moption::kYearRange << "" << "" << "3" << true
+                                       << QStringList{"Year Range|You Must Set Year 1"};
   }
   void validationMessagesStopTheRun() {
     QFETCH(int, option);
@@ -796,7 +801,7 @@ class TestMainWindow : public QObject {
     if (noSurvey) ClickEntry(c.surveyList, SurveyList::AllSurveys());
     QTest::mouseClick(c.action[maction::kCreateFiles], Qt::LeftButton);
     QStringList expected;
-    for (const QString& m : messages) expected << "Message|Year Range|" + m;
+    for (const QString& m : messages) expected << "Message|" + m;
     QCOMPARE(AskedDialogs(), expected);
     QVERIFY(!w->runActive());
     QVERIFY(c.action[maction::kCreateFiles]->isEnabled());
@@ -831,8 +836,8 @@ class TestMainWindow : public QObject {
     if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
       QCOMPARE(w->devicePixelRatioF(), qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
     ClickEntry(w->controls().sourceList, source);
-    QCOMPARE(ClippedControls(w.window.get()), QStringList());
-    QCOMPARE(OverlappingControls(w.window.get()), QStringList());
+    QCOMPARE(ClippedControls(w.window.get()).join("; "), QString());
+    QCOMPARE(OverlappingControls(w.window.get()).join("; "), QString());
     QVERIFY(w->centralWidget()->layout()->minimumSize().height() <= w->centralWidget()->height());
     QVERIFY(w->centralWidget()->layout()->minimumSize().width() <= w->centralWidget()->width());
   }

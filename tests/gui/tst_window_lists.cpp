@@ -152,7 +152,10 @@ class TestWindowLists : public QObject {
     w->controls().text[mtext::kDataPath]->setText(w.Path("export.txt"));
     ChooseSymbolSourceOf(w, maction::kStageValues);
     QTest::mouseClick(w->controls().action[maction::kStageValues], Qt::LeftButton);
-    QCOMPARE(DropDowns(w, mcombo::kStageValues), Six("Ad|Ov>Ad"));
+    // The rows showed Ov, Ex, Co, Ad and two empty ones: Ov and Ad are still listed and
+    // stay, the others show the first value.
+    QCOMPARE(DropDowns(w, mcombo::kStageValues),
+             QStringList({"Ad|Ov>Ov", "Ad|Ov>Ad", "Ad|Ov>Ad", "Ad|Ov>Ad", "Ad|Ov>Ad", "Ad|Ov>Ad"}));
   }
 
   // What changes nothing: Levana's methods and stages (it has no such columns), a query

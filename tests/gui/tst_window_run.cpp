@@ -191,25 +191,33 @@ class TestWindowRun : public QObject {
     QCOMPARE(w->lastRun().completed, completed);
     QCOMPARE(EarlierOutputsIntact(w.Path("dmap")), !completed);
     if (completed) {
-      QCOMPARE(w->lastRun().recordCount, 60);
+      // The click on the progress bar while the question was open asked the run to
+      // stop: it stopped after its first step, every source's run can be stopped.
+      QCOMPARE(w->lastRun().stopReason, StopReason::Requested);
+      QVERIFY(w->lastRun().recordCount < 60);
       QVERIFY(ReadBytes(w.Path("dmap/R2K.DIS")).endsWith("  -1\r\n"));
     }
     QVERIFY(w->controls().status->text().startsWith("Export Complete "));
   }
 
-  void aFailedRunLeavesTheWindowEnabledAndEarlierOutputsIntact() {
+  // A data file that is not there is found before the run starts: its message names
+  // it, the status bar says nothing was written, the earlier outputs stay.
+  void aMissingDataFileIsRefusedBeforeTheRunAndEarlierOutputsStay() {
     WindowFixture w;
     Prepare(w, "MapMate Export", w.Path("no such export.txt"));
     WriteEarlierOutputs(w.Path("dmap"));
     QSignalSpy finished(w.window.get(), &MainWindow::runFinished);
     StartRun(w);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kRunTimeout);
+    QVERIFY(!w->runActive());
     const QList<DialogRequest> asked = Dialogs::TakeAsked();
     QCOMPARE(asked.size(), 1);
     QCOMPARE(asked[0].title, QStringLiteral("Help"));
-    QVERIFY2(asked[0].text.contains("no such export.txt"), qPrintable(asked[0].text));
+    QVERIFY2(asked[0].text.contains("Path To Data") && asked[0].text.contains(w.Path("no such export.txt")),
+             qPrintable(asked[0].text));
+    QVERIFY2(w->controls().status->text().startsWith("No Files Written: "), qPrintable(w->controls().status->text()));
     VerifyWindowBack(w);
-    QVERIFY(!w->lastRun().completed);
+    QCOMPARE(finished.count(), 0);
+    QVERIFY(!w->lastRun().started);
     QVERIFY(EarlierOutputsIntact(w.Path("dmap")));
   }
 
@@ -218,15 +226,17 @@ class TestWindowRun : public QObject {
     Prepare(w, "Recorder 2002", "NBNDATA.MDB");  // no folder: no species dictionary
     QSignalSpy finished(w.window.get(), &MainWindow::runFinished);
     StartRun(w);
-    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kRunTimeout);
+    QVERIFY(!w->runActive());  // found before the run starts
     QCOMPARE(AskedDialogs(), QStringList{"Message|Help|Cannot Locate Species Dictionary"});
     QVERIFY(!w->lastRun().started);
+    QCOMPARE(finished.count(), 0);
+    QCOMPARE(w->controls().status->text(), QStringLiteral("No Files Written: Cannot Locate Species Dictionary"));
     VerifyWindowBack(w);
   }
 
-  // Closing the window during a run stops the run first; a source that cannot stop
-  // runs to its end, and then the window asks about the settings as always.
-  void closingDuringARunWaitsForItAndLosesNothing() {
+  // Closing the window during a run stops the run (every source's run can be stopped),
+  // and then the window asks about the settings as always, and closes.
+  void closingDuringARunStopsItAndThenCloses() {
     WindowFixture w;
     QCOMPARE(MarlpitDatabase(w.Path("MARLPIT.MDB"), "fen"), QString());
     Prepare(w, "Marlpit", w.Path("MARLPIT.MDB"));
@@ -248,8 +258,8 @@ class TestWindowRun : public QObject {
     QTRY_VERIFY(!w->isVisible());
     QCOMPARE(AskedDialogs(), QStringList({"Input|Database Is Password Protected|Enter Password",
                                           "Message|Help|Settings Have Changed, Do You Want To Save Them"}));
-    QVERIFY(w->lastRun().completed);
-    QCOMPARE(w->lastRun().recordCount, 60);
+    QCOMPARE(w->lastRun().stopReason, StopReason::Requested);
+    QVERIFY(w->lastRun().recordCount < 60);
     QVERIFY(ReadBytes(w.Path("dmap/R2K.MPK")).startsWith("'Key to Symbols"));
   }
 

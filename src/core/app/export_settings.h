@@ -126,7 +126,7 @@ void ChooseSourceType(ExportSettings& settings, SourceCode sourceType);
 
 struct ValidationMessage {
   QString text;
-  QString title;  // "Year Range"
+  QString title;  // the frame of the boxes it is about: "Year Range", "Numeric Abundance"
 };
 
 struct ValidationResult {
@@ -135,8 +135,29 @@ struct ValidationResult {
 };
 
 // Checks the settings before a run. On success every empty symbol field becomes "-";
-// an empty Year 2 becomes a copy of Year 1 whatever the outcome.
-ValidationResult Validate(ExportSettings& settings);
+// an empty Year 2 becomes a copy of Year 1 whatever the outcome. sourceHasSurveys:
+// whether the source offers the survey list; only then must a survey be selected.
+ValidationResult Validate(ExportSettings& settings, bool sourceHasSurveys = true);
+
+// Whether a text is one of DMAP's symbol codes ("-" for no plot among them).
+bool IsSymbolCode(const QString& text);
+
+// A symbol box of the window: its frame, the caption of its row ("Abn 1", "Other",
+// "Before Year 1") and the setting it shows.
+struct SymbolBox {
+  QString frame;
+  QString name;
+  QString* symbol;
+};
+// The symbol boxes whose symbols the chosen symbol source writes.
+QList<SymbolBox> SymbolBoxes(ExportSettings& settings);
+// The symbol boxes of the chosen symbol source that hold something other than one DMAP
+// symbol code (empty is "-"), each message naming its box and titled after its frame.
+// The window refuses these at "&Create Files"; the command line writes what a settings
+// file holds.
+QList<ValidationMessage> SymbolCodeProblems(ExportSettings& settings);
+// Why a symbol box's text is refused, naming the box.
+QString NotASymbolCodeMessage(const QString& box, const QString& frame, const QString& text);
 
 class DateReader;
 // The year boxes' normalisation when the focus leaves them: "98" -> "1998",

@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 namespace fenwright {
 
@@ -28,10 +29,23 @@ LaunchPlan PlanDmapLaunch(const QString& dmapPath, const QString& winePrefix) {
   return plan;
 }
 
+QString WineMissingMessage() {
+  return QStringLiteral(
+      "DMAP Is A Windows Program: Starting It Here Needs Wine, Which Is Not Installed.\n\n"
+      "Install Wine (on Debian or Ubuntu: sudo apt install wine; elsewhere see winehq.org), "
+      "Then Click Run DMAP Again.");
+}
+
 bool RunDmap(const QString& dmapPath, Prompts& prompts, const Clock& clock, const StartDetached& start) {
   const LaunchPlan plan = PlanDmapLaunch(dmapPath, WinePrefix());
   if (plan.program.isEmpty()) {
     prompts.ShowMessage(QStringLiteral("Cannot Find DMAP"), QStringLiteral("Help"));
+    return false;
+  }
+  // A Windows program needs Wine to start here; without it the start could only fail
+  // with the system's own words.
+  if (plan.program == QLatin1String("wine") && QStandardPaths::findExecutable(plan.program).isEmpty()) {
+    prompts.ShowMessage(WineMissingMessage(), QStringLiteral("Help"));
     return false;
   }
   ErrorReporter reporter(prompts, clock);

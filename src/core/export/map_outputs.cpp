@@ -216,9 +216,10 @@ void WebPageOutput::Finish() {
   }
   pins.close();
   if (!page.commit()) throw FileError(page, path_);
-  // The pin file goes to the desktop's trash, where it can be looked at (it is small);
-  // without a trash it is removed.
-  if (!QFile::moveToTrash(pinFilePath())) QFile::remove(pinFilePath());
+  // The pin file is the run's own intermediate file: it is deleted, never sent to the
+  // desktop's trash (which a fresh account does not have, and which Qt would then make
+  // wherever it could, the current folder among them).
+  QFile::remove(pinFilePath());
 }
 
 std::unique_ptr<MapOutput> MakeMapOutput(const ExportSettings& settings) {

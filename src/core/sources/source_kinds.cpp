@@ -10,15 +10,15 @@ const std::array<SourceKind, 6>& SourceKinds() {
   static const std::array<SourceKind, 6> kKinds = {{
       {SourceCode::Recorder6, QStringLiteral("Recorder 6"), EngineKind::Odbc,
        {.surveyList = true, .dataFilters = true}, true, &MakeRecorderExtraction},
-      {SourceCode::Recorder2002, QStringLiteral("Recorder 2002"), EngineKind::Jet, {.surveyList = true}, false,
+      {SourceCode::Recorder2002, QStringLiteral("Recorder 2002"), EngineKind::Jet, {.surveyList = true}, true,
        &MakeRecorderExtraction, &DictionaryFolderMissing},
-      {SourceCode::Recorder2000, QStringLiteral("Recorder 2000"), EngineKind::Jet, {.surveyList = true}, false,
+      {SourceCode::Recorder2000, QStringLiteral("Recorder 2000"), EngineKind::Jet, {.surveyList = true}, true,
        &MakeRecorderExtraction},
-      {SourceCode::Marlpit, QStringLiteral("Marlpit"), EngineKind::Jet, {.countTwoAndUserFields = true}, false,
+      {SourceCode::Marlpit, QStringLiteral("Marlpit"), EngineKind::Jet, {.countTwoAndUserFields = true}, true,
        &MakeMarlpitExtraction},
-      {SourceCode::Levana, QStringLiteral("Levana"), std::nullopt, {.sampleMethodAndStage = false}, false,
+      {SourceCode::Levana, QStringLiteral("Levana"), std::nullopt, {.sampleMethodAndStage = false}, true,
        &MakeTextExportExtraction},
-      {SourceCode::MapMateExport, QStringLiteral("MapMate Export"), std::nullopt, {}, false, &MakeTextExportExtraction},
+      {SourceCode::MapMateExport, QStringLiteral("MapMate Export"), std::nullopt, {}, true, &MakeTextExportExtraction},
   }};
   return kKinds;
 }

@@ -67,8 +67,9 @@ QString SourceName(SourceCode code);
 // run's feedback after each step of the loop (a sample, a row, a line). "&First 500
 // Records Only": more than 500 records kept; the step in hand is finished first, so a
 // run writes at least 501 records when the source has them, and may write more when one
-// sample holds several. A stop request: only where the source kind is cancellable; every
-// other loop asks as well, and runs to its end.
+// sample holds several. A stop request: where the source kind is cancellable (every kind
+// is: a long read of any source can be stopped); a loop of a kind that was not would ask
+// as well, and run to its end.
 StopRules ExtractionStopRules(const ExportSettings& settings);
 
 // Whether a symbol rule is offered for a source: no sample method or stage for Levana.
