@@ -118,9 +118,14 @@ SELECT pg_temp.k('TAXN', i),
        'NBNSYS0000000004', timestamp '2002-03-01'
 FROM generate_series(1, :taxa) AS n(i);
 
+-- A list item names a taxon version, whose key differs from its taxon's, as in Recorder.
+INSERT INTO taxon_version (taxon_version_key, taxon_key, entered_by, entry_date)
+SELECT pg_temp.k('TVER', i), pg_temp.k('TAXN', i), 'NBNSYS0000000004', timestamp '2002-03-01'
+FROM generate_series(1, :taxa) i;
+
 INSERT INTO taxon_list_item (taxon_list_item_key, taxon_version_key, taxon_list_version_key, preferred_name,
                              sort_code, entered_by, entry_date)
-SELECT pg_temp.k('TLIT', i), pg_temp.k('TAXN', i), 'NBNSYS0000000001',
+SELECT pg_temp.k('TLIT', i), pg_temp.k('TVER', i), 'NBNSYS0000000001',
        pg_temp.k('TLIT', CASE WHEN i % 10 = 0 THEN i - 1 ELSE i END), i, 'NBNSYS0000000004', timestamp '2002-03-01'
 FROM generate_series(1, :taxa) i;
 
@@ -129,9 +134,11 @@ INSERT INTO index_taxon_name (taxon_list_item_key, taxon_list_version_key, actua
 SELECT tli.taxon_list_item_key, 'NBNSYS0000000001', t.item_name, NULL, p.item_name, t.authority,
        lpad(tli.sort_code::text, 8, '0'), tli.preferred_name
 FROM taxon_list_item tli
-JOIN taxon t ON t.taxon_key = tli.taxon_version_key
+JOIN taxon_version tv ON tv.taxon_version_key = tli.taxon_version_key
+JOIN taxon t ON t.taxon_key = tv.taxon_key
 JOIN taxon_list_item ptli ON ptli.taxon_list_item_key = tli.preferred_name
-JOIN taxon p ON p.taxon_key = ptli.taxon_version_key;
+JOIN taxon_version ptv ON ptv.taxon_version_key = ptli.taxon_version_key
+JOIN taxon p ON p.taxon_key = ptv.taxon_key;
 
 INSERT INTO survey_event (survey_event_key, vague_date_start, vague_date_end, vague_date_type, spatial_ref,
                           spatial_ref_system, location_key, survey_key, entered_by, entry_date)

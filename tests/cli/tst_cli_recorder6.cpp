@@ -71,6 +71,7 @@ class TestCliRecorder6 : public QObject {
     const QString s2 = case_.AddSample({.spatialRef = "SU1234", .survey = nest});
     case_.AddDetermination(case_.AddOccurrence(s1), bufoKey, 36526);  // 01/01/2000
     case_.AddDetermination(case_.AddOccurrence(s2), ranaKey, 40000);
+    case_.AddDetermination(case_.AddOccurrence(s2), ranaKey, QVariant());  // no date: its entry date
     const QString connection = case_.Load(&error);
     QVERIFY2(!connection.isEmpty(), qPrintable(error));
     login_ = SplitPassword(connection);
@@ -96,6 +97,8 @@ class TestCliRecorder6 : public QObject {
 
     const CliRun all = RunCli(Arguments("export", Path("password.txt")));
     QVERIFY2(all.exitCode == 0, qPrintable(all.err));
+    QVERIFY2(all.err.contains("Warning: 1 record has a determination without a date: it is dated by its entry date"),
+             qPrintable(all.err));
     const QByteArray names = ReadBytes(Path("dmap/R2K.NAM"));
     QVERIFY2(names.contains("Bufo bufo") && names.contains("Rana temporaria"), names.constData());
 

@@ -2,6 +2,7 @@
 // asked in the window, the window disabled while it runs, and the same DMAP files as
 // fenwright-cli writes.
 #include "support/marlpit_fixture.h"
+#include "support/recorder_fixture.h"
 #include "support/test_files.h"
 #include "widgets.h"
 #include "window_driver.h"
@@ -198,6 +199,29 @@ class TestWindowRun : public QObject {
       QVERIFY(ReadBytes(w.Path("dmap/R2K.DIS")).endsWith("  -1\r\n"));
     }
     QVERIFY(w->controls().status->text().startsWith("Export Complete "));
+  }
+
+  // Determinations without a date: their records are written with their entry dates,
+  // and the window says so once, however many there are.
+  void undatedRecordsAreSaidOnce() {
+    WindowFixture w;
+    QDir().mkpath(w.Path("db"));
+    RecorderDatabase db(RecorderVersion::Recorder2002);
+    const QString bufo = db.AddTaxon("Bufo bufo");
+    RecorderSample& s = db.AddSample(db.AddSurveyEvent(db.AddSurvey("S")), "SU1234", db.AddSampleType("Trap"));
+    for (int day = 1; day <= 3; ++day) s.AddOccurrence(QDate(2005, 1, day)).Determine(bufo, QVariant());
+    s.AddOccurrence(QDate(2005, 2, 1)).Determine(bufo, QDate(2004, 1, 1));
+    QCOMPARE(db.Write(w.Path("db")), QString());
+    Prepare(w, "Recorder 2002", w.Path("db/NBNDATA.MDB"));
+    QSignalSpy finished(w.window.get(), &MainWindow::runFinished);
+    StartRun(w);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kRunTimeout);
+    QCOMPARE(AskedDialogs(),
+             QStringList{"Message|Help|3 records have a determination without a date: they are dated by their entry date"});
+    QVERIFY(w->lastRun().completed);
+    QCOMPARE(w->lastRun().recordCount, 4);
+    QCOMPARE(w->lastRun().errorsReported, 0);
+    VerifyWindowBack(w);
   }
 
   // A data file that is not there is found before the run starts: its message names
