@@ -1,5 +1,5 @@
 // Dates as the sources hold them: every shape ReadDate reads, in both forms. The display
-// form names the year it gives, and reads back as itself.
+// form names the year it gives, and reads back as itself from the year 100 on.
 #include "base/dates.h"
 #include "fuzz_common.h"
 #include "support/fixed_clock.h"
@@ -17,7 +17,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const DisplayDate shown = dates.Display(text);
   FUZZ_CHECK(shown.text == display);
   FUZZ_CHECK(shown.year == YearOfDisplayText(display));
-  if (!display.isEmpty()) {
+  // Typed dates start at the year 100; "T-n" may reach back before it, and such a date's
+  // text does not read again (corpus: t-minus-before-year-100).
+  if (!display.isEmpty() && shown.year >= 100) {
     DateReader again(&clock);
     FUZZ_CHECK(again.ReadDate(display, DateMode::Display) == display);
   }

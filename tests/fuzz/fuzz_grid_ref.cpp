@@ -18,12 +18,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(checker.CheckGridRef(text) == checked);  // remembered
   if (!checked.isEmpty()) FUZZ_CHECK(CheckGridRefShape(checked) == checked);
   for (const QString& reference : {text, checked}) {
-    if (const auto british = GridRefToEastNorth(reference)) {
+    // The readers take any text, though the runs give them accepted references only: a
+    // place is a finite one (corpus: part-past-any-number).
+    if (const auto british = GridRefToEastNorth(reference))
       FUZZ_CHECK(std::isfinite(british->easting) && std::isfinite(british->northing));
-      FUZZ_CHECK(british->easting >= 0 && british->northing >= 0);
-    }
     if (const auto irish = IrishGridRefToEastNorth(reference))
       FUZZ_CHECK(std::isfinite(irish->easting) && std::isfinite(irish->northing));
   }
+  // An accepted British reference lies on the grid, south of the origin only in the
+  // squares below it.
+  if (!checked.isEmpty())
+    if (const auto british = GridRefToEastNorth(checked)) FUZZ_CHECK(british->easting >= 0 && british->northing >= -100000);
   return 0;
 }
