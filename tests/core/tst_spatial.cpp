@@ -92,6 +92,9 @@ class TestSpatial : public QObject {
     QTest::newRow("no such square") << "ZZ1234" << false << 0.0 << 0.0;
     QTest::newRow("part of 6") << "TQ123456 7" << false << 0.0 << 0.0;
     QTest::newRow("nothing after the letters") << "TQ" << false << 0.0 << 0.0;
+    // A part is read as the leading number of its text, where "D" starts an exponent as
+    // "E" does: one that reads past any number of metres places nothing.
+    QTest::newRow("part read past any number") << "TQ3D8 12" << false << 0.0 << 0.0;
   }
   void eastNorth() {
     QFETCH(QString, reference);

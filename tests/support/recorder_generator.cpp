@@ -118,7 +118,7 @@ QVariant GridReference(Draw& d) {
   if (kind < 900) return pair(4);
   if (kind < 910) return pair(5);
   if (kind < 960) {
-    const QString letter(QLatin1Char(kIrish[d.Below(12)]));
+    const QString letter{QLatin1Char(kIrish[d.Below(12)])};
     const int half = 1 + d.Below(3);
     const QString e = Digits(d, half), n = Digits(d, half);
     return spaced ? letter + QLatin1Char(' ') + e + QLatin1Char(' ') + n : letter + e + n;

@@ -2,6 +2,7 @@
 
 #include "base/values.h"
 
+#include <cmath>
 #include <utility>
 
 namespace fenwright {
@@ -165,6 +166,9 @@ std::optional<EastNorth> GridRefToEastNorth(const QString& reference) {
       if (code[0] == l1 && code[1] == l2) {
         EastNorth corner{(column - 1) * 100000.0 + PartMetres(groups->first),
                          (row - 1) * 100000.0 + PartMetres(groups->second)};
+        // A part that reads as a number past any metres ("3D8" is 3 times 10 to the 800th)
+        // places nothing.
+        if (!std::isfinite(corner.easting) || !std::isfinite(corner.northing)) return std::nullopt;
         if (subdivision) {
           corner.easting += subdivision->easting;
           corner.northing += subdivision->northing;

@@ -135,7 +135,7 @@ class StreamLoader {
       if (capacity_ - size_ < kReadSize) {
         const qint64 capacity = std::max(capacity_ * 2, size_ + kReadSize);
         std::unique_ptr<char[]> grown(new char[static_cast<size_t>(capacity)]);
-        std::memcpy(grown.get(), buffer_.get(), static_cast<size_t>(size_));
+        if (size_ > 0) std::memcpy(grown.get(), buffer_.get(), static_cast<size_t>(size_));  // none before the first read
         buffer_ = std::move(grown);
         capacity_ = capacity;
       }
