@@ -200,7 +200,10 @@ MainWindow::MainWindow(const SiteLogin& login, std::unique_ptr<ProgramEngines> e
   BuildMainWindowControls(this, c_);
   setWindowIcon(ProgramIcon());
   setFixedSize(kMainWindowWidth, kMainWindowHeight);
-  setWindowFlag(Qt::WindowMaximizeButtonHint, false);  // the window has one size
+  // The window has one size: no maximise button (window managers show the buttons the
+  // window asks for only when it names them all).
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   ConnectControls();
   SetInstructions();
   ShowSettings(document_.settings);
@@ -830,10 +833,43 @@ void MainWindow::RefreshSurveyNames() {
   if (ReadSurveyNamesInto(settings)) ShowSurveys(settings.Surveys);
 }
 
+namespace {
+
+// The status bar's last word on a run: shown is what the run left there.
+QString RunOutcomeText(const RunResult& r, const QString& shown) {
+  if (!r.started) return shown;  // the run's own message said why; nothing was opened
+  const auto names = [&] {
+    QStringList files;
+    for (const QString& path : r.outputFiles) files << QFileInfo(path).fileName();
+    return files.join(QStringLiteral(", "));
+  };
+  if (!r.completed) {
+    return r.outputFiles.isEmpty() ? QStringLiteral("Run Failed: No Files Written")
+                                   : QStringLiteral("Run Failed: Only %1 Written").arg(names());
+  }
+  const QString folder =
+      r.outputFiles.isEmpty() ? QString() : QDir::toNativeSeparators(QFileInfo(r.outputFiles.first()).absolutePath());
+  if (r.stopReason == StopReason::Requested)
+    return QStringLiteral("Stopped After %1 Records: The DMAP Files In %2 Hold Only These").arg(r.recordCount).arg(folder);
+  if (r.stopReason == StopReason::Failed)
+    return QStringLiteral("The Source Failed After %1 Records: The DMAP Files In %2 Hold Only These")
+        .arg(r.recordCount)
+        .arg(folder);
+  // "Export Complete ..." and where the files went.
+  if (folder.isEmpty() || shown.contains(folder)) return shown;
+  return shown + QStringLiteral(" Written To ") + folder;
+}
+
+}  // namespace
+
 void MainWindow::RunEnded() {
   centralWidget()->unsetCursor();
   c_.progress->hide();
   SetEnables(true);
+  // The status bar tells how the run ended: failed, stopped, or complete and where.
+  const RunResult& result = runner_->lastResult();
+  c_.status->setText(RunOutcomeText(result, c_.status->text()));
+  c_.status->setToolTip(result.outputFiles.join(QLatin1Char('\n')));
   emit runFinished();
   if (closeAfterRun_) {
     closeAfterRun_ = false;

@@ -197,7 +197,16 @@ class TestWindowRun : public QObject {
       QVERIFY(w->lastRun().recordCount < 60);
       QVERIFY(ReadBytes(w.Path("dmap/R2K.DIS")).endsWith("  -1\r\n"));
     }
-    QVERIFY(w->controls().status->text().startsWith("Export Complete "));
+    // The status bar tells the outcome: a failed run wrote nothing, a stopped one
+    // holds only what was read.
+    const QString status = w->controls().status->text();
+    if (completed)
+      QVERIFY2(status.startsWith(QStringLiteral("Stopped After %1 Records: The DMAP Files In %2 Hold Only These")
+                                     .arg(w->lastRun().recordCount)
+                                     .arg(QDir::toNativeSeparators(w.Path("dmap")))),
+               qPrintable(status));
+    else
+      QCOMPARE(status, QStringLiteral("Run Failed: No Files Written"));
   }
 
   // A data file that is not there is found before the run starts: its message names
