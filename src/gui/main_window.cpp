@@ -263,6 +263,10 @@ void MainWindow::ShowSettings(const ExportSettings& s) {
     const ValueSymbolTable& table = s.*(t.table);
     for (int row = 0; row < 6; ++row) c_.combo[t.firstCombo + row]->setEditText(table.rows[row].value);
   }
+  // A value wider than its drop-down shows its beginning (setting a text leaves the
+  // cursor at its end, also when the text did not change).
+  for (QComboBox* combo : c_.combo)
+    if (combo->lineEdit()) combo->lineEdit()->setCursorPosition(0);
   const int option = OptionOf(s.SymbolSource);
   if (moption::IsSymbolSource(option)) {
     c_.option[option]->setChecked(true);

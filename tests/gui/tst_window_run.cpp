@@ -134,7 +134,9 @@ class TestWindowRun : public QObject {
     VerifyWindowBack(w);
     QVERIFY(w->lastRun().completed);
     QVERIFY(w->lastRun().recordCount > 100);
-    QCOMPARE(w->controls().status->text(), w->lastRun().completionMessage);
+    // The status bar says where the files went.
+    QCOMPARE(w->controls().status->text(),
+             w->lastRun().completionMessage + " Written To " + QDir::toNativeSeparators(w.Path("gui")));
     QVERIFY(w->controls().status->text().startsWith("Export Complete "));
     // The demo export holds two dates that cannot be read: the run says so at its end.
     QCOMPARE(AskedDialogs(), QStringList({"OpenFile|Load Settings|", "SaveFile|Google Earth Output|",
