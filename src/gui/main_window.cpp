@@ -787,7 +787,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // ---- the run's display --------------------------------------------------------------
 
-void MainWindow::RunStatus(const QString& text) { c_.status->setText(text); }
+void MainWindow::RunStatus(const QString& text) {
+  c_.status->setText(text);
+  c_.status->setToolTip(text);  // a text longer than the bar is read whole here
+}
 
 void MainWindow::RunProgress(qint64 maximum, qint64 value) {
   // The bar counts in int; a larger count is shown in proportion.
@@ -872,8 +875,10 @@ void MainWindow::RunEnded() {
   SetEnables(true);
   // The status bar tells how the run ended: failed, stopped, or complete and where.
   const RunResult& result = runner_->lastResult();
-  c_.status->setText(RunOutcomeText(result, c_.status->text()));
-  c_.status->setToolTip(result.outputFiles.join(QLatin1Char('\n')));
+  const QString outcome = RunOutcomeText(result, c_.status->text());
+  c_.status->setText(outcome);
+  c_.status->setToolTip(result.outputFiles.isEmpty() ? outcome
+                                                     : outcome + QLatin1Char('\n') + result.outputFiles.join(QLatin1Char('\n')));
   emit runFinished();
   if (closeAfterRun_) {
     closeAfterRun_ = false;

@@ -485,7 +485,7 @@ class TestFirstUse : public QObject {
     QVERIFY(w->aboutWindow());
     auto* text = w->aboutWindow()->findChild<QPlainTextEdit*>("Atext0");
     QVERIFY(text);
-    text->setFocus();
+    QCOMPARE(w->aboutWindow()->focusWidget(), text);  // the text takes the keys at once
     QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(text->textCursor().position(), text->document()->characterCount() - 1);
     QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);
