@@ -107,6 +107,7 @@ void AboutWindow::LoadText() {
   instructions_->setPlainText(text);
   instructionsFrame_->show();
   instructionsItem_->setEnabled(false);  // its text is already shown
+  instructions_->setFocus();  // read with the keys at once; Enter still closes the window
   setFixedSize(kWidth, kInstructionsHeight);
   Centre();
 }

@@ -200,7 +200,10 @@ MainWindow::MainWindow(const SiteLogin& login, std::unique_ptr<ProgramEngines> e
   BuildMainWindowControls(this, c_);
   setWindowIcon(ProgramIcon());
   setFixedSize(kMainWindowWidth, kMainWindowHeight);
-  setWindowFlag(Qt::WindowMaximizeButtonHint, false);  // the window has one size
+  // The window has one size: no maximise button (window managers show the buttons the
+  // window asks for only when it names them all).
+  setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
   ConnectControls();
   SetInstructions();
   ShowSettings(document_.settings);
@@ -260,6 +263,10 @@ void MainWindow::ShowSettings(const ExportSettings& s) {
     const ValueSymbolTable& table = s.*(t.table);
     for (int row = 0; row < 6; ++row) c_.combo[t.firstCombo + row]->setEditText(table.rows[row].value);
   }
+  // A value wider than its drop-down shows its beginning (setting a text leaves the
+  // cursor at its end, also when the text did not change).
+  for (QComboBox* combo : c_.combo)
+    if (combo->lineEdit()) combo->lineEdit()->setCursorPosition(0);
   const int option = OptionOf(s.SymbolSource);
   if (moption::IsSymbolSource(option)) {
     c_.option[option]->setChecked(true);
@@ -787,7 +794,10 @@ void MainWindow::closeEvent(QCloseEvent* event) {
 
 // ---- the run's display --------------------------------------------------------------
 
-void MainWindow::RunStatus(const QString& text) { c_.status->setText(text); }
+void MainWindow::RunStatus(const QString& text) {
+  c_.status->setText(text);
+  c_.status->setToolTip(text);  // a text longer than the bar is read whole here
+}
 
 void MainWindow::RunProgress(qint64 maximum, qint64 value) {
   // The bar counts in int; a larger count is shown in proportion.
@@ -847,10 +857,45 @@ void MainWindow::SelectWantedSurveys() {
   if (!s.Surveys.wanted.isEmpty() && s.RefreshLists && KindOf(s.SourceType).offers.surveyList) ReadSurveyNamesInto(s);
 }
 
+namespace {
+
+// The status bar's last word on a run: shown is what the run left there.
+QString RunOutcomeText(const RunResult& r, const QString& shown) {
+  if (!r.started) return shown;  // the run's own message said why; nothing was opened
+  const auto names = [&] {
+    QStringList files;
+    for (const QString& path : r.outputFiles) files << QFileInfo(path).fileName();
+    return files.join(QStringLiteral(", "));
+  };
+  if (!r.completed) {
+    return r.outputFiles.isEmpty() ? QStringLiteral("Run Failed: No Files Written")
+                                   : QStringLiteral("Run Failed: Only %1 Written").arg(names());
+  }
+  const QString folder =
+      r.outputFiles.isEmpty() ? QString() : QDir::toNativeSeparators(QFileInfo(r.outputFiles.first()).absolutePath());
+  if (r.stopReason == StopReason::Requested)
+    return QStringLiteral("Stopped After %1 Records: The DMAP Files In %2 Hold Only These").arg(r.recordCount).arg(folder);
+  if (r.stopReason == StopReason::Failed)
+    return QStringLiteral("The Source Failed After %1 Records: The DMAP Files In %2 Hold Only These")
+        .arg(r.recordCount)
+        .arg(folder);
+  // "Export Complete ..." and where the files went.
+  if (folder.isEmpty() || shown.contains(folder)) return shown;
+  return shown + QStringLiteral(" Written To ") + folder;
+}
+
+}  // namespace
+
 void MainWindow::RunEnded() {
   centralWidget()->unsetCursor();
   c_.progress->hide();
   SetEnables(true);
+  // The status bar tells how the run ended: failed, stopped, or complete and where.
+  const RunResult& result = runner_->lastResult();
+  const QString outcome = RunOutcomeText(result, c_.status->text());
+  c_.status->setText(outcome);
+  c_.status->setToolTip(result.outputFiles.isEmpty() ? outcome
+                                                     : outcome + QLatin1Char('\n') + result.outputFiles.join(QLatin1Char('\n')));
   emit runFinished();
   if (closeAfterRun_) {
     closeAfterRun_ = false;

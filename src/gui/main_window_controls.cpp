@@ -131,10 +131,12 @@ QComboBox* Builder::Combo(int index, QWidget* parent) {
   combo->setMinimumWidth(60);
   combo->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   // A value wider than the box: the tip holds it whole and the box shows its beginning.
-  QObject::connect(combo, &QComboBox::currentTextChanged, combo, [combo](const QString& text) {
+  auto showBeginning = [combo](const QString& text) {
     combo->setToolTip(text);
     if (!combo->hasFocus() && combo->lineEdit()) combo->lineEdit()->setCursorPosition(0);
-  });
+  };
+  QObject::connect(combo, &QComboBox::currentTextChanged, combo, showBeginning);
+  QObject::connect(combo, &QComboBox::editTextChanged, combo, showBeginning);
   c_.combo[index] = combo;
   return combo;
 }

@@ -225,6 +225,15 @@ class TestSources : public QObject {
     QVERIFY(run.failures.isEmpty());
   }
 
+  // A long read of any source can be stopped: every kind honours a stop request.
+  void everySourceStopsOnRequest() {
+    for (const SourceKind& kind : SourceKinds()) {
+      ExportSettings settings;
+      settings.SourceType = kind.code;
+      QVERIFY2(kind.cancellable && ExtractionStopRules(settings).stopsOnRequest, qPrintable(kind.name));
+    }
+  }
+
   // The feedback keeps the first reason to stop; a request made before the run began
   // stays, the count and reason start afresh; Reset forgets the request as well.
   void feedbackKeepsTheFirstReason() {

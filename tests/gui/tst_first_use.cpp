@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -225,11 +226,46 @@ class TestFirstUse : public QObject {
     CreateFiles(w);
     QVERIFY(!AskedDialogs().contains("Message|Procedure|You Have No Surveys Selected"));
     QVERIFY(w->lastRun().completed);
+    // The status bar says where the files went.
+    const QString status = w->controls().status->text();
+    QVERIFY2(status.startsWith("Export Complete ") &&
+                 status.endsWith(" Written To " + QDir::toNativeSeparators(w.Path("dmap"))),
+             qPrintable(status));
     QVERIFY(QFile::exists(w.Path("dmap/R2K.DIS")));
     // Back under Recorder 2002 the check applies, titled after the survey list's frame.
     ClickEntry(w->controls().sourceList, "Recorder 2002");
     QTest::mouseClick(w->controls().action[maction::kCreateFiles], Qt::LeftButton);
     QCOMPARE(AskedDialogs(), QStringList{"Message|Procedure|You Have No Surveys Selected"});
+  }
+
+  // ---- stopping -------------------------------------------------------------------
+
+  // Escape stops a run of a source other than Recorder 6; the status bar says it is
+  // stopping, then that the files hold only the records read.
+  void escapeStopsARunOfAnySource() {
+    WindowFixture w;
+    QCOMPARE(MarlpitWithPassword(w.Path("MARLPIT.MDB"), "fen"), QString());
+    Prepare(w, "Marlpit", w.Path("MARLPIT.MDB"));
+    bool stoppedByEscape = false;
+    QString statusWhileStopping;
+    DialogAnswer password = DialogAnswer::Text("fen");
+    password.whileOpen = [&](const DialogRequest&) {
+      QTest::keyClick(w.window.get(), Qt::Key_Escape);
+      stoppedByEscape = !w->keepRunning();
+      statusWhileStopping = w->controls().status->text();
+    };
+    Dialogs::SetNextAnswer(password);
+    CreateFiles(w);
+    QVERIFY(stoppedByEscape);
+    QCOMPARE(statusWhileStopping, QStringLiteral("Stopping The Run..."));
+    QCOMPARE(w->lastRun().stopReason, StopReason::Requested);
+    QVERIFY(w->lastRun().recordCount < 40);
+    QVERIFY2(w->controls().status->text().startsWith("Stopped After "), qPrintable(w->controls().status->text()));
+    // Escape between runs asks nothing of the next one.
+    QTest::keyClick(w.window.get(), Qt::Key_Escape);
+    CreateFiles(w);
+    QCOMPARE(w->lastRun().stopReason, StopReason::None);
+    QCOMPARE(w->lastRun().recordCount, 40);
   }
 
   // ---- the password ----------------------------------------------------------------
@@ -362,6 +398,11 @@ class TestFirstUse : public QObject {
   // the pop-up list is as wide as the longest entry.
   void theValueListsAreReadable() {
     WindowFixture w;
+    // As the window opens: "Field Observation" shows its beginning, whole in the tip.
+    QComboBox* first = w->controls().combo[mcombo::kSampleMethodValues];
+    QCOMPARE(first->currentText(), QStringLiteral("Field Observation"));
+    QCOMPARE(first->toolTip(), QStringLiteral("Field Observation"));
+    QCOMPARE(first->lineEdit()->cursorPosition(), 0);
     const QString longest = "Field Observation Of A Very Long Method Name";
     const QList<ExportRow> rows{{"A", "SU1234", "01/01/2001", "3", "Trap", "Ad"},
                                 {"B", "SU1234", "01/01/2001", "12", longest, "Ov"},
@@ -444,7 +485,7 @@ class TestFirstUse : public QObject {
     QVERIFY(w->aboutWindow());
     auto* text = w->aboutWindow()->findChild<QPlainTextEdit*>("Atext0");
     QVERIFY(text);
-    text->setFocus();
+    QCOMPARE(w->aboutWindow()->focusWidget(), text);  // the text takes the keys at once
     QTest::keyClick(text, Qt::Key_End, Qt::ControlModifier);
     QCOMPARE(text->textCursor().position(), text->document()->characterCount() - 1);
     QTest::keyClick(text, Qt::Key_Home, Qt::ControlModifier);

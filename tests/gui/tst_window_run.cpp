@@ -135,7 +135,9 @@ class TestWindowRun : public QObject {
     VerifyWindowBack(w);
     QVERIFY(w->lastRun().completed);
     QVERIFY(w->lastRun().recordCount > 100);
-    QCOMPARE(w->controls().status->text(), w->lastRun().completionMessage);
+    // The status bar says where the files went.
+    QCOMPARE(w->controls().status->text(),
+             w->lastRun().completionMessage + " Written To " + QDir::toNativeSeparators(w.Path("gui")));
     QVERIFY(w->controls().status->text().startsWith("Export Complete "));
     // The demo export holds two dates that cannot be read: the run says so at its end.
     QCOMPARE(AskedDialogs(), QStringList({"OpenFile|Load Settings|", "SaveFile|Google Earth Output|",
@@ -198,7 +200,16 @@ class TestWindowRun : public QObject {
       QVERIFY(w->lastRun().recordCount < 60);
       QVERIFY(ReadBytes(w.Path("dmap/R2K.DIS")).endsWith("  -1\r\n"));
     }
-    QVERIFY(w->controls().status->text().startsWith("Export Complete "));
+    // The status bar tells the outcome: a failed run wrote nothing, a stopped one
+    // holds only what was read.
+    const QString status = w->controls().status->text();
+    if (completed)
+      QVERIFY2(status.startsWith(QStringLiteral("Stopped After %1 Records: The DMAP Files In %2 Hold Only These")
+                                     .arg(w->lastRun().recordCount)
+                                     .arg(QDir::toNativeSeparators(w.Path("dmap")))),
+               qPrintable(status));
+    else
+      QCOMPARE(status, QStringLiteral("Run Failed: No Files Written"));
   }
 
   // Determinations without a date: their records are written with their entry dates,
