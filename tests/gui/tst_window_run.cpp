@@ -194,7 +194,12 @@ class TestWindowRun : public QObject {
       QCOMPARE(w->lastRun().recordCount, 60);
       QVERIFY(ReadBytes(w.Path("dmap/R2K.DIS")).endsWith("  -1\r\n"));
     }
-    QVERIFY(w->controls().status->text().startsWith("Export Complete "));
+    // A run that wrote nothing does not say "Export Complete".
+    if (completed)
+      QVERIFY(w->controls().status->text().startsWith("Export Complete "));
+    else
+      QCOMPARE(w->controls().status->text(), w->lastRun().outcomeMessage);
+    QCOMPARE(int(w->lastRun().outcome), int(completed ? RunOutcome::Written : RunOutcome::NothingWritten));
   }
 
   void aFailedRunLeavesTheWindowEnabledAndEarlierOutputsIntact() {
@@ -211,6 +216,7 @@ class TestWindowRun : public QObject {
     VerifyWindowBack(w);
     QVERIFY(!w->lastRun().completed);
     QVERIFY(EarlierOutputsIntact(w.Path("dmap")));
+    QCOMPARE(int(w->lastRun().outcome), int(RunOutcome::Failed));
   }
 
   void aRunThatCannotStartLeavesTheWindowAsItWas() {

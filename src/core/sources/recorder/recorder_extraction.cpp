@@ -104,9 +104,17 @@ void RecorderExtraction::Run(ExtractionRun& run) {
                                               s.UsePreferredNames, setup_.filters.PreferredOrder, reporter_);
   else if (r2000)
     names_ = std::make_unique<OldNames>(*db, reporter_);
-  else
-    names_ = std::make_unique<DictionaryNames>(setup_.engines.Engine(EngineKind::Jet),
-                                               NativePath(DictionaryPath(s.DataPath)), reporter_);
+  else {
+    // The dictionary is opened before a record is read: one that cannot be read ends the
+    // run before any earlier output is replaced.
+    auto dictionary = std::make_unique<DictionaryNames>(setup_.engines.Engine(EngineKind::Jet),
+                                                        NativePath(DictionaryPath(s.DataPath)), reporter_);
+    if (!Attempt(run, [&] { dictionary->Open(); })) {
+      run.feedback().Fail();
+      throw JumpToWrapUp{};
+    }
+    names_ = std::move(dictionary);
+  }
 
   RecorderQueryOptions options;
   options.recorder6 = recorder6_;
@@ -180,6 +188,7 @@ void RecorderExtraction::ReadSamples(ExtractionRun& run, RecorderReader& reader)
     if (surveyTest) {
       QString event;
       take = Attempt(run, [&] { event = RequiredText(sample.surveyEventKey); }) && lookups_->GoodSample(event, surveys);
+      EndIfLookupsFailed(run);
     }
     if (take) {
       Attempt(run, [&] { record.sampleTypeKey = RequiredText(sample.sampleTypeKey); });
@@ -262,6 +271,7 @@ void RecorderExtraction::Hand(ExtractionRun& run, Record& r) {
   Occurrence& o = r.occurrence;
   o.TaxonListItemKey = r.taxonListItemKey;
   o.SpeciesName = SpeciesName(r.taxonListItemKey, r.nameFacts.get());
+  EndIfLookupsFailed(run);
   if (recordTests_ &&
       !PassesRecordTests(setup_.filters, dates_.ReadDate(o.RecordDate.text, DateMode::Comparison), r.keys))
     return;
@@ -269,7 +279,16 @@ void RecorderExtraction::Hand(ExtractionRun& run, Record& r) {
   if (s.SymbolSource == SymbolRule::SampleMethod) o.SampleMethod = lookups_->SampleMethod(r.sampleTypeKey);
   if (s.SymbolSource == SymbolRule::Stage)
     o.Stage = s.SourceType == SourceCode::Recorder2000 ? r.stageQualifier : lookups_->SampleStage(r.stageQualifier);
+  EndIfLookupsFailed(run);
   run.AddRecord(o);
+}
+
+// A lookup that failed (reported once) would leave every later record without its name
+// or symbol: the run ends, and its records replace no earlier output.
+void RecorderExtraction::EndIfLookupsFailed(ExtractionRun& run) {
+  if (!lookups_->failed() && !names_->failed()) return;
+  run.feedback().Fail();
+  throw JumpToWrapUp{};
 }
 
 }  // namespace fenwright
