@@ -39,7 +39,7 @@ RecordFilterSet ReadFilterOptions(const QCommandLineParser& parser, const Filter
   filters.ViceCountyKeys = keys(o.viceCountyKeys);
   if (parser.isSet(o.status)) {
     const QString status = parser.value(o.status).toLower();
-    if (status == QLatin1String("all")) filters.RecordStatus = -2;
+    if (status == QLatin1String("all")) filters.RecordStatus = kAnyRecordStatus;
     else if (status == QLatin1String("unverified")) filters.RecordStatus = 0;
     else if (status == QLatin1String("failed")) filters.RecordStatus = 1;
     else if (status == QLatin1String("verified")) filters.RecordStatus = 2;

@@ -37,7 +37,7 @@ struct StatusEntry {
   const char* text;
   int code;
 };
-constexpr StatusEntry kStatuses[] = {{"All", -2}, {"Unverified", 0}, {"Failed/Pending", 1}, {"Verified", 2}};
+constexpr StatusEntry kStatuses[] = {{"All", kAnyRecordStatus}, {"Unverified", 0}, {"Failed/Pending", 1}, {"Verified", 2}};
 
 }  // namespace
 
@@ -334,13 +334,12 @@ void FilterWindow::SaveFilters() {
   filters_.TidyNames = c_.check[scheck::kTidyNames]->isChecked();
   filters_.PreferredOrder = c_.check[scheck::kPreferredOrder]->isChecked();
   const QListWidgetItem* status = c_.statusList->currentItem();
-  filters_.RecordStatus = status ? status->data(Qt::UserRole).toInt() : -2;
+  filters_.RecordStatus = status ? status->data(Qt::UserRole).toInt() : kAnyRecordStatus;
   filters_.FromDate = dates_.ReadDate(c_.text[stext::kFromDate]->text(), DateMode::Comparison);
   filters_.ToDate = dates_.ReadDate(c_.text[stext::kToDate]->text(), DateMode::Comparison);
   filters_.SiteKeys = KeysOf(slist::kSites);
   filters_.IndividualKeys = KeysOf(slist::kIndividuals);
   filters_.ViceCountyKeys = KeysOf(slist::kViceCounties);
-  login_.FiltersApplied = true;
   filters_.FiltersApplied = true;
   accept();
 }
@@ -351,8 +350,7 @@ void FilterWindow::CancelFilters() {
   emit surveysChosen(onlyAll);
   filters_.TidyNames = false;
   filters_.PreferredOrder = false;
-  filters_.RecordStatus = -2;
-  login_.FiltersApplied = false;
+  filters_.RecordStatus = kAnyRecordStatus;
   filters_.FiltersApplied = false;
   reject();
 }

@@ -3,7 +3,7 @@
 // individuals and vice counties fetched from the open connection, the surveys of the main
 // window, a date range, the verification status and three naming options. "&Apply
 // Filters" leaves its values as the record filter set the run reads and puts the filters
-// in force (SiteLogin::FiltersApplied); "&Cancel Filters" takes them out of force. The
+// in force (its FiltersApplied); "&Cancel Filters" takes them out of force. The
 // window is made once and hidden between openings, keeping what it shows. It knows
 // nothing of its owner: the owner shows it the survey list, and hears through signals
 // when the list is to be read again or a selection was chosen.
@@ -94,8 +94,10 @@ class FilterWindow : public QDialog {
   // engines: the program's, whose SQL Server engine is Recorder 6's connection.
   FilterWindow(const EngineSet& engines, SiteLogin& login, const Clock& clock, QWidget* parent = nullptr);
 
-  // The values of the last "&Apply Filters" (FiltersApplied is the SiteLogin's).
+  // The values of the last "&Apply Filters", FiltersApplied while they are in force.
   const RecordFilterSet& filters() const { return filters_; }
+  // Takes the filters out of force, as when the source changes.
+  void WithdrawFilters() { filters_.FiltersApplied = false; }
   const FilterWindowControls& controls() const { return c_; }
 
   // The owner's survey list, each entry selected as it is there.

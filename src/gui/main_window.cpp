@@ -316,7 +316,7 @@ void MainWindow::SetInstructions() {
 
 void MainWindow::SetControls(SourceCode sourceType) {
   const SourceOffers& offers = KindOf(sourceType).offers;
-  login_.FiltersApplied = false;  // filters belong to the source they were made for
+  if (filterWindow_) filterWindow_->WithdrawFilters();  // filters belong to the source they were made for
   const std::initializer_list<QWidget*> marlpitControls = {
       c_.check[mcheck::kNumericCountTwo], c_.check[mcheck::kRangeCountTwo], c_.userFieldLabel[0],
       c_.userFieldLabel[1],               c_.sampleUserField,              c_.stageUserField};
@@ -557,9 +557,7 @@ void MainWindow::CreateFilesClicked() {
 }
 
 RecordFilterSet MainWindow::RunFilters() const {
-  RecordFilterSet filters = filterWindow_ ? filterWindow_->filters() : RecordFilterSet{};
-  filters.FiltersApplied = login_.FiltersApplied;
-  return filters;
+  return filterWindow_ ? filterWindow_->filters() : RecordFilterSet{};
 }
 
 void MainWindow::RunDmapClicked() { RunDmap(c_.text[mtext::kDmapPath]->text(), prompts_, SystemClock()); }

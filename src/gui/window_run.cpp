@@ -84,7 +84,6 @@ bool ExportRunner::Start(const ExportSettings& settings, const RecordFilterSet& 
   feedback_.Reset();  // a click before this run asks nothing of it
   RunEnvironment environment;
   environment.programFolder = programFolder;
-  environment.userOptions = LoadUserOptions(programFolder);
   environment.engines = engines;
   environment.preferredNameSwitch = preferredNameSwitch;
   environment.feedback = &feedback_;

@@ -3,6 +3,7 @@
 // generated Recorder 2002 / 2000 databases.
 #include "engines/jet/jet_engine.h"
 #include "engines/jet/jet_header.h"
+#include "support/database_rows.h"
 #include "support/mdbtools_check.h"
 #include "support/recorder_generator.h"
 #include "support/test_files.h"
@@ -29,12 +30,6 @@ ToolRun RunTool(const QStringList& arguments) {
   if (!p.waitForFinished(120000)) return {};
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
           QString::fromUtf8(p.readAllStandardError())};
-}
-
-QString Shown(const QVariant& v) {
-  if (!v.isValid()) return "<null>";
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
-  return v.toString();
 }
 
 // The values of one field in row order, as our engine reads them (Null apart from "").

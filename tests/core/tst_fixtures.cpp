@@ -3,6 +3,7 @@
 // and the generated taxon names are varied and distinct.
 #include "engines/jet/jet_engine.h"
 #include "engines/jet/jet_header.h"
+#include "support/database_rows.h"
 #include "support/mdb_writer.h"
 #include "support/recorder_fixture.h"
 #include "support/taxon_names.h"
@@ -20,23 +21,6 @@ Q_DECLARE_METATYPE(fenwright::test::RecorderVersion)
 Q_DECLARE_METATYPE(fenwright::test::VagueDateStorage)
 
 namespace {
-
-QString Shown(const QVariant& v) {
-  if (!v.isValid()) return "<null>";
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
-  return v.toString();
-}
-
-QStringList ReadAll(Database& db, const QString& sql, const QStringList& fields, const QVariantList& values = {}) {
-  auto rs = db.Query(sql, values);
-  QStringList out;
-  for (; !rs->AtEnd(); rs->MoveNext()) {
-    QStringList row;
-    for (const QString& f : fields) row << Shown(rs->Field(f));
-    out << row.join('|');
-  }
-  return out;
-}
 
 QString DayNumber(QDate date) { return QString::number(QDate(1899, 12, 30).daysTo(date)); }
 

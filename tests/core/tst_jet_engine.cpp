@@ -2,6 +2,7 @@
 // and SQLite, database passwords and damaged files.
 #include "engines/jet/jet_engine.h"
 #include "engines/jet/jet_header.h"
+#include "support/database_rows.h"
 #include "support/marlpit_fixture.h"
 #include "support/mdb_writer.h"
 #include "support/mdbtools_check.h"
@@ -33,23 +34,6 @@ QString WriteKinds(const QString& path, const MdbWriter::Options& options = {}) 
   QString error;
   if (!w.Finish(&error)) return error;
   return CheckWithMdbTools(path, {{"KINDS", 4}});
-}
-
-QString Shown(const QVariant& v) {
-  if (!v.isValid()) return "<null>";
-  if (v.typeId() == QMetaType::QDateTime) return v.toDateTime().toString("yyyy-MM-dd HH:mm:ss");
-  return v.toString();
-}
-
-QStringList ReadAll(Database& db, const QString& sql, const QStringList& fields, const QVariantList& values = {}) {
-  auto rs = db.Query(sql, values);
-  QStringList out;
-  for (; !rs->AtEnd(); rs->MoveNext()) {
-    QStringList row;
-    for (const QString& f : fields) row << Shown(rs->Field(f));
-    out << row.join('|');
-  }
-  return out;
 }
 
 }  // namespace

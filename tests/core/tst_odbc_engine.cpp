@@ -3,6 +3,7 @@
 // PostgreSQL server through psqlODBC, holding Recorder 6 tables.
 #include "engines/odbc/connection_text.h"
 #include "engines/odbc/odbc_engine.h"
+#include "support/database_rows.h"
 #include "support/recorder6_fixture.h"
 
 #include <QFile>
@@ -19,28 +20,9 @@ Q_DECLARE_METATYPE(fenwright::ErrorKind)
 
 namespace {
 
-QString Shown(const QVariant& v) {
-  if (!v.isValid()) return QStringLiteral("null");
-  switch (v.typeId()) {
-    case QMetaType::QDateTime: return QStringLiteral("date:") + v.toDateTime().toString(Qt::ISODateWithMs);
-    case QMetaType::Int: return QStringLiteral("int:") + v.toString();
-    case QMetaType::LongLong: return QStringLiteral("int64:") + v.toString();
-    case QMetaType::Double: return QStringLiteral("real:") + QString::number(v.toDouble(), 'g', 17);
-    case QMetaType::Bool: return QStringLiteral("bool:") + v.toString();
-    case QMetaType::QString: return QStringLiteral("text:") + v.toString();
-    default: return QString::fromLatin1(v.typeName()) + QLatin1Char(':') + v.toString();
-  }
-}
-
-QStringList ReadAll(Database& db, const QString& sql, const QStringList& fields, const QVariantList& values = {}) {
-  auto rs = db.Query(sql, values);
-  QStringList out;
-  for (; !rs->AtEnd(); rs->MoveNext()) {
-    QStringList row;
-    for (const QString& f : fields) row << Shown(rs->Field(f));
-    out << row.join(QLatin1Char('|'));
-  }
-  return out;
+// Values with the type the driver read them as.
+QStringList ReadTyped(Database& db, const QString& sql, const QStringList& fields, const QVariantList& values = {}) {
+  return test::ReadAll(db, sql, fields, values, test::ShownTyped);
 }
 
 // A loopback port where nothing listens: bound for a moment, then let go.
@@ -223,6 +205,9 @@ class TestOdbcEngine : public QObject {
                               << "SELECT COUNT(*) FROM (Select A From T Group By A) AS counted";
     QTest::newRow("words in quotes do not count") << "Select 'from' As F, X From T Where Y = 'order by'"
                                                   << "SELECT COUNT(*) From T Where Y = 'order by'";
+    QTest::newRow("keyword as a qualified column") << "Select T.Order, X From T" << "SELECT COUNT(*) From T";
+    QTest::newRow("keyword in brackets") << "Select [From], X From T Order By [Order]" << "SELECT COUNT(*) From T";
+    QTest::newRow("unclosed quote left to the server") << "Select X From T Where Y = 'a" << "";
     QTest::newRow("mark in the select list") << "Select ? As V, X From T" << "";
     QTest::newRow("mark in the order") << "Select X From T Order By ?" << "";
     QTest::newRow("not a query") << "INSERT INTO T VALUES (1)" << "";
@@ -331,7 +316,7 @@ class TestOdbcEngine : public QObject {
     db->Query(insert, {3, "", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant(),
                        QVariant(), QVariant(), QVariant(), QVariant()});
     const QStringList fields = {"ID", "NAME", "KEY", "NOTES", "LOOSE", "SMALL", "BIG", "AMOUNT", "PRICE", "SEEN", "DAY", "FLAG"};
-    QCOMPARE(ReadAll(*db, sql, fields),
+    QCOMPARE(ReadTyped(*db, sql, fields),
              (QStringList{
                  "int:1|text:Bufo bufo|text:NBNSYS0000000001|text:short|text:loose|int:7|int64:1099511627776|"
                  "real:2.5|real:12.25|date:1998-05-12T13:45:10.000Z|date:2001-02-03T00:00:00.000Z|bool:true",
@@ -393,12 +378,12 @@ class TestOdbcEngine : public QObject {
     QVERIFY2(!connection.isEmpty(), qPrintable(error));
     OdbcEngine engine(10);
     auto db = engine.Open(connection, {});
-    QCOMPARE(ReadAll(*db, "Select * From INDIVIDUAL Where SURNAME = ?", {"NAME_KEY", "FORENAME"}, {"O'Brien"}),
+    QCOMPARE(ReadTyped(*db, "Select * From INDIVIDUAL Where SURNAME = ?", {"NAME_KEY", "FORENAME"}, {"O'Brien"}),
              QStringList{"text:" + obrien + QString::fromUtf8("|text:Seán")});
-    QCOMPARE(ReadAll(*db, "Select * From INDIVIDUAL Where FORENAME = ?", {"SURNAME"}, {QString::fromUtf8("Seán")}),
+    QCOMPARE(ReadTyped(*db, "Select * From INDIVIDUAL Where FORENAME = ?", {"SURNAME"}, {QString::fromUtf8("Seán")}),
              QStringList{"text:O'Brien"});
-    QCOMPARE(ReadAll(*db, "Select * From INDIVIDUAL Where SURNAME = ?", {"SURNAME"}, {"x' Or '1'='1"}), QStringList{});
-    QCOMPARE(ReadAll(*db, "Select count(*) As N From INDIVIDUAL", {"N"}), QStringList{"int64:2"});
+    QCOMPARE(ReadTyped(*db, "Select * From INDIVIDUAL Where SURNAME = ?", {"SURNAME"}, {"x' Or '1'='1"}), QStringList{});
+    QCOMPARE(ReadTyped(*db, "Select count(*) As N From INDIVIDUAL", {"N"}), QStringList{"int64:2"});
   }
 
   void missingTablesAndColumns() {
@@ -419,7 +404,7 @@ class TestOdbcEngine : public QObject {
     const RunError syntax = ErrorOf([&] { db->Query("Select * Fromm SAMPLE"); });
     QCOMPARE(syntax.kind(), ErrorKind::Other);
     // The database goes on working after them.
-    QCOMPARE(ReadAll(*db, "Select count(*) As N From SAMPLE", {"N"}), QStringList{"int64:1"});
+    QCOMPARE(ReadTyped(*db, "Select count(*) As N From SAMPLE", {"N"}), QStringList{"int64:1"});
   }
 
   void rowCountAndMoveFirst() {
@@ -436,16 +421,16 @@ class TestOdbcEngine : public QObject {
     // The sample loop: move to the last row to size the progress bar, back to the first,
     // then read every row.
     auto rs = db->Query("Select * From SAMPLE Order By SAMPLE_KEY");
-    QVERIFY(rs->AtStart());
+    QCOMPARE(rs->Field("SAMPLE_KEY").toString(), samples[0]);
     rs->MoveLast();
     QCOMPARE(rs->RowCount(), 40);
     rs->MoveFirst();
     QStringList seen;
     for (; !rs->AtEnd(); rs->MoveNext()) seen << rs->Field("SAMPLE_KEY").toString();
     QCOMPARE(seen, samples);
-    QVERIFY(!rs->AtStart());
+    QVERIFY(rs->AtEnd());
     rs->MoveFirst();  // after reading: the query runs again
-    QVERIFY(rs->AtStart());
+    QVERIFY(!rs->AtEnd());
     QCOMPARE(rs->Field("SAMPLE_KEY").toString(), samples[0]);
     for (int i = 0; i < 25; ++i) rs->MoveNext();  // past the first block
     QCOMPARE(rs->Field("SAMPLE_KEY").toString(), samples[25]);
@@ -456,7 +441,6 @@ class TestOdbcEngine : public QObject {
     QCOMPARE(some->RowCount(), 5);
     auto none = db->Query("Select * From SAMPLE Where SPATIAL_REF = ?", {"none"});
     QVERIFY(none->AtEnd());
-    QVERIFY(none->AtStart());
     QCOMPARE(none->RowCount(), 0);
     none->MoveFirst();
     QVERIFY(none->AtEnd());
@@ -534,7 +518,7 @@ class TestOdbcEngine : public QObject {
     QVERIFY(!e.message().contains(text.password()));
     // The right one opens.
     auto db = engine.Open(server_, text.password());
-    QCOMPARE(ReadAll(*db, "Select 1 As one", {"ONE"}), QStringList{"int:1"});
+    QCOMPARE(ReadTyped(*db, "Select 1 As one", {"ONE"}), QStringList{"int:1"});
   }
 
   void lostAndClosedConnections() {
@@ -547,7 +531,7 @@ class TestOdbcEngine : public QObject {
     QVERIFY(pid->AtEnd());
     QCOMPARE(ErrorOf([&] { pid->Field("PID"); }).number(), 3704);
     auto other = engine.Open(server_, {});
-    QCOMPARE(ReadAll(*other, "Select pg_terminate_backend(?) As done", {"DONE"}, {backend}), QStringList{"bool:true"});
+    QCOMPARE(ReadTyped(*other, "Select pg_terminate_backend(?) As done", {"DONE"}, {backend}), QStringList{"bool:true"});
     const RunError lost = ErrorOf([&] { db->Query("Select 1 As one"); });
     QCOMPARE(lost.kind(), ErrorKind::ConnectionClosed);
     QCOMPARE(lost.number(), 3709);
@@ -573,15 +557,15 @@ class TestOdbcEngine : public QObject {
     // stream that waited for its own execution fails rather than hangs.
     auto db = engine.Open(QString(connection).replace("ConnSettings={", "ConnSettings={SET lock_timeout = '20s';"), {});
     auto holder = engine.Open(connection, {});
-    QCOMPARE(ReadAll(*holder, "Select pg_advisory_lock(4242)::text As held", {"HELD"}), QStringList{"text:"});
+    QCOMPARE(ReadTyped(*holder, "Select pg_advisory_lock(4242)::text As held", {"HELD"}), QStringList{"text:"});
 
     // The stream's query waits on the server for the lock; opening it does not wait, and
     // the database answers other queries meanwhile.
     auto waiting = db->Stream("Select pg_advisory_lock(4242)::text As got, 'after the lock' As note");
     auto other = db->Stream("Select SAMPLE_KEY From SAMPLE");
-    QCOMPARE(ReadAll(*db, "Select count(*) As N From SAMPLE", {"N"}), QStringList{"int64:1"});
+    QCOMPARE(ReadTyped(*db, "Select count(*) As N From SAMPLE", {"N"}), QStringList{"int64:1"});
     QVERIFY(!other->AtEnd());
-    QCOMPARE(ReadAll(*holder, "Select pg_advisory_unlock(4242) As released", {"RELEASED"}), QStringList{"bool:true"});
+    QCOMPARE(ReadTyped(*holder, "Select pg_advisory_unlock(4242) As released", {"RELEASED"}), QStringList{"bool:true"});
     QVERIFY(!waiting->AtEnd());
     QCOMPARE(waiting->Field("NOTE").toString(), QStringLiteral("after the lock"));
     waiting.reset();
@@ -593,7 +577,7 @@ class TestOdbcEngine : public QObject {
     QVERIFY(missing->AtEnd());
     // A stream given up before it is read is waited for, and its connection serves again.
     db->Stream("Select pg_sleep(0.2)::text As slept").reset();
-    QCOMPARE(ReadAll(*db, "Select count(*) As N From SAMPLE", {"N"}), QStringList{"int64:1"});
+    QCOMPARE(ReadTyped(*db, "Select count(*) As N From SAMPLE", {"N"}), QStringList{"int64:1"});
   }
 
   // A streamed query read ahead on a thread of its own: every row once and in order,
@@ -622,7 +606,7 @@ class TestOdbcEngine : public QObject {
           (i % 7 == 0 && comment.toString() != expected))
         ++wrong;
       if (i % 9000 == 0)
-        QCOMPARE(ReadAll(*db, "Select SURVEYORS_REF From TAXON_OCCURRENCE Where TAXON_OCCURRENCE_KEY = ?",
+        QCOMPARE(ReadTyped(*db, "Select SURVEYORS_REF From TAXON_OCCURRENCE Where TAXON_OCCURRENCE_KEY = ?",
                          {"SURVEYORS_REF"}, {rs->Field("TAXON_OCCURRENCE_KEY")}),
                  QStringList{QStringLiteral("text:ref %1").arg(i)});
     }
@@ -632,7 +616,7 @@ class TestOdbcEngine : public QObject {
     auto half = db->Stream(sql);
     for (int i = 0; i < kRows / 2; ++i) half->MoveNext();
     half->Close();
-    QCOMPARE(ReadAll(*db, "Select Count(*) As N From TAXON_OCCURRENCE", {"N"}), QStringList{"int64:60000"});
+    QCOMPARE(ReadTyped(*db, "Select Count(*) As N From TAXON_OCCURRENCE", {"N"}), QStringList{"int64:60000"});
 
     // The stream takes the connection the lookup just gave back; losing it ends the
     // stream with the lost connection's error once the blocks read ahead are used.
@@ -642,7 +626,7 @@ class TestOdbcEngine : public QObject {
     auto lost = db->Stream(sql);
     lost->MoveNext();
     auto other = engine.Open(connection, {});
-    QCOMPARE(ReadAll(*other, "Select pg_terminate_backend(?) As done", {"DONE"}, {backend}), QStringList{"bool:true"});
+    QCOMPARE(ReadTyped(*other, "Select pg_terminate_backend(?) As done", {"DONE"}, {backend}), QStringList{"bool:true"});
     const RunError e = ErrorOf([&] {
       while (!lost->AtEnd()) lost->MoveNext();
     });
@@ -674,7 +658,7 @@ class TestOdbcEngine : public QObject {
         if (rows % 20000 == 0) {
           peak = std::max(peak, ResidentKiB());
           // A lookup while the long query streams.
-          QCOMPARE(ReadAll(*db, "Select SURVEYORS_REF From TAXON_OCCURRENCE Where TAXON_OCCURRENCE_KEY = ?",
+          QCOMPARE(ReadTyped(*db, "Select SURVEYORS_REF From TAXON_OCCURRENCE Where TAXON_OCCURRENCE_KEY = ?",
                            {"SURVEYORS_REF"}, {rs->Field("TAXON_OCCURRENCE_KEY")}),
                    QStringList{QStringLiteral("text:ref %1").arg(minute)});
         }

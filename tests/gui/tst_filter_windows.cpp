@@ -200,7 +200,7 @@ class TestFilterWindows : public QObject {
     Press(C(f).action[saction::kApply]);
     QVERIFY(!f->isVisible());
     QCOMPARE(f->filters().SiteKeys, keys);
-    QVERIFY(fx.w->siteLogin().FiltersApplied);
+    QVERIFY(fx.w->RunFilters().FiltersApplied);
     const RecordFilterSet run = fx.w->RunFilters();
     QVERIFY(run.FiltersApplied);
     QCOMPARE(run.SiteKeys, keys);
@@ -268,7 +268,7 @@ class TestFilterWindows : public QObject {
     QCOMPARE(SelectedRowTexts(C(f).keyList[slist::kSites]).size(), 2);  // the window kept its lists
     Press(C(f).action[saction::kCancel]);
     QVERIFY(!f->isVisible());
-    QVERIFY(!fx.w->siteLogin().FiltersApplied);
+    QVERIFY(!fx.w->RunFilters().FiltersApplied);
     const RecordFilterSet cancelled = fx.w->RunFilters();
     QVERIFY(!cancelled.FiltersApplied);
     QCOMPARE(cancelled.SiteKeys, applied.SiteKeys);
@@ -319,10 +319,10 @@ class TestFilterWindows : public QObject {
     ClickRow(C(f).keyList[slist::kSites], "Fen {YH} [LC00000100000001]");
     C(f).quit->trigger();
     QVERIFY(!f->isVisible());
-    QVERIFY(fx.w->siteLogin().FiltersApplied);
+    QVERIFY(fx.w->RunFilters().FiltersApplied);
     QCOMPARE(fx.w->RunFilters().SiteKeys, keys);
     ClickEntry(fx.w->controls().sourceList, "Recorder 2002");
-    QVERIFY(!fx.w->siteLogin().FiltersApplied);
+    QVERIFY(!fx.w->RunFilters().FiltersApplied);
     QVERIFY(!fx.w->RunFilters().FiltersApplied);
   }
 

@@ -7,7 +7,6 @@ class MemoryRecordset : public Recordset {
  public:
   explicit MemoryRecordset(MemoryTable table) : table_(std::move(table)) {}
   bool AtEnd() const override { return row_ >= table_.rows.size(); }
-  bool AtStart() const override { return row_ == 0; }
   void MoveFirst() override { row_ = 0; }
   void MoveLast() override { row_ = std::max<qsizetype>(0, table_.rows.size() - 1); }
   void MoveNext() override { ++row_; }

@@ -36,8 +36,6 @@ SiteLogin ProgramStartFolders() {
   return ProgramFolderFor(exeFolder, holdsIni, config);
 }
 
-UserOptions LoadUserOptions(const QString&) { return UserOptions{}; }
-
 bool TestDateFormat(const Clock& clock, QString* nowText) {
   auto now = [&clock] { return clock.Now(); };
   const QString format = QStringLiteral("dd/MM/yyyy HH:mm:ss");

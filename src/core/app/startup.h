@@ -11,7 +11,6 @@ struct SiteLogin {
   QString ProgramFolder;   // ends in a folder separator; holds Fenwright.ini and dataout.wrk
   QString SettingsFolder;  // the same folder; initial folder of the settings dialogs
   bool InDevelopmentFolder = false;
-  bool FiltersApplied = false;
 };
 
 QString DefaultSettingsFileName();  // "Fenwright.ini"
@@ -25,12 +24,12 @@ SiteLogin ProgramFolderFor(const QString& executableFolder, bool executableFolde
 // The same for the running program.
 SiteLogin ProgramStartFolders();
 
-// Lock-retry limits of the error reporter.
+// Lock-retry limits of the error reporter. No settings file sets them: every run uses
+// these values.
 struct UserOptions {
   int LockRetryLimit = 100;
   int LockRetrySeconds = 60;
 };
-UserOptions LoadUserOptions(const QString& programFolder);
 
 // Whether dates can be read on this computer: the present date-time goes thirty times
 // to text and back, and "27/06/98" must read as a date. nowText receives the text the

@@ -133,70 +133,65 @@ bool IsDisplayFormDate(const QString& text) {
   return year >= 100 && QDate::isValid(year, v[2] * 10 + v[3], v[0] * 10 + v[1]);
 }
 
-}  // namespace
+enum class Precision { Day, Month, Year };
 
-QString DateReader::Compute(const QString& input, DateMode mode) const {
-  if (IsDisplayFormDate(input)) {
-    if (mode != DateMode::Comparison) return input;
-    return input.mid(6, 4) + input.mid(3, 2) + input.left(2);
+// Numeric shorthands written out day first: yyyy, yyyymm, yyyymmdd (dd "00" meaning the
+// year only). Gives the precision the text asks for.
+Precision ExpandShorthand(QString& s) {
+  if (!IsAllDigits(s)) return Precision::Day;
+  if (s.size() == 4) {
+    s = QStringLiteral("01/01/") + s;
+    return Precision::Year;
   }
-  enum class Precision { Day, Month, Year } precision = Precision::Day;
-  QString s = input;
-  for (QChar c : input)
-    if (c.isLower()) {
-      s = input.toUpper();
+  if (s.size() == 6) {
+    s = QStringLiteral("01/") + s.right(2) + QLatin1Char('/') + s.left(4);
+    return Precision::Month;
+  }
+  if (s.size() == 8) {
+    if (s.right(2) != QLatin1String("00")) {
+      s = s.right(2) + QLatin1Char('/') + s.mid(4, 2) + QLatin1Char('/') + s.left(4);
+      return Precision::Day;
+    }
+    s = QStringLiteral("01/") + s.mid(4, 2) + QLatin1Char('/') + s.left(4);
+    return Precision::Year;
+  }
+  return Precision::Day;
+}
+
+// "T" (today), "T-n" and "T+n" (days from today) or a day-first date; invalid when the
+// text is none of these. A two-digit year typed after 1919 that was read as before 1920
+// moves on a century.
+QDate ReadDayFirst(const QString& s, const Clock& clock) {
+  const QStringView head = QStringView(s).left(2);
+  if (s == QLatin1String("T")) return clock.Today();
+  if (head == QLatin1String("T-") || head == QLatin1String("T+")) {
+    const qint64 n = RoundHalfEven(LeadingNumber(QStringView(s).mid(2)));
+    if (n > 3'700'000 || n < -3'700'000) return {};
+    return clock.Today().addDays(head == QLatin1String("T-") ? -n : n);
+  }
+  const auto parsed = ParseDayFirstDate(s);
+  if (!parsed || !parsed->isValid()) return {};
+  int typedYear = 2000;
+  for (qsizetype p = 3; p < s.size(); ++p) {
+    const QChar c = s[p];
+    if (c == QLatin1Char('\\') || c == QLatin1Char('/') || c == QLatin1Char(' ') || c == QLatin1Char('-')) {
+      typedYear = static_cast<int>(LeadingNumber(QStringView(s).mid(p + 1)));
+      if (typedYear < 100) typedYear = 2000;
       break;
     }
-
-  // Numeric shorthands: yyyy, yyyymm, yyyymmdd (dd "00" meaning the year only).
-  if (IsAllDigits(s)) {
-    if (s.size() == 4) {
-      precision = Precision::Year;
-      s = QStringLiteral("01/01/") + s;
-    } else if (s.size() == 6) {
-      precision = Precision::Month;
-      s = QStringLiteral("01/") + s.right(2) + QLatin1Char('/') + s.left(4);
-    } else if (s.size() == 8) {
-      if (s.right(2) != QLatin1String("00")) {
-        s = s.right(2) + QLatin1Char('/') + s.mid(4, 2) + QLatin1Char('/') + s.left(4);
-      } else {
-        s = QStringLiteral("01/") + s.mid(4, 2) + QLatin1Char('/') + s.left(4);
-        precision = Precision::Year;
-      }
-    }
   }
+  if (parsed->year() < 1920 && typedYear >= 1920) return parsed->addYears(100);
+  return *parsed;
+}
 
-  QDate date;
-  int typedYear = 0;
-  const QStringView head = QStringView(s).left(2);
-  if (s == QLatin1String("T")) {
-    date = clock_->Today();
-  } else if (head == QLatin1String("T-") || head == QLatin1String("T+")) {
-    const qint64 n = RoundHalfEven(LeadingNumber(QStringView(s).mid(2)));
-    if (n > 3'700'000 || n < -3'700'000) return QString();
-    date = clock_->Today().addDays(head == QLatin1String("T-") ? -n : n);
-  } else {
-    const auto parsed = ParseDayFirstDate(s);
-    if (!parsed) return QString();
-    date = *parsed;
-    typedYear = 2000;
-    for (qsizetype p = 3; p < s.size(); ++p) {
-      const QChar c = s[p];
-      if (c == QLatin1Char('\\') || c == QLatin1Char('/') || c == QLatin1Char(' ') || c == QLatin1Char('-')) {
-        typedYear = static_cast<int>(LeadingNumber(QStringView(s).mid(p + 1)));
-        if (typedYear < 100) typedYear = 2000;
-        break;
-      }
-    }
-  }
-  if (!date.isValid()) return QString();
-
-  int year, month, day;
-  date.getDate(&year, &month, &day);
-  if (year < 1920 && typedYear >= 1920) year += 100;
-  if (year < 1 || year > 9999) return QString();
-
-  // The result built by hand: this runs once per record.
+// The date's text, built by hand: this runs once per record.
+//
+// Comparison keys are compared as plain text, so a vague date's key says where it falls
+// among full dates: a month-only date is "yyyymm-2", which sorts before the first day of
+// its month ("-" is below every digit), so a range starting in that month takes it; a
+// year-only date is "yyyy0600", after all of May and before June, the middle of its
+// year, so a range over the whole year takes it and a range ending in spring does not.
+QString Formatted(int year, int month, int day, Precision precision, DateMode mode) {
   char16_t buffer[10];
   auto put2 = [](char16_t* at, int v) {
     at[0] = u'0' + v / 10;
@@ -242,6 +237,28 @@ QString DateReader::Compute(const QString& input, DateMode mode) const {
   buffer[5] = u'/';
   put4(buffer + 6, year);
   return text(10);
+}
+
+}  // namespace
+
+QString DateReader::Compute(const QString& input, DateMode mode) const {
+  if (IsDisplayFormDate(input)) {
+    if (mode != DateMode::Comparison) return input;
+    return input.mid(6, 4) + input.mid(3, 2) + input.left(2);
+  }
+  QString s = input;
+  for (QChar c : input)
+    if (c.isLower()) {
+      s = input.toUpper();
+      break;
+    }
+  const Precision precision = ExpandShorthand(s);
+  const QDate date = ReadDayFirst(s, *clock_);
+  if (!date.isValid()) return QString();
+  int year, month, day;
+  date.getDate(&year, &month, &day);
+  if (year < 1 || year > 9999) return QString();
+  return Formatted(year, month, day, precision, mode);
 }
 
 }  // namespace fenwright

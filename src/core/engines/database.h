@@ -17,7 +17,6 @@ class Recordset {
  public:
   virtual ~Recordset() = default;
   virtual bool AtEnd() const = 0;
-  virtual bool AtStart() const = 0;
   virtual void MoveFirst() = 0;
   virtual void MoveLast() = 0;
   virtual void MoveNext() = 0;

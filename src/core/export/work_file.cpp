@@ -61,6 +61,8 @@ WorkFileWriter::~WorkFileWriter() {
   try {
     if (!failed_) Close();
   } catch (...) {
+    // A destructor cannot throw; a run that writes the file calls Close itself and sees
+    // its error there. This one is left unfinished by a run that failed on the way.
   }
 }
 

@@ -178,6 +178,8 @@ class BackgroundWriter {
       try {
         pending_.get();
       } catch (...) {
+        // Only waited for here, on the way out of a sort that already failed: its own
+        // error is the one reported.
       }
     }
   }
@@ -217,6 +219,7 @@ class RecordSorter::Engine {
       try {
         pending_.get();
       } catch (...) {
+        // As in the writer: the sort is being abandoned and its own error reported.
       }
     }
   }

@@ -8,6 +8,9 @@
 
 namespace fenwright {
 
+// The record status that lets every record through, whatever its VERIFIED value.
+inline constexpr int kAnyRecordStatus = -2;
+
 struct RecordFilterSet {
   bool FiltersApplied = false;
   QString FromDate;  // comparison form
@@ -18,7 +21,7 @@ struct RecordFilterSet {
   bool SelectSpecies = false;
   bool TidyNames = false;
   bool PreferredOrder = false;
-  int RecordStatus = -2;  // -2 all; else the VERIFIED value to match
+  int RecordStatus = kAnyRecordStatus;  // else the VERIFIED value to match
 };
 
 // The keys a record is tested with: its sample's location, the sample's recorder and the

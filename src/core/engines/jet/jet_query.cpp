@@ -1,6 +1,7 @@
 #include "engines/jet/jet_query.h"
 
 #include "engines/database.h"
+#include "engines/sql_tokens.h"
 
 #include <QHash>
 #include <QSet>
@@ -9,92 +10,8 @@
 namespace fenwright {
 namespace {
 
-enum class TokenKind { Word, Quoted, Text, Number, Parameter, Symbol };
-
-struct Token {
-  TokenKind kind;
-  QString text;       // words and quoted names: upper case; symbols: the characters
-  qsizetype at = 0;   // where the token starts in the query
-};
-
-[[noreturn]] void SyntaxError(const QString& why, const QString& sql) {
-  throw RunError(ErrorKind::Other, QStringLiteral("Syntax error in query (%1): %2").arg(why, sql), error_number::kSyntaxError);
-}
-
-bool IsWordStart(QChar c) { return c.isLetter() || c == QLatin1Char('_'); }
-bool IsWordPart(QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('$'); }
-
-QList<Token> Tokens(const QString& sql) {
-  QList<Token> tokens;
-  const qsizetype n = sql.size();
-  qsizetype i = 0;
-  auto closing = [&](QChar close, const char* what) {
-    // Returns the position of the closing character; a doubled one stands for itself.
-    qsizetype j = i + 1;
-    while (true) {
-      if (j >= n) SyntaxError(QStringLiteral("unclosed %1").arg(QLatin1String(what)), sql);
-      if (sql[j] == close) {
-        if (close != QLatin1Char(']') && j + 1 < n && sql[j + 1] == close) {
-          j += 2;
-          continue;
-        }
-        return j;
-      }
-      ++j;
-    }
-  };
-  while (i < n) {
-    const QChar c = sql[i];
-    if (c.isSpace()) {
-      ++i;
-    } else if (c == QLatin1Char('-') && i + 1 < n && sql[i + 1] == QLatin1Char('-')) {
-      while (i < n && sql[i] != QLatin1Char('\n')) ++i;
-    } else if (c == QLatin1Char('/') && i + 1 < n && sql[i + 1] == QLatin1Char('*')) {
-      const qsizetype end = sql.indexOf(QLatin1String("*/"), i + 2);
-      if (end < 0) SyntaxError(QStringLiteral("unclosed comment"), sql);
-      i = end + 2;
-    } else if (c == QLatin1Char('\'')) {
-      const qsizetype end = closing(QLatin1Char('\''), "quote");
-      tokens.append({TokenKind::Text, sql.mid(i, end + 1 - i), i});
-      i = end + 1;
-    } else if (c == QLatin1Char('"') || c == QLatin1Char('`')) {
-      const qsizetype end = closing(c, "quoted name");
-      tokens.append({TokenKind::Quoted, sql.mid(i + 1, end - i - 1).toUpper(), i});
-      i = end + 1;
-    } else if (c == QLatin1Char('[')) {
-      const qsizetype end = closing(QLatin1Char(']'), "bracket");
-      tokens.append({TokenKind::Quoted, sql.mid(i + 1, end - i - 1).toUpper(), i});
-      i = end + 1;
-    } else if (IsWordStart(c)) {
-      qsizetype j = i + 1;
-      while (j < n && IsWordPart(sql[j])) ++j;
-      tokens.append({TokenKind::Word, sql.mid(i, j - i).toUpper(), i});
-      i = j;
-    } else if (c.isDigit() || (c == QLatin1Char('.') && i + 1 < n && sql[i + 1].isDigit())) {
-      qsizetype j = i + 1;
-      while (j < n && (sql[j].isLetterOrNumber() || sql[j] == QLatin1Char('.'))) ++j;
-      tokens.append({TokenKind::Number, sql.mid(i, j - i), i});
-      i = j;
-    } else if (c == QLatin1Char('?')) {
-      tokens.append({TokenKind::Parameter, QStringLiteral("?"), i});
-      ++i;
-    } else {
-      static const QStringList kPairs = {QStringLiteral("<="), QStringLiteral(">="), QStringLiteral("<>"),
-                                         QStringLiteral("!="), QStringLiteral("||"), QStringLiteral("==")};
-      const QString pair = sql.mid(i, 2);
-      const qsizetype length = kPairs.contains(pair) ? 2 : 1;
-      tokens.append({TokenKind::Symbol, sql.mid(i, length), i});
-      i += length;
-    }
-  }
-  return tokens;
-}
-
-bool IsName(const Token& t) { return t.kind == TokenKind::Word || t.kind == TokenKind::Quoted; }
-bool IsWord(const Token& t, const char* word) { return t.kind == TokenKind::Word && t.text == QLatin1String(word); }
-bool IsSymbol(const Token& t, const char* symbol) {
-  return t.kind == TokenKind::Symbol && t.text == QLatin1String(symbol);
-}
+using TokenKind = SqlTokenKind;
+using Token = SqlToken;
 
 // Words that end a table name's alias.
 bool IsClauseWord(const Token& t) {
@@ -109,11 +26,10 @@ bool IsClauseWord(const Token& t) {
 }  // namespace
 
 JetQuery AnalyseQuery(const QString& sql) {
-  const QList<Token> t = Tokens(sql);
-  if (t.isEmpty()) SyntaxError(QStringLiteral("no query"), sql);
+  const QList<Token> t = SqlTokens(sql);
+  if (t.isEmpty()) SqlSyntaxError(QStringLiteral("no query"), sql);
   JetQuery query;
   const qsizetype n = t.size();
-  int depth = 0;
   qsizetype orderAt = -1;  // the ORDER BY that closes the query, outside every bracket
 
   QHash<QString, QString> aliases;  // alias -> table
@@ -149,12 +65,9 @@ JetQuery AnalyseQuery(const QString& sql) {
 
   for (qsizetype i = 0; i < n; ++i) {
     const Token& k = t[i];
-    if (IsSymbol(k, "(")) ++depth;
-    else if (IsSymbol(k, ")")) {
-      if (--depth < 0) SyntaxError(QStringLiteral("a \")\" without its \"(\""), sql);
-    } else if (IsWord(k, "FROM") || IsWord(k, "JOIN")) {
+    if (IsWord(k, "FROM") || IsWord(k, "JOIN")) {
       tablesFrom(i + 1);
-    } else if (IsWord(k, "ORDER") && depth == 0 && i + 1 < n && IsWord(t[i + 1], "BY")) {
+    } else if (IsWord(k, "ORDER") && k.depth == 0 && i + 1 < n && IsWord(t[i + 1], "BY")) {
       orderAt = k.at;
     } else if (IsSymbol(k, "=") && i + 1 < n) {
       // "column = value" and, for a join, the column on the right of "a.x = b.y".
@@ -171,7 +84,6 @@ JetQuery AnalyseQuery(const QString& sql) {
       compare(columnEndingAt(i - 1));
     }
   }
-  if (depth != 0) SyntaxError(QStringLiteral("a \"(\" without its \")\""), sql);
   for (ComparedColumn& c : query.compared) c.table = aliases.value(c.table, c.table);
 
   const QString counted = orderAt < 0 ? sql : sql.left(orderAt);

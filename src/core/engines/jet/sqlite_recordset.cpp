@@ -62,8 +62,8 @@ void SqliteRecordset::MoveFirst() {
 
 void SqliteRecordset::MoveNext() {
   if (atEnd_) return;
-  if (!readingAhead_ && position_ + 1 >= kReadAheadAfter) StartReadingAhead();
-  if (!readingAhead_) {
+  if (!ahead_ && position_ + 1 >= kReadAheadAfter) StartReadingAhead();
+  if (!ahead_) {
     Step();
     return;
   }
@@ -88,7 +88,7 @@ QVariant SqliteRecordset::Field(const QString& name) const {
   if (column < 0)
     throw RunError(ErrorKind::FieldMissing, QStringLiteral("Item not found in this collection."), 3265);
   if (atEnd_) throw RunError(ErrorKind::Other, QStringLiteral("No current record."), error_number::kNoCurrentRecord);
-  if (!readingAhead_) return ColumnValue(column);
+  if (!ahead_) return ColumnValue(column);
   const Batch::Cell& cell = current_.cells[size_t(currentRow_) * size_t(columnCount_) + size_t(column)];
   RawValue value;
   value.type = cell.type;
@@ -200,115 +200,74 @@ QString SqliteRecordset::Text(const char* data, int size, int column) const {
 
 // The statement stands on the row the caller has; the worker steps on from there.
 void SqliteRecordset::StartReadingAhead() {
-  stop_ = false;
-  ready_.clear();
   current_ = Batch{};
   currentRow_ = 0;
-  readingAhead_ = true;
-  worker_ = std::thread([this] { ReadAhead(); });
+  ahead_ = std::make_unique<ReadAheadQueue<Batch>>(kMaxReadyBatches, [this](Batch& batch) { return FillBatch(batch); });
 }
 
 void SqliteRecordset::StopReadingAhead() {
-  if (!readingAhead_) return;
-  {
-    std::lock_guard lock(mutex_);
-    stop_ = true;
-  }
-  changed_.notify_all();
-  if (worker_.joinable()) worker_.join();
-  ready_.clear();
-  spare_.clear();
+  ahead_.reset();
   current_ = Batch{};
-  readingAhead_ = false;
 }
 
-void SqliteRecordset::ReadAhead() {
+Filled SqliteRecordset::FillBatch(Batch& batch) {
+  batch.Clear();
   sqlite3_mutex* connection = sqlite3_db_mutex(db_);
-  while (true) {
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return stop_ || ready_.size() < kMaxReadyBatches; });
-      if (stop_) return;
-    }
-    Batch batch;
-    {
-      std::lock_guard lock(mutex_);
-      if (!spare_.empty()) {
-        batch = std::move(spare_.back());
-        spare_.pop_back();
+  // One hold of the connection for the whole batch instead of one per call.
+  sqlite3_mutex_enter(connection);
+  try {
+    while (batch.rows < kBatchRows) {
+      const int rc = sqlite3_step(statement_);
+      if (rc != SQLITE_ROW) {
+        batch.last = true;
+        if (rc != SQLITE_DONE) batch.error = QString::fromUtf8(sqlite3_errmsg(db_));
+        break;
       }
-    }
-    batch.Clear();
-    // One hold of the connection for the whole batch instead of one per call.
-    sqlite3_mutex_enter(connection);
-    try {
-      while (batch.rows < kBatchRows) {
-        const int rc = sqlite3_step(statement_);
-        if (rc != SQLITE_ROW) {
-          batch.last = true;
-          if (rc != SQLITE_DONE) batch.error = QString::fromUtf8(sqlite3_errmsg(db_));
-          break;
-        }
-        for (int i = 0; i < columnCount_; ++i) {
-          // Each sqlite3_column_ call takes the connection's lock again; the value
-          // functions do not, and the lock is held here for the whole batch.
-          sqlite3_value* v = sqlite3_column_value(statement_, i);
-          Batch::Cell cell;
-          cell.type = sqlite3_value_type(v);
-          cell.size = 0;
-          cell.integer = 0;
-          switch (cell.type) {
-            case SQLITE_INTEGER: cell.integer = sqlite3_value_int64(v); break;
-            case SQLITE_FLOAT: cell.real = sqlite3_value_double(v); break;
-            case SQLITE_TEXT: case SQLITE_BLOB: {
-              const void* data = cell.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v))
-                                                          : sqlite3_value_blob(v);
-              cell.size = quint32(sqlite3_value_bytes(v));
-              cell.offset = batch.bytes.size();
-              const char* from = static_cast<const char*>(data);
-              batch.bytes.insert(batch.bytes.end(), from, from + cell.size);
-              break;
-            }
-            default: break;
+      for (int i = 0; i < columnCount_; ++i) {
+        // Each sqlite3_column_ call takes the connection's lock again; the value
+        // functions do not, and the lock is held here for the whole batch.
+        sqlite3_value* v = sqlite3_column_value(statement_, i);
+        Batch::Cell cell;
+        cell.type = sqlite3_value_type(v);
+        cell.size = 0;
+        cell.integer = 0;
+        switch (cell.type) {
+          case SQLITE_INTEGER: cell.integer = sqlite3_value_int64(v); break;
+          case SQLITE_FLOAT: cell.real = sqlite3_value_double(v); break;
+          case SQLITE_TEXT: case SQLITE_BLOB: {
+            const void* data = cell.type == SQLITE_TEXT ? static_cast<const void*>(sqlite3_value_text(v))
+                                                        : sqlite3_value_blob(v);
+            cell.size = quint32(sqlite3_value_bytes(v));
+            cell.offset = batch.bytes.size();
+            const char* from = static_cast<const char*>(data);
+            batch.bytes.insert(batch.bytes.end(), from, from + cell.size);
+            break;
           }
-          batch.cells.push_back(cell);
+          default: break;
         }
-        ++batch.rows;
+        batch.cells.push_back(cell);
       }
-    } catch (const std::bad_alloc&) {
-      batch.cells.resize(size_t(batch.rows) * size_t(columnCount_));
-      batch.last = true;
-      batch.error = QStringLiteral("Out of memory");
+      ++batch.rows;
     }
-    sqlite3_mutex_leave(connection);
-    const bool last = batch.last;
-    {
-      std::lock_guard lock(mutex_);
-      ready_.push_back(std::move(batch));
-    }
-    changed_.notify_all();
-    if (last) return;
+  } catch (const std::bad_alloc&) {
+    batch.cells.resize(size_t(batch.rows) * size_t(columnCount_));
+    batch.last = true;
+    batch.error = QStringLiteral("Out of memory");
   }
+  sqlite3_mutex_leave(connection);
+  return batch.last ? Filled::Last : Filled::More;
 }
 
 void SqliteRecordset::NextReadAhead() {
   if (++currentRow_ < current_.rows) return;
   while (true) {
-    if (current_.last) {
+    if (current_.last || !ahead_->Take(current_)) {
       const QString error = current_.error;
       StopReadingAhead();
       atEnd_ = true;
       if (!error.isEmpty()) throw RunError(ErrorKind::Other, error);
       return;
     }
-    {
-      std::unique_lock lock(mutex_);
-      changed_.wait(lock, [this] { return !ready_.empty(); });
-      if (current_.cells.capacity() > 0) spare_.push_back(std::move(current_));
-      current_ = std::move(ready_.front());
-      ready_.pop_front();
-    }
-    changed_.notify_all();
     currentRow_ = 0;
     if (current_.rows > 0) return;
   }

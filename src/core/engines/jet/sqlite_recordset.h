@@ -3,13 +3,11 @@
 // values as Access gives them (Date/Time as dates, Yes/No as booleans, Null as Null).
 #include "engines/column_names.h"
 #include "engines/database.h"
+#include "engines/read_ahead.h"
 
 #include <array>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
+#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 struct sqlite3;
@@ -29,7 +27,6 @@ class SqliteRecordset : public Recordset {
   ~SqliteRecordset() override;
 
   bool AtEnd() const override { return atEnd_; }
-  bool AtStart() const override { return position_ == 0; }
   void MoveFirst() override;
   // The count is known without moving; the position stays.
   void MoveLast() override { RowCount(); }
@@ -83,7 +80,7 @@ class SqliteRecordset : public Recordset {
   QVariant ColumnValue(int column) const;
   void StartReadingAhead();
   void StopReadingAhead();
-  void ReadAhead();
+  Filled FillBatch(Batch& batch);
   void NextReadAhead();
 
   sqlite3* db_;
@@ -105,16 +102,10 @@ class SqliteRecordset : public Recordset {
   qint64 position_ = -1;
   mutable qint64 count_ = -1;
 
-  // Reading ahead: the worker fills `ready_`; the caller works through `current_`.
-  bool readingAhead_ = false;
+  // Reading ahead: a worker fills batches; the caller works through `current_`.
+  std::unique_ptr<ReadAheadQueue<Batch>> ahead_;
   Batch current_;
   int currentRow_ = 0;
-  std::thread worker_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Batch> ready_;
-  std::vector<Batch> spare_;  // used batches for the worker to fill again
-  bool stop_ = false;
 };
 
 }  // namespace fenwright

@@ -1,7 +1,7 @@
 #include "engines/odbc/odbc_engine.h"
 
 #include "engines/odbc/connection_text.h"
-#include "engines/odbc/odbc_session.h"
+#include "engines/odbc/odbc_recordset.h"
 
 namespace fenwright {
 

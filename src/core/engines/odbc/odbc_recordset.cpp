@@ -1,6 +1,7 @@
 // The rows of one query, read forwards in blocks through ODBC's array fetch.
 #include "engines/odbc/odbc_engine.h"
-#include "engines/odbc/odbc_session.h"
+#include "engines/odbc/odbc_recordset.h"
+#include "engines/odbc/odbc_values.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -14,15 +15,6 @@ constexpr SQLINTEGER kPgUseDeclareFetch = 65539;  // psqlODBC: read through a se
 constexpr SQLULEN kFirstBlockRows = 16;    // enough for a lookup
 constexpr size_t kBlockBytes = 1 << 20;    // a longer query's blocks hold about this much
 constexpr SQLULEN kMaxBlockRows = 1024;
-constexpr SQLULEN kLongText = 4000;        // texts declared longer are read whole
-constexpr SQLULEN kLongBinary = 8000;
-// Room for a long text in the block, where the driver can read a bound column again: most
-// long texts (comments) are short or Null, and a longer one is read again whole.
-constexpr SQLULEN kLongTextInBlock = 255;
-
-// A text the driver wrote as UTF-16 code units, taken as it stands (QString::fromUtf16
-// would look for a byte order mark in every value, at several times the cost of the copy).
-QString TextOf(const char* data, qsizetype units) { return QString(reinterpret_cast<const QChar*>(data), units); }
 
 QString NoCurrentRecord() {
   return QStringLiteral(
@@ -30,173 +22,8 @@ QString NoCurrentRecord() {
       "record.");
 }
 
-// What a column of an SQL type becomes.
-void Classify(Column& c, SQLSMALLINT type, SQLULEN size, SQLSMALLINT digits) {
-  auto fixed = [&](Kind kind, SQLSMALLINT cType, size_t width) {
-    c.kind = kind;
-    c.cType = cType;
-    c.width = width;
-    c.whole = false;
-  };
-  auto text = [&](SQLULEN characters, bool isLong) {
-    c.kind = Kind::Text;
-    c.cType = SQL_C_WCHAR;
-    c.whole = isLong || characters == 0 || characters > kLongText;
-    c.width = c.whole ? 0 : (characters + 1) * sizeof(SQLWCHAR);
-  };
-  switch (type) {
-    case SQL_CHAR: case SQL_VARCHAR: case SQL_WCHAR: case SQL_WVARCHAR:
-      text(size, false);
-      break;
-    case SQL_LONGVARCHAR: case SQL_WLONGVARCHAR:
-      text(size, true);
-      break;
-    case SQL_GUID:
-      text(36, false);
-      break;
-    case SQL_BIT:
-      fixed(Kind::Bit, SQL_C_BIT, sizeof(unsigned char));
-      break;
-    case SQL_TINYINT: case SQL_SMALLINT: case SQL_INTEGER:
-      fixed(Kind::Int32, SQL_C_SLONG, sizeof(SQLINTEGER));
-      break;
-    case SQL_BIGINT:
-      fixed(Kind::Int64, SQL_C_SBIGINT, sizeof(SQLBIGINT));
-      break;
-    case SQL_DECIMAL: case SQL_NUMERIC:
-      if (digits == 0 && size <= 9) fixed(Kind::Int32, SQL_C_SLONG, sizeof(SQLINTEGER));
-      else if (digits == 0 && size <= 18) fixed(Kind::Int64, SQL_C_SBIGINT, sizeof(SQLBIGINT));
-      else fixed(Kind::Real, SQL_C_DOUBLE, sizeof(double));
-      break;
-    case SQL_REAL: case SQL_FLOAT: case SQL_DOUBLE:
-      fixed(Kind::Real, SQL_C_DOUBLE, sizeof(double));
-      break;
-    case SQL_TYPE_DATE: case SQL_DATE:
-      fixed(Kind::Date, SQL_C_TYPE_DATE, sizeof(SQL_DATE_STRUCT));
-      break;
-    case SQL_TYPE_TIME: case SQL_TIME: case -154:  // SQL Server's time
-      fixed(Kind::Time, SQL_C_TYPE_TIME, sizeof(SQL_TIME_STRUCT));
-      break;
-    case SQL_TYPE_TIMESTAMP: case SQL_TIMESTAMP:
-      fixed(Kind::Timestamp, SQL_C_TYPE_TIMESTAMP, sizeof(SQL_TIMESTAMP_STRUCT));
-      break;
-    case SQL_BINARY: case SQL_VARBINARY:
-      c.kind = Kind::Binary;
-      c.cType = SQL_C_BINARY;
-      c.whole = size == 0 || size > kLongBinary;
-      c.width = c.whole ? 0 : size;
-      break;
-    case SQL_LONGVARBINARY:
-      c.kind = Kind::Binary;
-      c.cType = SQL_C_BINARY;
-      c.whole = true;
-      c.width = 0;
-      break;
-    default:  // anything else comes as its text
-      text(0, true);
-      break;
-  }
-}
-
-// A value of a fixed-size kind from its C structure.
-QVariant FixedValue(Kind kind, const char* p) {
-  switch (kind) {
-    case Kind::Int32: {
-      SQLINTEGER v;
-      std::memcpy(&v, p, sizeof v);
-      return QVariant(int(v));
-    }
-    case Kind::Int64: {
-      SQLBIGINT v;
-      std::memcpy(&v, p, sizeof v);
-      return QVariant(qlonglong(v));
-    }
-    case Kind::Real: {
-      double v;
-      std::memcpy(&v, p, sizeof v);
-      return QVariant(v);
-    }
-    case Kind::Bit:
-      return QVariant(*reinterpret_cast<const unsigned char*>(p) != 0);
-    case Kind::Timestamp: {
-      SQL_TIMESTAMP_STRUCT t;
-      std::memcpy(&t, p, sizeof t);
-      return QDateTime(QDate(t.year, t.month, t.day), QTime(t.hour, t.minute, t.second, int(t.fraction / 1000000)),
-                       Qt::UTC);
-    }
-    case Kind::Date: {
-      SQL_DATE_STRUCT d;
-      std::memcpy(&d, p, sizeof d);
-      return QDateTime(QDate(d.year, d.month, d.day), QTime(0, 0), Qt::UTC);
-    }
-    case Kind::Time: {
-      SQL_TIME_STRUCT t;
-      std::memcpy(&t, p, sizeof t);
-      return QDateTime(QDate(1899, 12, 30), QTime(t.hour, t.minute, t.second), Qt::UTC);
-    }
-    default:
-      return {};
-  }
-}
-
-// A column's value of the current row by SQLGetData; false when the driver fails.
-bool ReadWholeValue(SQLHSTMT handle, int column, const Column& c, QVariant* out) {
-  const SQLUSMALLINT number = SQLUSMALLINT(column + 1);
-  if (c.kind == Kind::Text || c.kind == Kind::Binary) {
-    const bool isText = c.kind == Kind::Text;
-    const size_t unit = isText ? sizeof(SQLWCHAR) : 1;
-    std::vector<char> buffer(16384);
-    const size_t room = buffer.size() - (isText ? sizeof(SQLWCHAR) : 0);  // without the terminator
-    QByteArray bytes;
-    for (;;) {
-      SQLLEN length = 0;
-      const SQLRETURN rc = SQLGetData(handle, number, c.cType, buffer.data(), SQLLEN(buffer.size()), &length);
-      if (rc == SQL_NO_DATA) break;
-      if (!SQL_SUCCEEDED(rc)) return false;
-      if (length == SQL_NULL_DATA) {
-        *out = QVariant();
-        return true;
-      }
-      if (length == SQL_NO_TOTAL || size_t(length) > room) {  // more follows
-        bytes.append(buffer.data(), qsizetype(room / unit * unit));
-        continue;
-      }
-      bytes.append(buffer.data(), qsizetype(length));
-      break;
-    }
-    if (!isText) *out = bytes;
-    else *out = TextOf(bytes.constData(), bytes.size() / qsizetype(unit));
-    return true;
-  }
-  alignas(8) char value[64] = {};
-  SQLLEN length = 0;
-  if (!SQL_SUCCEEDED(SQLGetData(handle, number, c.cType, value, sizeof value, &length))) return false;
-  *out = length == SQL_NULL_DATA ? QVariant() : FixedValue(c.kind, value);
-  return true;
-}
-
-// Whether a bound text or binary value was longer than the room its column has in the
-// block (psqlODBC gives 255 for a varchar without a length).
-bool LongerThanRoom(const Column& c, SQLLEN length) {
-  if (c.kind != Kind::Text && c.kind != Kind::Binary) return false;
-  if (length == SQL_NULL_DATA) return false;
-  const size_t room = c.kind == Kind::Text ? c.width - sizeof(SQLWCHAR) : c.width;
-  return length == SQL_NO_TOTAL || size_t(length) > room;
-}
-
-QString LongerThanDeclared(const Column& c) {
-  return QStringLiteral("The value of %1 is longer than its column's declared size.").arg(c.name);
-}
-
 // Blocks fetched ahead of the one being read.
 constexpr size_t kBlocksAhead = 2;
-
-template <typename T>
-void Store(Parameter& p, const T& value) {
-  p.data.resize(sizeof value);
-  std::memcpy(p.data.data(), &value, sizeof value);
-  p.length = sizeof value;
-}
 
 }  // namespace
 
@@ -241,7 +68,7 @@ void OdbcRecordset::Reserve() {
   Connection& c = session_->Free();
   connection_ = &c;
   statement_ = c.Take(sql_, *session_);
-  BindParameters();
+  if (!BindParameters(*statement_, values_)) FailOnStatement(sql_);
   if (c.psql) {
     // The outermost query, and any asked to stream, read through a server cursor; a query
     // opened while another is being read is a lookup and comes back whole, in one round
@@ -274,102 +101,6 @@ void OdbcRecordset::AfterExecute(SQLRETURN rc) {
   // A streamed query with more than its first block, all of whose columns are bound.
   Statement& s = *statement_;
   if (stream_ && !atEnd_ && s.boundCount == int(s.columns.size()) && s.fetched == s.blockRows) StartReadingAhead();
-}
-
-void OdbcRecordset::BindParameters() {
-  Statement& s = *statement_;
-  s.parameters.resize(size_t(values_.size()));
-  for (qsizetype i = 0; i < values_.size(); ++i) {
-    const QVariant& v = values_[i];
-    Parameter& p = s.parameters[size_t(i)];
-    p.digits = 0;
-    const int type = v.isValid() ? v.typeId() : QMetaType::UnknownType;
-    switch (type) {
-      case QMetaType::UnknownType: case QMetaType::Nullptr:
-        p.cType = SQL_C_WCHAR;
-        p.sqlType = SQL_VARCHAR;
-        p.size = 1;
-        p.data.assign(sizeof(SQLWCHAR), 0);
-        p.length = SQL_NULL_DATA;
-        break;
-      case QMetaType::Bool:
-        p.cType = SQL_C_BIT;
-        p.sqlType = SQL_BIT;
-        p.size = 1;
-        Store(p, static_cast<unsigned char>(v.toBool()));
-        break;
-      case QMetaType::Int: case QMetaType::UInt: case QMetaType::Short: case QMetaType::UShort:
-      case QMetaType::Char: case QMetaType::SChar: case QMetaType::UChar:
-        p.cType = SQL_C_SLONG;
-        p.sqlType = SQL_INTEGER;
-        p.size = 10;
-        Store(p, static_cast<SQLINTEGER>(v.toLongLong()));
-        break;
-      case QMetaType::LongLong: case QMetaType::ULongLong: case QMetaType::Long: case QMetaType::ULong:
-        p.cType = SQL_C_SBIGINT;
-        p.sqlType = SQL_BIGINT;
-        p.size = 19;
-        Store(p, static_cast<SQLBIGINT>(v.toLongLong()));
-        break;
-      case QMetaType::Double: case QMetaType::Float:
-        p.cType = SQL_C_DOUBLE;
-        p.sqlType = SQL_DOUBLE;
-        p.size = 15;
-        Store(p, v.toDouble());
-        break;
-      case QMetaType::QDate: {
-        const QDate d = v.toDate();
-        SQL_DATE_STRUCT value{SQLSMALLINT(d.year()), SQLUSMALLINT(d.month()), SQLUSMALLINT(d.day())};
-        p.cType = SQL_C_TYPE_DATE;
-        p.sqlType = SQL_TYPE_DATE;
-        p.size = 10;
-        Store(p, value);
-        break;
-      }
-      case QMetaType::QDateTime: {
-        const QDateTime t = v.toDateTime();
-        SQL_TIMESTAMP_STRUCT value{SQLSMALLINT(t.date().year()), SQLUSMALLINT(t.date().month()),
-                                   SQLUSMALLINT(t.date().day()), SQLUSMALLINT(t.time().hour()),
-                                   SQLUSMALLINT(t.time().minute()), SQLUSMALLINT(t.time().second()),
-                                   SQLUINTEGER(t.time().msec()) * 1000000u};
-        p.cType = SQL_C_TYPE_TIMESTAMP;
-        p.sqlType = SQL_TYPE_TIMESTAMP;
-        p.size = 23;
-        p.digits = 3;
-        Store(p, value);
-        break;
-      }
-      case QMetaType::QByteArray: {
-        const QByteArray bytes = v.toByteArray();
-        p.cType = SQL_C_BINARY;
-        p.sqlType = SQL_VARBINARY;
-        p.size = std::max<SQLULEN>(1, SQLULEN(bytes.size()));
-        p.data.assign(bytes.begin(), bytes.end());
-        if (p.data.empty()) p.data.push_back(0);
-        p.length = SQLLEN(bytes.size());
-        break;
-      }
-      default: {
-        const QString text = v.toString();
-        // Plain ASCII goes as varchar, so that SQL Server compares it with char and
-        // varchar key columns as they are (an nvarchar value would convert the column
-        // and lose its index); other text as nvarchar.
-        const bool ascii = std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
-        const bool isLong = text.size() > qsizetype(kLongText);
-        p.cType = SQL_C_WCHAR;
-        p.sqlType = ascii ? (isLong ? SQL_LONGVARCHAR : SQL_VARCHAR) : (isLong ? SQL_WLONGVARCHAR : SQL_WVARCHAR);
-        p.size = std::max<SQLULEN>(1, SQLULEN(text.size()));
-        const size_t bytes = size_t(text.size()) * sizeof(SQLWCHAR);
-        p.data.resize(bytes + sizeof(SQLWCHAR));
-        std::memcpy(p.data.data(), text.utf16(), bytes + sizeof(SQLWCHAR));
-        p.length = SQLLEN(bytes);
-        break;
-      }
-    }
-    const SQLRETURN rc = SQLBindParameter(s.handle, SQLUSMALLINT(i + 1), SQL_PARAM_INPUT, p.cType, p.sqlType, p.size,
-                                          p.digits, p.data.data(), SQLLEN(p.data.size()), &p.length);
-    if (!SQL_SUCCEEDED(rc)) FailOnStatement(sql_);
-  }
 }
 
 void OdbcRecordset::Describe() {
@@ -558,82 +289,6 @@ QVariant OdbcRecordset::Whole(int column) const {
 
 // --- Reading ahead ----------------------------------------------------------------------
 
-class OdbcRecordset::ReadAhead {
- public:
-  ReadAhead(Statement& statement, bool canReadBoundAgain)
-      : statement_(statement), canReadBoundAgain_(canReadBoundAgain), thread_([this] { Run(); }) {}
-  ~ReadAhead() {
-    {
-      std::lock_guard lock(mutex_);
-      stop_ = true;
-    }
-    changed_.notify_all();
-    thread_.join();  // after the block being fetched, if any
-  }
-
-  // The next block in place of `current`; false at the end or when the fetch failed.
-  bool Take(Block& current) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !ready_.empty() || finished_; });
-    if (ready_.empty()) return false;
-    spare_.push_back(std::move(current));
-    current = std::move(ready_.front());
-    ready_.pop_front();
-    changed_.notify_all();
-    return true;
-  }
-  // After Take gave false: the driver failed (its diagnostics are on the statement), or
-  // a value could not be read (the problem).
-  bool failed() const { return failed_; }
-  const QString& problem() const { return problem_; }
-
- private:
-  void Run() {
-    for (;;) {
-      Block block;
-      {
-        std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return stop_ || ready_.size() < kBlocksAhead; });
-        if (stop_) break;
-        if (!spare_.empty()) {
-          block = std::move(spare_.back());
-          spare_.pop_back();
-        }
-      }
-      statement_.fetched = 0;
-      const SQLRETURN rc = SQLFetch(statement_.handle);
-      if (rc == SQL_NO_DATA || (SQL_SUCCEEDED(rc) && statement_.fetched == 0)) break;
-      if (!SQL_SUCCEEDED(rc) || !CopyBlock(statement_, canReadBoundAgain_, block, &problem_)) {
-        failed_ = problem_.isEmpty();
-        break;
-      }
-      {
-        std::lock_guard lock(mutex_);
-        ready_.push_back(std::move(block));
-      }
-      changed_.notify_all();
-    }
-    {
-      std::lock_guard lock(mutex_);
-      finished_ = true;
-    }
-    changed_.notify_all();
-  }
-
-  Statement& statement_;
-  const bool canReadBoundAgain_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
-  std::deque<Block> ready_;
-  std::vector<Block> spare_;
-  bool stop_ = false;
-  bool finished_ = false;
-  // Written by the thread before `finished_`, read after it.
-  bool failed_ = false;
-  QString problem_;
-  std::thread thread_;  // last: starts once the rest is ready
-};
-
 bool OdbcRecordset::CopyBlock(const Statement& s, bool canReadBoundAgain, Block& block, QString* problem) {
   const SQLULEN rows = s.fetched;
   block.rows = rows;
@@ -675,7 +330,22 @@ void OdbcRecordset::StartReadingAhead() {
   for (const Column& c : s.columns) rowBytes += c.width + sizeof(SQLLEN);
   const SQLULEN rows = std::clamp<SQLULEN>(kBlockBytes / std::max<size_t>(rowBytes, 1), s.blockRows, kMaxBlockRows);
   if (rows > s.blockRows) Bind(rows);
-  ahead_ = std::make_unique<ReadAhead>(s, connection_->canReadBoundAgain);
+  aheadFailed_ = false;
+  aheadProblem_.clear();
+  ahead_ = std::make_unique<ReadAheadQueue<Block>>(kBlocksAhead, [this](Block& block) { return FetchAhead(block); });
+}
+
+// On the read-ahead thread: the statement is the worker's until the queue is gone.
+Filled OdbcRecordset::FetchAhead(Block& block) {
+  Statement& s = *statement_;
+  s.fetched = 0;
+  const SQLRETURN rc = SQLFetch(s.handle);
+  if (rc == SQL_NO_DATA || (SQL_SUCCEEDED(rc) && s.fetched == 0)) return Filled::Nothing;
+  if (!SQL_SUCCEEDED(rc) || !CopyBlock(s, connection_->canReadBoundAgain, block, &aheadProblem_)) {
+    aheadFailed_ = aheadProblem_.isEmpty();
+    return Filled::Nothing;
+  }
+  return Filled::More;
 }
 
 void OdbcRecordset::StopReadingAhead() {
@@ -688,8 +358,8 @@ bool OdbcRecordset::NextAheadBlock() {
     row_ = 0;
     return true;
   }
-  const bool failed = ahead_->failed();
-  const QString problem = ahead_->problem();
+  const bool failed = aheadFailed_;
+  const QString problem = aheadProblem_;
   StopReadingAhead();
   atEnd_ = true;
   if (failed) FailOnStatement(sql_);

@@ -73,7 +73,7 @@ QList<RecorderOccurrenceRow> QueryReader::Occurrences(const RecorderSampleRow& s
   const bool r6 = options_.recorder6;
   QString sql = QStringLiteral("Select * From TAXON_OCCURRENCE Where SAMPLE_KEY = ?");
   QVariantList values{ValueText(sample.key)};
-  if (r6 && options_.recordStatus != -2) {
+  if (r6 && options_.recordStatus != kAnyRecordStatus) {
     sql += QStringLiteral(" And VERIFIED = ?");
     values << options_.recordStatus;
   }

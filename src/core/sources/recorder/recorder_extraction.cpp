@@ -120,7 +120,7 @@ void RecorderExtraction::Run(ExtractionRun& run) {
   options.recorder6 = recorder6_;
   options.qualifierText = r2000;
   options.surveys = s.Surveys.AllSurveysSelected() ? QStringList{} : s.Surveys.SelectedNames();
-  options.recordStatus = recorder6_ ? setup_.filters.RecordStatus : -2;
+  options.recordStatus = recorder6_ ? setup_.filters.RecordStatus : kAnyRecordStatus;
   options.locationKeys = recordTests_ && (!setup_.filters.SiteKeys.isEmpty() || !setup_.filters.ViceCountyKeys.isEmpty());
   options.recorderKeys = recordTests_ && !setup_.filters.IndividualKeys.isEmpty();
 

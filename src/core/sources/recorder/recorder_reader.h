@@ -5,6 +5,8 @@
 // answers: one runs the recording program's own query per sample, occurrence and row
 // (QueryReader, the reference), the other reads each table in one ordered stream and
 // merges them (StreamReader, for speed over a network).
+#include "sources/record_filter.h"
+
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -61,7 +63,7 @@ struct RecorderQueryOptions {
   bool recorder6 = false;            // the survey filter in the sample query; VERIFIED
   bool qualifierText = false;        // Recorder 2000: QUALIFIER instead of MEASUREMENT_QUALIFIER_KEY
   QStringList surveys;               // the selected survey names; empty: every survey
-  int recordStatus = -2;             // -2 every record, else the VERIFIED value to match
+  int recordStatus = kAnyRecordStatus;  // else the VERIFIED value to match
   bool locationKeys = false;         // LOCATION_KEY is read (site or vice-county filter)
   bool recorderKeys = false;         // the samples' recorders are looked up (recorder filter)
 };

@@ -67,7 +67,7 @@ QVariantList StreamReader::Values() const {
   QVariantList values;
   if (options_.recorder6) {
     for (const QString& s : options_.surveys) values << s;
-    if (options_.recordStatus != -2) values << options_.recordStatus;
+    if (options_.recordStatus != kAnyRecordStatus) values << options_.recordStatus;
   }
   return values;
 }
@@ -92,7 +92,7 @@ QString StreamReader::Where(const QString& first) const {
     QStringList marks(options_.surveys.size(), QStringLiteral("?"));
     conditions << QStringLiteral("SURVEY.ITEM_NAME In (") + marks.join(QLatin1Char(',')) + QLatin1Char(')');
   }
-  if (options_.recorder6 && options_.recordStatus != -2) conditions << QStringLiteral("TAXON_OCCURRENCE.VERIFIED = ?");
+  if (options_.recorder6 && options_.recordStatus != kAnyRecordStatus) conditions << QStringLiteral("TAXON_OCCURRENCE.VERIFIED = ?");
   return conditions.isEmpty() ? QString() : QStringLiteral(" Where ") + conditions.join(QStringLiteral(" And "));
 }
 
@@ -116,7 +116,7 @@ QString StreamReader::SampleStreamQuery() const {
   if (options_.locationKeys) sql += QStringLiteral(", SAMPLE.LOCATION_KEY");
   // The verified filter belongs to the occurrences: the samples are all read.
   RecorderQueryOptions samplesOnly = options_;
-  samplesOnly.recordStatus = -2;
+  samplesOnly.recordStatus = kAnyRecordStatus;
   StreamReader plain(db_, samplesOnly);
   return sql + QStringLiteral(" From ") + plain.Joined(QStringLiteral("SAMPLE"), QString()) + plain.Where() +
          QStringLiteral(" Order By SAMPLE.SAMPLE_KEY");
@@ -185,7 +185,7 @@ QString StreamReader::NameFactsQuery() {
 
 QString StreamReader::RecorderStreamQuery() const {
   RecorderQueryOptions samplesOnly = options_;
-  samplesOnly.recordStatus = -2;
+  samplesOnly.recordStatus = kAnyRecordStatus;
   StreamReader plain(db_, samplesOnly);
   return QStringLiteral("Select SAMPLE.SAMPLE_KEY, SAMPLE_RECORDER.SE_RECORDER_KEY, SURVEY_EVENT_RECORDER.NAME_KEY From ") +
          plain.Joined(QStringLiteral("((SAMPLE_RECORDER Left Join SURVEY_EVENT_RECORDER On "
