@@ -17,6 +17,7 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QDir>
+#include <QLockFile>
 #include <QtTest>
 
 using namespace fenwright;
@@ -217,6 +218,29 @@ class TestWindowRun : public QObject {
     QVERIFY(!w->lastRun().completed);
     QVERIFY(EarlierOutputsIntact(w.Path("dmap")));
     QCOMPARE(int(w->lastRun().outcome), int(RunOutcome::Failed));
+  }
+
+  // One run at a time per program folder: while another run holds it, the window
+  // refuses with a message naming that run, and writes nothing.
+  void aProgramFolderInUseIsRefused() {
+    WindowFixture w;
+    WriteBytes(w.Path("export.txt"), ReadBytes(SourceDir() + "/examples/demo/mapmate_export.txt"));
+    Prepare(w, "MapMate Export", w.Path("export.txt"));
+    WriteEarlierOutputs(w.Path("dmap"));
+    QLockFile held(w.Path("Fenwright.lock"));
+    QVERIFY(held.tryLock(0));
+    QSignalSpy finished(w.window.get(), &MainWindow::runFinished);
+    StartRun(w);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kRunTimeout);
+    const QList<DialogRequest> asked = Dialogs::TakeAsked();
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked[0].text.startsWith(QStringLiteral("Another Fenwright run (process %1 ").arg(QCoreApplication::applicationPid())),
+             qPrintable(asked[0].text));
+    VerifyWindowBack(w);
+    QVERIFY(!w->lastRun().started);
+    QCOMPARE(int(w->lastRun().outcome), int(RunOutcome::Failed));
+    QVERIFY(EarlierOutputsIntact(w.Path("dmap")));
+    QVERIFY(!QFile::exists(w.Path("dataout.wrk")));
   }
 
   void aRunThatCannotStartLeavesTheWindowAsItWas() {

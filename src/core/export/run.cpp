@@ -423,7 +423,7 @@ class ExportRun final : public ExtractionRun {
   RecordBuilder builder_;
   CountingPrompts lookupPrompts_;
   ExtractionSetup setup_;
-  PendingReplacements pending_;  // declared after the outputs' writers: dropped before them
+  PendingReplacements pending_;  // the run's complete outputs, waiting to replace the earlier ones
   std::unique_ptr<Extraction> extraction_;
   std::unique_ptr<MapOutput> mapOutput_;
   QString namesPath_, distributionPath_, keyPath_;
