@@ -4,6 +4,7 @@
 // the program because libmdb can crash or loop on damaged files; it limits its own
 // memory and the rows it will read to what the file can hold.
 #include "engines/jet/jet_stream.h"
+#include "engines/jet/jet_text.h"
 
 #include <glib.h>  // first: mdbtools.h includes it inside extern "C"
 #include <mdbtools.h>
@@ -20,6 +21,23 @@
 #include <cstring>
 #include <string>
 #include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define FENWRIGHT_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define FENWRIGHT_ASAN 1
+#endif
+#endif
+#ifndef FENWRIGHT_ASAN
+#define FENWRIGHT_ASAN 0
+#endif
+
+#if FENWRIGHT_ASAN
+// The sanitizer's limit in place of the address-space limit: past 2 GB of memory in use
+// the reader ends, as it would when an allocation failed.
+extern "C" const char* __asan_default_options() { return "hard_rss_limit_mb=2048"; }
+#endif
 
 namespace {
 
@@ -56,49 +74,8 @@ void Str(const std::string& s) {
   std::exit(3);
 }
 
-void PutUtf8(std::string& s, unsigned cp) {
-  if (cp < 0x80) s.push_back(char(cp));
-  else if (cp < 0x800) { s.push_back(char(0xC0 | (cp >> 6))); s.push_back(char(0x80 | (cp & 0x3F))); }
-  else { s.push_back(char(0xE0 | (cp >> 12))); s.push_back(char(0x80 | ((cp >> 6) & 0x3F))); s.push_back(char(0x80 | (cp & 0x3F))); }
-}
-
-// Windows-1252 bytes 0x80..0x9F.
-const unsigned short kHigh[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                  0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                  0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                  0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
-
-// Text as stored: Jet 3 in the code page (Windows-1252), Jet 4 in UCS-2 or its
-// compressed form (0xFF 0xFE, then one byte a character, a 0 byte switching modes).
 std::string DecodeText(MdbHandle* mdb, const unsigned char* s, size_t n) {
-  std::string text;
-  text.reserve(n);
-  if (!IS_JET4(mdb)) {
-    for (size_t i = 0; i < n; ++i) PutUtf8(text, s[i] >= 0x80 && s[i] < 0xA0 ? kHigh[s[i] - 0x80] : s[i]);
-    return text;
-  }
-  if (n >= 2 && s[0] == 0xFF && s[1] == 0xFE) {
-    bool compressed = true;
-    for (size_t i = 2; i < n;) {
-      if (s[i] == 0) {
-        compressed = !compressed;
-        ++i;
-      } else if (compressed) {
-        PutUtf8(text, s[i++]);
-      } else {
-        if (i + 1 >= n) break;
-        PutUtf8(text, s[i] | (s[i + 1] << 8));
-        i += 2;
-      }
-    }
-    return text;
-  }
-  for (size_t i = 0; i + 1 < n; i += 2) {
-    unsigned cp = s[i] | (s[i + 1] << 8);
-    if (cp >= 0xD800 && cp <= 0xDFFF) cp = 0xFFFD;  // surrogates stand alone in UCS-2
-    PutUtf8(text, cp);
-  }
-  return text;
+  return fenwright::jettext::Decode(IS_JET4(mdb), s, n);
 }
 
 unsigned long Get32(const unsigned char* p) { return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<unsigned long>(p[3]) << 24); }
@@ -252,9 +229,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "usage: fenwright-mdb-reader FILE TABLE...\n");
     return 2;
   }
-  // A damaged file must not take the machine's memory.
+  // A damaged file must not take the machine's memory. AddressSanitizer reserves far more
+  // address space than that for its own bookkeeping: under it the limit is on the
+  // memory used instead (__asan_default_options).
+#if !FENWRIGHT_ASAN
   rlimit memory{static_cast<rlim_t>(2) << 30, static_cast<rlim_t>(2) << 30};
   setrlimit(RLIMIT_AS, &memory);
+#endif
 
   struct stat st{};
   if (stat(argv[1], &st) != 0) Fail(kPathNotValid, std::string("'") + argv[1] + "' is not a valid path");

@@ -2,6 +2,8 @@
 // and SQLite, database passwords and damaged files.
 #include "engines/jet/jet_engine.h"
 #include "engines/jet/jet_header.h"
+#include "base/text_codec.h"
+#include "engines/jet/jet_text.h"
 #include "support/database_rows.h"
 #include "support/marlpit_fixture.h"
 #include "support/mdb_writer.h"
@@ -149,6 +151,57 @@ class TestJetEngine : public QObject {
     QCOMPARE(ReadAll(*db, "Select ID From KINDS Where NAME = ?", {"ID"}, {"BUFO BUFO"}), QStringList{"1"});
     // A value with a quote is bound, never pasted into the query.
     QCOMPARE(ReadAll(*db, "Select ID From KINDS Where NAME = ?", {"ID"}, {"x' Or '1'='1"}), QStringList{});
+  }
+
+  // Jet 4 holds UTF-16: a character outside the Basic Multilingual Plane is a surrogate
+  // pair, read as one character in either stored form; a half standing alone is U+FFFD.
+  void jet4TextDecoding_data() {
+    QTest::addColumn<bool>("jet4");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("text");
+    const QString butterfly = QString::fromUtf8("\xF0\x9F\xA6\x8B");  // U+1F98B, D83E DD8B
+    QTest::newRow("UTF-16 pair") << true << QByteArray("M\0o\0t\0h\0 \0\x3E\xD8\x8B\xDD", 14)
+                                 << QStringLiteral("Moth ") + butterfly;
+    QTest::newRow("compressed, pair after a switch")
+        << true << QByteArray("\xFF\xFEMoth \0\x3E\xD8\x8B\xDD\0!", 14) << QStringLiteral("Moth ") + butterfly + "!";
+    QTest::newRow("two pairs together") << true << QByteArray("\x3E\xD8\x8B\xDD\x3D\xD8\x1B\xDC", 8)
+                                        << butterfly + QString::fromUtf8("\xF0\x9F\x90\x9B");
+    QTest::newRow("high half alone") << true << QByteArray("a\0\x3E\xD8" "b\0", 6) << QString::fromUtf8("a\xEF\xBF\xBD" "b");
+    QTest::newRow("low half alone") << true << QByteArray("\x8B\xDD" "b\0", 4) << QString::fromUtf8("\xEF\xBF\xBD" "b");
+    QTest::newRow("halves the wrong way round")
+        << true << QByteArray("\x8B\xDD\x3E\xD8", 4) << QString::fromUtf8("\xEF\xBF\xBD\xEF\xBF\xBD");
+    QTest::newRow("high half at the end") << true << QByteArray("\x3E\xD8", 2) << QString::fromUtf8("\xEF\xBF\xBD");
+    QTest::newRow("BMP text") << true << QByteArray("\x22\x6F\xE9\0", 4) << QString::fromUtf8("\xE6\xBC\xA2\xC3\xA9");
+    QTest::newRow("Jet 3 code page") << false << QByteArray("Caf\xE9 \x80", 6) << QString::fromUtf8("Caf\xC3\xA9 \xE2\x82\xAC");
+  }
+
+  void jet4TextDecoding() {
+    QFETCH(bool, jet4);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, text);
+    const std::string utf8 =
+        jettext::Decode(jet4, reinterpret_cast<const unsigned char*>(stored.constData()), size_t(stored.size()));
+    QVERIFY(IsValidUtf8(QByteArrayView(utf8.data(), qsizetype(utf8.size()))));
+    QCOMPARE(QString::fromStdString(utf8), text);
+  }
+
+  // A survey name with an emoji comes through the reader as written and can be selected.
+  void charactersOutsideTheBmp() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("survey.mdb");
+    const QString name = QString::fromUtf8("Moth trap \xF0\x9F\xA6\x8B 2024");
+    MdbWriter w(path, {});
+    w.AddTable("SURVEY", {{"SURVEY_KEY", MdbType::Text, 16}, {"ITEM_NAME", MdbType::Text, 100}});
+    w.AddRow({"SURV0001", name});
+    w.AddRow({"SURV0002", "Plain survey"});
+    QString error;
+    QVERIFY2(w.Finish(&error), qPrintable(error));
+    JetEngine engine;
+    auto db = engine.Open(path, {});
+    QCOMPARE(ReadAll(*db, "Select ITEM_NAME From SURVEY Order By SURVEY_KEY", {"ITEM_NAME"}),
+             (QStringList{name, "Plain survey"}));
+    QCOMPARE(ReadAll(*db, "Select SURVEY_KEY From SURVEY Where ITEM_NAME = ?", {"SURVEY_KEY"}, {name}),
+             QStringList{"SURV0001"});
   }
 
   void rowCountAndMoving() {

@@ -2,10 +2,15 @@
 // Server): the extraction with its record filters, the name lookups with the
 // preferred-name switch, cancelling, the structure message, and the streamed reading
 // giving the same DMAP files as the recording program's query-per-row reading.
+#include "base/dates.h"
+#include "base/input_files.h"
 #include "engines/odbc/odbc_engine.h"
 #include "export/run.h"
 #include "sources/recorder/query_reader.h"
+#include "sources/recorder/recorder_extraction.h"
+#include "sources/source_kinds.h"
 #include "sources/value_lists.h"
+#include "support/collecting_run.h"
 #include "support/fixed_clock.h"
 #include "support/memory_database.h"
 #include "support/recorder6_fixture.h"
@@ -174,6 +179,39 @@ struct OutcomeRun {
   }
 };
 
+// The records an extraction hands over, each as "name|grid reference|date|count|key",
+// sorted (the reference reading takes the samples in the server's order), with the
+// warnings and failures of the run.
+struct Collected {
+  QStringList records, warnings, failures;
+  bool preferredSwitch = false;
+};
+Collected Collect(const QString& connection, const RecordFilterSet& filters, bool queryPerRow) {
+  ExportSettings settings;
+  settings.SourceType = SourceCode::Recorder6;
+  settings.DataPath = connection;
+  OdbcEngine engine(10);
+  auto db = engine.Open(connection, QString());
+  KeptEngine server(*db);
+  EngineSet engines;
+  engines.Set(EngineKind::Odbc, &server);
+  FixedClock clock;
+  DateReader dates(&clock);
+  ScriptedHost prompts;
+  Collected out;
+  const ExtractionSetup setup{settings, filters, engines, dates, prompts, clock, InputFiles::Disk(), queryPerRow,
+                              &out.preferredSwitch};
+  CollectingRun run(settings);
+  KindOf(settings.SourceType).makeExtraction(setup)->Run(run);
+  for (const Occurrence& o : run.occurrences)
+    out.records << QStringList{o.SpeciesName, o.GridRef, o.RecordDate.text, o.CountOne.toString(), o.TaxonListItemKey}
+                       .join('|');
+  out.records.sort();
+  out.warnings = run.warnings;
+  out.failures = run.failures + prompts.messages;
+  return out;
+}
+
 QStringList Names(const QByteArray& namesFile) {
   QStringList names;
   for (const QByteArray& line : namesFile.split('\n'))
@@ -288,6 +326,110 @@ class TestRecorder6 : public QObject {
     const auto all = Export(connection, ExportSettings{}, RecordFilterSet{}, false);
     if (what == "first500") QVERIFY(streams->result.recordCount > 500 && streams->result.recordCount < all->result.recordCount);
     else if (what != "all" && what != "preferred") QVERIFY(streams->result.recordCount < all->result.recordCount);
+  }
+
+  // Recorder 6 as it is: list items naming taxon versions (whose keys differ from the
+  // taxa's, one equal to another taxon's key), Recorder's current determination with the
+  // higher key written first, PREFERRED as psqlODBC reads a bit column (a boolean, read
+  // as text) or a smallint, or no such column (the lowest key then), a determination
+  // without a date and one of 1913, and keys shorter than char(16) that the server pads.
+  // Every key filter finds the short keys; both readings give the same records and DMAP
+  // files.
+  void recorderShapes_data() {
+    QTest::addColumn<QString>("preferredColumn");
+    QTest::addColumn<QString>("filter");
+    for (const char* column : {"boolean", "smallint", "absent"})
+      for (const char* filter : {"none", "sites", "recorders", "vice counties"})
+        QTest::newRow(qPrintable(QStringLiteral("PREFERRED %1, filter %2").arg(column, filter))) << column << filter;
+  }
+  void recorderShapes() {
+    QFETCH(QString, preferredColumn);
+    QFETCH(QString, filter);
+    Recorder6Case c;
+    Recorder6Taxon t;
+    t.name = "Bufo bufo";
+    const QString bufo = c.AddTaxon(t);
+    t.name = "Rana temporaria";
+    const QString rana = c.AddTaxon(t);
+    t.name = "Triturus cristatus";
+    t.versionKey = c.TaxonKeyOf(bufo);  // a direct join would name it Bufo bufo
+    const QString newt = c.AddTaxon(t);
+    const QString site = c.AddSite("Fen", QVariant(), "LOC2");
+    const QString otherSite = c.AddSite("Wood");
+    c.PlaceInViceCounty(site, c.AddViceCounty("Cambridgeshire", "VC29"));
+    c.PlaceInViceCounty(otherSite, c.AddViceCounty("Norfolk"));
+    const QString person = c.AddIndividual("Ann", "Smith", "IND7");
+    Recorder6Sample atFen;
+    atFen.key = "SAM1";
+    atFen.site = site;
+    const QString fenSample = c.AddSample(atFen);
+    c.AddRecorder(fenSample, person);
+    Recorder6Sample inWood;
+    inWood.site = otherSite;
+    inWood.spatialRef = "SU 1 2";
+    const QString woodSample = c.AddSample(inWood);
+    c.AddRecorder(woodSample, c.AddIndividual("Bob", "Jones"));
+    const auto day = [](int y, int m, int d) { return int(QDate(1899, 12, 30).daysTo(QDate(y, m, d))); };
+    // Rana is the current determination: the higher key, written first.
+    const QString pair = c.AddOccurrence(fenSample);
+    c.AddDetermination(pair, rana, Recorder6Determination{day(2004, 7, 1), {}, true, "TXDETM9999999999"});
+    c.AddDetermination(pair, bufo, Recorder6Determination{day(2004, 6, 1), {}, false, {}});
+    Recorder6Occurrence entered;
+    entered.entryDate = QDateTime(QDate(2005, 2, 2), QTime(0, 0), Qt::UTC);
+    c.AddDetermination(c.AddOccurrence(fenSample, entered), newt, Recorder6Determination{QVariant(), {}, true, {}});
+    c.AddDetermination(c.AddOccurrence(fenSample), newt, 5000);  // 08/09/1913
+    const QString counted = c.AddOccurrence(fenSample);
+    c.AddDetermination(counted, bufo);
+    c.AddData(counted, "4");
+    c.AddData(counted, "5");
+    c.AddDetermination(c.AddOccurrence(woodSample), rana, day(1999, 5, 5));
+    QString error;
+    const QString connection = c.Load(&error);
+    QVERIFY2(!connection.isEmpty(), qPrintable(error));
+    {
+      OdbcEngine engine(10);
+      auto db = engine.Open(connection, QString());
+      if (preferredColumn == "smallint") {
+        db->Query("ALTER TABLE taxon_determination ALTER COLUMN preferred DROP DEFAULT");
+        db->Query("ALTER TABLE taxon_determination ALTER COLUMN preferred TYPE smallint USING "
+                  "(CASE WHEN preferred THEN 1 ELSE 0 END)");
+      } else if (preferredColumn == "absent") {
+        db->Query("ALTER TABLE taxon_determination DROP COLUMN preferred");
+      }
+    }
+
+    RecordFilterSet filters;
+    if (filter != "none") {
+      filters.FiltersApplied = true;
+      filters.FromDate = "18500101";
+      filters.ToDate = "20261231";
+      if (filter == "sites") filters.SiteKeys = "[LOC2]";
+      if (filter == "recorders") filters.IndividualKeys = "[IND7]";
+      if (filter == "vice counties") filters.ViceCountyKeys = "[VC29]";
+    }
+    QStringList expected{
+        preferredColumn == "absent" ? "Bufo bufo|TQ123456|01/06/2004|1|" + bufo : "Rana temporaria|TQ123456|01/07/2004|1|" + rana,
+        "Triturus cristatus|TQ123456|02/02/2005|1|" + newt, "Triturus cristatus|TQ123456|08/09/1913|1|" + newt,
+        "Bufo bufo|TQ123456|01/01/2000|4|" + bufo, "Bufo bufo|TQ123456|01/01/2000|5|" + bufo};
+    if (filter == "none") expected << "Rana temporaria|SU12|05/05/1999|1|" + rana;
+    expected.sort();
+    for (bool queryPerRow : {false, true}) {
+      const Collected got = Collect(connection, filters, queryPerRow);
+      QVERIFY2(got.failures.isEmpty(), qPrintable(got.failures.join('\n')));
+      QCOMPARE(got.records, expected);
+      QCOMPARE(got.warnings, QStringList{UndatedRecordsWarning(1)});
+      QVERIFY(!got.preferredSwitch);  // every listed name was found
+    }
+    const auto streams = Export(connection, ExportSettings{}, filters, false);
+    const auto queries = Export(connection, ExportSettings{}, filters, true);
+    QVERIFY2(streams->result.completed && streams->result.errorsReported == 0, qPrintable(streams->host.messages.join('\n')));
+    QVERIFY2(queries->result.completed && queries->result.errorsReported == 0, qPrintable(queries->host.messages.join('\n')));
+    QVERIFY(streams->streams >= 2);  // the streams were read, not given up
+    QCOMPARE(streams->result.recordCount, qint64(expected.size()));
+    QVERIFY(streams->names == queries->names);
+    QVERIFY(streams->distribution == queries->distribution);
+    QCOMPARE(streams->host.warnings, QStringList{"1 record has a determination without a date: it is dated by its entry date"});
+    QCOMPARE(queries->host.warnings, streams->host.warnings);
   }
 
   // The dates a record passes: the range is inclusive, a year-only date sorts in June.

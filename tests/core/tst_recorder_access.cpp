@@ -29,6 +29,7 @@ struct Extracted {
   QList<Occurrence> records;
   QStringList failures;
   QStringList messages;  // what the lookups reported
+  QStringList warnings;  // the run's warnings
 };
 
 // Runs the extraction of the database in `folder` with a collecting run.
@@ -49,11 +50,11 @@ Extracted Extract(const QString& folder, RecorderVersion version, const std::fun
   CollectingRun run(settings);
   auto extraction = KindOf(settings.SourceType).makeExtraction(setup);
   extraction->Run(run);
-  return {run.occurrences, run.failures, prompts.messages};
+  return {run.occurrences, run.failures, prompts.messages, run.warnings};
 }
 
-// The Access engine with failures let in: queries of the dictionary fail after the
-// first (a dictionary damaged past its first pages), and queries of the data file whose
+// The Access engine with failures let in: the dictionary's name lookups fail (a
+// dictionary damaged past its first pages), and queries of the data file whose
 // text holds `failingText` fail as a missing table.
 class FaultyJet : public DatabaseEngine {
  public:
@@ -74,7 +75,9 @@ class FaultyJet : public DatabaseEngine {
     Faulty(std::unique_ptr<Database> db, FaultyJet& engine, bool dictionary)
         : db_(std::move(db)), engine_(engine), dictionary_(dictionary) {}
     std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& values) override {
-      if (dictionary_ && ++engine_.dictionaryQueries > 1) {
+      // The checks made when the dictionary is opened carry no key; the name lookups do.
+      if (dictionary_ && !values.isEmpty() && !values.first().toString().isEmpty()) {
+        ++engine_.dictionaryQueries;
         ++engine_.failedQueries;
         throw RunError(ErrorKind::ReaderFailed, "Disk or network error.", error_number::kJetIoError);
       }
@@ -147,6 +150,37 @@ void WriteSamplesOfTaxa(const QString& folder, int samples) {
 QString Summary(const Occurrence& o) {
   return QStringList{o.SpeciesName, o.GridRef, o.RecordDate.text, o.CountOne.isValid() ? o.CountOne.toString() : "<null>"}
       .join('|');
+}
+
+// The DMAP names and distribution files an export of the database in `folder` writes,
+// and the warnings it gave.
+struct Written {
+  QByteArray names, distribution;
+  QStringList warnings, messages;
+  bool completed = false;
+};
+Written Export(const QString& folder, RecorderVersion version, bool queryPerRow) {
+  Written out;
+  QTemporaryDir dmap;
+  ExportSettings settings;
+  settings.SourceType = version == RecorderVersion::Recorder2002 ? SourceCode::Recorder2002 : SourceCode::Recorder2000;
+  settings.DataPath = QDir(folder).filePath("NBNDATA.MDB");
+  settings.DmapPath = dmap.filePath("DMAPW.EXE");
+  ScriptedHost host;
+  FixedClock clock;
+  JetEngine jet;
+  RunEnvironment env;
+  env.programFolder = dmap.filePath("program");
+  env.clock = &clock;
+  env.engines.Set(EngineKind::Jet, &jet);
+  env.queryPerRow = queryPerRow;
+  const RunResult r = CreateFiles(settings, RecordFilterSet{}, host, env);
+  out.completed = r.completed && r.errorsReported == 0;
+  out.names = test::ReadBytes(dmap.filePath("R2K.NAM"));
+  out.distribution = test::ReadBytes(dmap.filePath("R2K.DIS"));
+  out.warnings = host.warnings;
+  out.messages = host.messages;
+  return out;
 }
 
 }  // namespace
@@ -224,7 +258,11 @@ class TestRecorderAccess : public QObject {
     QTest::newRow("three digits") << 366LL << "31/12/1900" << 1900;
     QTest::newRow("seven digits") << 1000000LL << "26/11/4637" << 4637;
     QTest::newRow("too far") << 3000000LL << "" << 0;
-    QTest::newRow("year shorthand") << 1998LL << "1998" << 1998;
+    // Four digits in a whole-number field are a day number, not a bare year.
+    QTest::newRow("four digits, first") << 1000LL << "26/09/1902" << 1902;
+    QTest::newRow("four digits, 1905 not 1998") << 1998LL << "20/06/1905" << 1905;
+    QTest::newRow("four digits, 1913") << 5000LL << "08/09/1913" << 1913;
+    QTest::newRow("four digits, last") << 9999LL << "17/05/1927" << 1927;
     QTest::newRow("year and month") << 199805LL << "199805" << 1998;
     QTest::newRow("year, month, day") << 19980512LL << "12/05/1998" << 1998;
     QTest::newRow("eight digits, no date") << 12345678LL << "" << 0;
@@ -242,7 +280,19 @@ class TestRecorderAccess : public QObject {
     }
   }
 
-  // A whole number reads as its text does, whatever its number of digits.
+  // A text field keeps the year reading of four digits.
+  void vagueDateTextKeepsTheYear() {
+    FixedClock clock;
+    DateReader dates(&clock);
+    for (const QString& text : {QStringLiteral("1000"), QStringLiteral("1998"), QStringLiteral("5000")}) {
+      const DisplayDate got = ReadVagueDateStart(dates, QVariant(text));
+      QCOMPARE(got.text, text);
+      QCOMPARE(got.year, text.toInt());
+    }
+  }
+
+  // A whole number reads as its text does, but for four digits (a day number from
+  // 26/09/1902 to 17/05/1927, where the text is a year).
   void vagueDateNumberReadsAsItsText() {
     FixedClock clock;
     DateReader dates(&clock);
@@ -250,10 +300,66 @@ class TestRecorderAccess : public QObject {
                              2999999,  9999999,  10000000, 20240229, 20230229,  99999999, 100000000};
     for (qlonglong n = 1; n < 200'000'000; n = n * 3 + 1) numbers << n << -n;
     for (qlonglong n : numbers) {
+      if (n >= 1000 && n <= 9999) continue;
       const DisplayDate number = ReadVagueDateStart(dates, QVariant(n));
       const DisplayDate text = ReadVagueDateStart(dates, QVariant(QString::number(n)));
       QVERIFY2(number.text == text.text && number.year == text.year, qPrintable(QString::number(n)));
     }
+  }
+
+  // Recorder's own shapes: a dictionary with TAXON_VERSION (a version key that is another
+  // taxon's key among them), an occurrence whose current determination (PREFERRED) has
+  // the higher key and was written first, a determination without a date, and one of
+  // 1913. Both readings give the same records and the same DMAP files.
+  void recorderShapes_data() {
+    QTest::addColumn<int>("version");
+    QTest::newRow("2002, TAXON_VERSION in the dictionary") << int(RecorderVersion::Recorder2002);
+    QTest::newRow("2000, TAXON_VERSION in the data file") << int(RecorderVersion::Recorder2000);
+  }
+  void recorderShapes() {
+    QFETCH(int, version);
+    QTemporaryDir dir;
+    RecorderDatabase db{RecorderVersion(version)};
+    db.taxonVersions = true;
+    const QString bufo = db.AddTaxon("Bufo bufo");
+    const QString rana = db.AddTaxon("Rana temporaria");
+    // Its version key is Bufo bufo's taxon key: a direct join would name it Bufo bufo.
+    const QString newt = db.AddTaxon("Triturus cristatus", db.TaxonKey(bufo));
+    QVERIFY(db.TaxonKey(newt) != db.TaxonKey(bufo));
+    RecorderSample& s = db.AddSample(db.AddSurveyEvent(db.AddSurvey("S")), "SU1234", db.AddSampleType("Field Observation"));
+    // The current determination (Rana) has the higher key and comes first in the table.
+    RecorderOccurrence& redetermined = s.AddOccurrence(QDate(2005, 1, 1));
+    redetermined.Determine(rana, QDate(2004, 7, 1));
+    redetermined.determinations.last().key = "ZZ00000199999999";
+    redetermined.determinations.last().preferred = true;
+    redetermined.Determine(bufo, QDate(2004, 6, 1));
+    redetermined.determinations.last().preferred = false;
+    s.AddOccurrence(QDate(2005, 2, 2)).Determine(newt, QVariant());     // no date: the entry date
+    s.AddOccurrence(QDate(2005, 3, 3)).Determine(newt, 5000);           // 08/09/1913
+    s.AddOccurrence(QDate(2005, 4, 4)).Determine(bufo, QVariant()).AddData("4", db.Qualifier("Adult")).AddData("5", db.Qualifier("Adult"));
+    QCOMPARE(db.Write(dir.path()), QString());
+
+    const QStringList expected{"Rana temporaria|SU1234|01/07/2004|1", "Triturus cristatus|SU1234|02/02/2005|1",
+                               "Triturus cristatus|SU1234|08/09/1913|1", "Bufo bufo|SU1234|04/04/2005|4",
+                               "Bufo bufo|SU1234|04/04/2005|5"};
+    for (bool queryPerRow : {false, true}) {
+      const Extracted got = Extract(dir.path(), RecorderVersion(version), {}, queryPerRow);
+      QVERIFY2(got.failures.isEmpty(), qPrintable(got.failures.join('\n')));
+      QStringList summaries;
+      for (const Occurrence& o : got.records) summaries << Summary(o);
+      QCOMPARE(summaries, expected);
+      QCOMPARE(got.records[1].ItemDate.text, QStringLiteral("02/02/2005"));
+      QCOMPARE(got.warnings, QStringList{UndatedRecordsWarning(3)});
+    }
+    const Written streams = Export(dir.path(), RecorderVersion(version), false);
+    const Written queries = Export(dir.path(), RecorderVersion(version), true);
+    QVERIFY2(streams.completed, qPrintable(streams.messages.join('\n')));
+    QVERIFY2(queries.completed, qPrintable(queries.messages.join('\n')));
+    QCOMPARE(streams.names, QByteArray("  1  Bufo bufo\r\n  2  Rana temporaria\r\n  3  Triturus cristatus\r\n"));
+    QVERIFY(streams.names == queries.names);
+    QVERIFY(streams.distribution == queries.distribution);
+    QCOMPARE(streams.warnings, QStringList{"3 records have a determination without a date: they are dated by their entry date"});
+    QCOMPARE(queries.warnings, streams.warnings);
   }
 
   // Only the chosen surveys' samples; the names compare exactly, letter case included.
@@ -331,7 +437,7 @@ class TestRecorderAccess : public QObject {
     FaultyJet engine;
     engine.dictionaryFails = true;
     const auto run = RunInto(dir.path(), engine);
-    QCOMPARE(engine.dictionaryQueries, 2);  // the check at opening, and the first name
+    QCOMPARE(engine.dictionaryQueries, 1);  // the first name only, of 30 taxa
     QCOMPARE(engine.failedQueries, 1);
     QVERIFY2(run->host.messages.size() == 1, qPrintable(run->host.messages.join('\n')));
     QVERIFY2(run->host.messages.first().startsWith("Help: Unexpected Error In [- MainForm:ReadSpeciesName, Error Number 3043"),

@@ -18,10 +18,12 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QTemporaryDir>
+#include <functional>
 #include <QtTest>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace fenwright;
@@ -101,6 +103,35 @@ int ClosedPort() {
   getsockname(s, reinterpret_cast<sockaddr*>(&address), &length);
   close(s);
   return ntohs(address.sin_port);
+}
+
+// A loopback port that accepts connections and never answers: the kernel completes each
+// connection into the listening socket's queue, and nothing reads it.
+class SilentServer {
+ public:
+  SilentServer() {
+    socket_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(socket_, 16);
+    socklen_t length = sizeof address;
+    getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length);
+    port_ = ntohs(address.sin_port);
+  }
+  ~SilentServer() { close(socket_); }
+  int port() const { return port_; }
+
+ private:
+  int socket_ = -1;
+  int port_ = 0;
+};
+
+QString TooLongMessage(qsizetype length) {
+  return QStringLiteral("The connection text is %1 characters long: a connection text may hold at most 32767 "
+                        "characters.")
+      .arg(length);
 }
 
 QString SqlDataPath(const QString& folder) { return QDir(folder).filePath(QStringLiteral("SQLDATA.INI")); }
@@ -333,6 +364,146 @@ class TestSqlServer : public QObject {
     QCOMPARE(shownTip, tip);
   }
 
+  // A registry file that is not a regular file, or is far too large, is refused with a
+  // message naming it: never waited on (a pipe with no writer) nor read without end (a
+  // link to /dev/zero). "?" then shows the message and opens nothing.
+  void registryFileNotRegular_data() {
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("pipe") << "fifo" << "is not a regular file";
+    QTest::newRow("link to /dev/zero") << "zero" << "is not a regular file";
+    QTest::newRow("folder") << "folder" << "is not a regular file";
+    QTest::newRow("larger than the limit") << "large" << "is larger than 64 MB";
+  }
+
+  void registryFileNotRegular() {
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    QTemporaryDir prefix;
+    const QString file = prefix.filePath("system.reg");
+    if (kind == "fifo") QCOMPARE(mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    if (kind == "zero") QVERIFY(QFile::link("/dev/zero", file));
+    if (kind == "folder") QVERIFY(QDir(prefix.path()).mkdir("system.reg"));
+    if (kind == "large") {
+      // Wine's first line and a key, then a hole up to one byte past the limit.
+      WriteSystemReg(prefix.path(), RecorderKeySection("PC1", "NBNData"));
+      QFile large(file);
+      QVERIFY(large.open(QIODevice::ReadWrite));
+      QVERIFY(large.resize(kMaxRegistryFileBytes + 1));
+    }
+    const QString key = QStringLiteral("SOFTWARE\\Dorset Software\\Recorder 6");
+    for (const auto& read : std::initializer_list<std::function<void()>>{
+             [&] { GetRegistryValue(file, key, "Server Name", "default"); }, [&] { TryAuto(prefix.path()); }}) {
+      try {
+        read();
+        QFAIL("the registry file was read");
+      } catch (const RunError& e) {
+        QCOMPARE(e.kind(), ErrorKind::FileAccess);
+        QVERIFY2(e.message().contains(file) && e.message().contains(expected), qPrintable(e.message()));
+      }
+    }
+
+    QTemporaryDir settings;
+    SqlServerConnection connection(settings.path(), prefix.path());
+    EngineLog log;
+    connection.SetEngineMaker(NotingEngines(log));
+    ScriptedHost host;
+    FixedClock clock;
+    QVERIFY(!connection.Connect("?", false, host, clock));
+    QCOMPARE(host.messages.size(), 1);
+    QVERIFY2(host.messages[0].startsWith(kCannotAccess + '\n') && host.messages[0].contains(expected),
+             qPrintable(host.messages[0]));
+    QCOMPARE(log.texts, QStringList());
+    QVERIFY(!QFile::exists(SqlDataPath(settings.path())));
+  }
+
+  // A connection text longer than ODBC can carry is refused before any driver sees it,
+  // whichever way it comes: typed, given (the command line, a settings file),
+  // SQLDATA.INI or Recorder's registry values.
+  void connectionTextTooLong_data() {
+    QTest::addColumn<QString>("route");
+    QTest::addColumn<int>("length");  // of the text the route gives
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("typed") << "typed" << 40000 << true;
+    QTest::newRow("given") << "given" << 32768 << true;
+    QTest::newRow("given, at the limit") << "given" << 32767 << false;
+    QTest::newRow("SQLDATA.INI") << "file" << 100000 << true;
+    QTest::newRow("registry") << "registry" << 50000 << true;
+  }
+
+  void connectionTextTooLong() {
+    QFETCH(QString, route);
+    QFETCH(int, length);
+    QFETCH(bool, refused);
+    QTemporaryDir settings, prefix;
+    // "Provider=…;Data Source =" and a server name that fills the text to its length.
+    const QString head = QStringLiteral("Provider=SQLOLEDB.1;Data Source =");
+    const QString tail = QStringLiteral(";Initial Catalog=NBNData;User ID=sa");
+    const QString server = QString(length - head.size() - tail.size(), QLatin1Char('s'));
+    const QString text = head + server + tail;
+    QCOMPARE(text.size(), length);
+    SqlServerConnection connection(settings.path(), prefix.path());
+    EngineLog log;
+    connection.SetEngineMaker(NotingEngines(log));
+    ScriptedHost host;
+    FixedClock clock;
+    std::optional<QString> opened;
+    QByteArray fileBefore;
+    if (route == "typed") {
+      host.texts = {text};
+      opened = connection.ReadSqlServer(true, false, host, clock);
+    } else if (route == "given") {
+      opened = connection.Connect(text, false, host, clock);
+    } else if (route == "file") {
+      fileBefore = text.toUtf8() + "\r\n";
+      WriteBytes(SqlDataPath(settings.path()), fileBefore);
+      opened = connection.ReadSqlServer(false, false, host, clock);
+    } else {
+      WriteSystemReg(prefix.path(), RecorderKeySection(server, "NBNData"));
+      opened = connection.Connect("?", false, host, clock);
+    }
+    if (!refused) {
+      QCOMPARE(opened, text);
+      QCOMPARE(log.texts, QStringList{text});
+      return;
+    }
+    QVERIFY(!opened);
+    QCOMPARE(log.texts, QStringList());  // no engine, no driver
+    QCOMPARE(host.messages, QStringList{kCannotAccess + '\n' + TooLongMessage(length)});
+    QVERIFY(!connection.database());
+    if (fileBefore.isEmpty()) QVERIFY(!QFile::exists(SqlDataPath(settings.path())));
+    else QCOMPARE(ReadBytes(SqlDataPath(settings.path())), fileBefore);
+  }
+
+  // The engine refuses an over-long text itself, before the driver (psqlODBC crashes on
+  // one), also when the password given makes it too long.
+  void engineRefusesTooLongText_data() {
+    QTest::addColumn<int>("padding");
+    QTest::addColumn<int>("passwordLength");
+    QTest::newRow("the text") << 40000 << 0;
+    QTest::newRow("the text with its password") << 32767 << 12;
+  }
+
+  void engineRefusesTooLongText() {
+    QFETCH(int, padding);
+    QFETCH(int, passwordLength);
+    QVERIFY2(!server_.isEmpty(), qPrintable(serverError_));
+    QString text = ConnectionText::Parse(server_).WithoutPassword() + QStringLiteral(";ApplicationName=");
+    text += QString(padding - text.size(), QLatin1Char('a'));
+    QCOMPARE(text.size(), padding);
+    const QString password(passwordLength, QLatin1Char('p'));
+    OdbcEngine engine(5);
+    try {
+      engine.Open(text, password);
+      QFAIL("the text was opened");
+    } catch (const RunError& e) {
+      QCOMPARE(e.kind(), ErrorKind::ConnectFailed);
+      QVERIFY2(e.message().startsWith(QStringLiteral("The connection text is ")) &&
+                   e.message().endsWith(QStringLiteral("a connection text may hold at most 32767 characters.")),
+               qPrintable(e.message()));
+    }
+  }
+
   // --- ReadSqlServer and SQLDATA.INI ---------------------------------------------------------
 
   void readSqlServer_data() {
@@ -561,6 +732,39 @@ class TestSqlServer : public QObject {
     QVERIFY(!connection.database());
     QVERIFY(!QFile::exists(SqlDataPath(settings.path())));
     QVERIFY(store.kept.isEmpty());
+  }
+
+  // A server that accepts the connection and never answers: the login gives up after the
+  // login timeout with every driver (FreeTDS, left to choose its protocol, waited for
+  // ever). A short timeout keeps the test quick.
+  void silentServerLoginTimesOut_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reason");  // the driver's own words
+    QTest::newRow("FreeTDS, Recorder's text")
+        << "Provider=SQLOLEDB.1;Data Source =127.0.0.1,%1;Initial Catalog=NBNData;User ID=sa;pwd=Hidden-Pw-42"
+        << "Timeout expired";
+    // Given as an ODBC text, FreeTDS chooses its protocol and overruns its timeout: the
+    // session gives it up itself.
+    QTest::newRow("FreeTDS, ODBC text") << "Driver={FreeTDS};Server=127.0.0.1;Port=%1;Database=NBNData;UID=sa;PWD=Hidden-Pw-42"
+                                        << "did not answer the login within 2 seconds";
+    QTest::newRow("psqlODBC") << "Driver={PostgreSQL Unicode};Server=127.0.0.1;Port=%1;Database=nbn;UID=u;PWD=Hidden-Pw-42"
+                              << "timeout expired";
+  }
+
+  void silentServerLoginTimesOut() {
+    QFETCH(QString, text);
+    QFETCH(QString, reason);
+    SilentServer silent;
+    OdbcEngine engine(2);
+    try {
+      engine.Open(text.arg(silent.port()), {});
+      QFAIL("a server that never answered was opened");
+    } catch (const RunError& e) {
+      QCOMPARE(e.kind(), ErrorKind::ConnectFailed);
+      QVERIFY2(e.message().startsWith(QStringLiteral("Cannot connect to ")) && e.message().contains(reason),
+               qPrintable(e.message()));
+      QVERIFY(!e.message().contains(QStringLiteral("Hidden-Pw-42")));
+    }
   }
 
   // --- Passwords, against the PostgreSQL test server ------------------------------------------

@@ -32,7 +32,7 @@ MemoryDatabase Streams(const QList<int>& samples, const QList<int>& occurrences)
                                 Key("DET", o), 36526, "TAXON", "ME"});
   db.Answer(queries.SampleStreamQuery(), {}, sampleRows);
   db.Answer(queries.OccurrenceStreamQuery(), {}, occurrenceRows);
-  db.Answer(StreamReader::NameFactsQuery(), {},
+  db.Answer(StreamReader::NameFactsQuery(false), {},
             {{"TAXON_LIST_ITEM_KEY", "LISTED_NAME", "INDEXED_KEY", "INDEXED_PREFERRED_NAME", "INDEXED_RECOMMENDED_KEY",
               "RECOMMENDED_KEY", "RECOMMENDED_NAME", "RECOMMENDED_SORT_ORDER"},
              {{"TAXON", "Bufo bufo", QVariant(), QVariant(), QVariant(), QVariant(), QVariant(), QVariant()}}});

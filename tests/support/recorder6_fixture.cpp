@@ -93,7 +93,8 @@ QString Recorder6Case::AddSample(const Sample& sample) {
                           {"sample_key", "vague_date_start", "vague_date_end", "vague_date_type", "spatial_ref",
                            "spatial_ref_system", "sample_type_key", "location_key", "survey_event_key", "entered_by",
                            "entry_date"},
-                          {NewKey("SAMPLE"), 36526, 36526, "D", sample.spatialRef, "OSGB", type,
+                          {sample.key.isEmpty() ? NewKey("SAMPLE") : sample.key, 36526, 36526, "D", sample.spatialRef,
+                           sample.spatialRefSystem.isEmpty() ? QVariant() : QVariant(sample.spatialRefSystem), type,
                            sample.site.isEmpty() ? QVariant() : QVariant(sample.site), event, kEnteredBy, kEntered});
   eventOfSample_.insert(key, event);
   return key;
@@ -119,23 +120,36 @@ QString Recorder6Case::AddData(const QString& occurrence, const QVariant& data, 
 
 QString Recorder6Case::AddDetermination(const QString& occurrence, const QString& taxonListItem,
                                         const QVariant& vagueDateStart, const QString& determiner) {
-  QString who = determiner;
+  Determination d;
+  d.vagueDateStart = vagueDateStart;
+  d.determiner = determiner;
+  return AddDetermination(occurrence, taxonListItem, d);
+}
+
+QString Recorder6Case::AddDetermination(const QString& occurrence, const QString& taxonListItem,
+                                        const Determination& determination) {
+  QString who = determination.determiner;
   if (who.isEmpty()) {
     if (defaultDeterminer_.isEmpty()) defaultDeterminer_ = AddIndividual(QStringLiteral("Ann"), QStringLiteral("Determiner"));
     who = defaultDeterminer_;
   }
+  const QVariant& date = determination.vagueDateStart;
   return Add(QStringLiteral("taxon_determination"),
              {"taxon_determination_key", "taxon_list_item_key", "taxon_occurrence_key", "vague_date_start",
-              "vague_date_end", "determiner", "entered_by", "entry_date"},
-             {NewKey("TXDETM"), taxonListItem, occurrence, vagueDateStart, vagueDateStart, who, kEnteredBy, kEntered});
+              "vague_date_end", "vague_date_type", "preferred", "determiner", "entered_by", "entry_date"},
+             {determination.key.isEmpty() ? NewKey("TXDETM") : determination.key, taxonListItem, occurrence, date, date,
+              date.isValid() ? "D" : "U", determination.preferred, who, kEnteredBy, kEntered});
 }
 
 QString Recorder6Case::AddTaxon(const Taxon& taxon) {
   const QString item = NewKey("TAXLST");
   if (taxon.listed) {
-    const QString version = NewKey("TAXVER");
-    Add(QStringLiteral("taxon"), {"taxon_key", "item_name", "entered_by", "entry_date"},
-        {version, taxon.name, kEnteredBy, kEntered});
+    const QString key = Add(QStringLiteral("taxon"), {"taxon_key", "item_name", "entered_by", "entry_date"},
+                            {NewKey("TAXONK"), taxon.name, kEnteredBy, kEntered});
+    const QString version = taxon.versionKey.isEmpty() ? NewKey("TAXVER") : taxon.versionKey;
+    Add(QStringLiteral("taxon_version"), {"taxon_version_key", "taxon_key", "entered_by", "entry_date"},
+        {version, key, kEnteredBy, kEntered});
+    taxonOfItem_.insert(item, key);
     Add(QStringLiteral("taxon_list_item"),
         {"taxon_list_item_key", "taxon_version_key", "preferred_name", "entered_by", "entry_date"},
         {item, version, taxon.recommendedKey.isEmpty() ? item : taxon.recommendedKey, kEnteredBy, kEntered});
@@ -160,9 +174,9 @@ QString Recorder6Case::AddQualifier(const QString& shortName) {
              {NewKey("MQUALI"), shortName, shortName, kEnteredBy, kEntered});
 }
 
-QString Recorder6Case::AddIndividual(const QString& forename, const QString& surname) {
+QString Recorder6Case::AddIndividual(const QString& forename, const QString& surname, const QString& key) {
   return Add(QStringLiteral("individual"), {"name_key", "forename", "surname", "entered_by", "entry_date"},
-             {NewKey("INDIVD"), forename.isEmpty() ? QVariant() : QVariant(forename), surname, kEnteredBy, kEntered});
+             {key.isEmpty() ? NewKey("INDIVD") : key, forename.isEmpty() ? QVariant() : QVariant(forename), surname, kEnteredBy, kEntered});
 }
 
 QString Recorder6Case::EventOfSample(const QString& sample) const { return eventOfSample_.value(sample); }
@@ -177,11 +191,11 @@ QString Recorder6Case::AddRecorder(const QString& sample, const QString& individ
   return seRecorder;
 }
 
-QString Recorder6Case::AddSite(const QString& name, const QVariant& fileCode) {
+QString Recorder6Case::AddSite(const QString& name, const QVariant& fileCode, const QString& key) {
   const QString location = Add(QStringLiteral("location"),
                                {"location_key", "spatial_ref", "spatial_ref_system", "file_code", "entered_by",
                                 "entry_date"},
-                               {NewKey("LOCATN"), "TQ1234", "OSGB", fileCode, kEnteredBy, kEntered});
+                               {key.isEmpty() ? NewKey("LOCATN") : key, "TQ1234", "OSGB", fileCode, kEnteredBy, kEntered});
   AddSiteName(location, name);
   return location;
 }
@@ -192,10 +206,11 @@ QString Recorder6Case::AddSiteName(const QString& site, const QString& name) {
              {NewKey("LOCNAM"), name, true, site, kEnteredBy, kEntered});
 }
 
-QString Recorder6Case::AddViceCounty(const QString& name) {
+QString Recorder6Case::AddViceCounty(const QString& name, const QString& key, bool irish) {
   return Add(QStringLiteral("admin_area"),
              {"admin_area_key", "item_name", "admin_type_key", "entered_by", "entry_date"},
-             {NewKey("ADMARE"), name, "NBNSYS0000000032", kEnteredBy, kEntered});
+             {key.isEmpty() ? NewKey("ADMARE") : key, name, irish ? "NBNSYS0000000036" : "NBNSYS0000000032", kEnteredBy,
+              kEntered});
 }
 
 void Recorder6Case::PlaceInViceCounty(const QString& site, const QString& viceCounty) {

@@ -25,6 +25,8 @@ struct Recorder6Sample {
   QString survey;      // a survey key; empty: the case's default survey
   QString sampleType;  // a sample type key; empty: the default "Field record" type
   QString site;        // a location key; empty: no site
+  QString key;         // SAMPLE_KEY; empty: a new one
+  QString spatialRefSystem = QStringLiteral("OSGB");  // SPATIAL_REF_SYSTEM
 };
 struct Recorder6Occurrence {
   QDateTime entryDate = QDateTime(QDate(2001, 6, 1), QTime(0, 0), Qt::UTC);
@@ -36,8 +38,17 @@ struct Recorder6Taxon {
   QString preferredName;     // INDEX_TAXON_NAME.PREFERRED_NAME; empty: the name
   QString recommendedKey;    // INDEX_TAXON_NAME.RECOMMENDED_TAXON_LIST_ITEM_KEY; empty: itself
   QString sortOrder;         // INDEX_TAXON_NAME.SORT_ORDER
-  bool listed = true;        // has TAXON_LIST_ITEM and TAXON rows
+  bool listed = true;        // has TAXON_LIST_ITEM, TAXON_VERSION and TAXON rows
   bool indexed = true;       // has an INDEX_TAXON_NAME row
+  // TAXON_VERSION_KEY of its list item; empty: a new key, different from the taxon's.
+  // It may be another taxon's TAXON_KEY.
+  QString versionKey;
+};
+struct Recorder6Determination {
+  QVariant vagueDateStart = 36526;  // Null allowed (an unknown date)
+  QString determiner;               // empty: the case's default determiner
+  bool preferred = true;            // PREFERRED: Recorder's current determination
+  QString key;                      // TAXON_DETERMINATION_KEY; empty: a new one
 };
 
 class Recorder6Case {
@@ -45,6 +56,7 @@ class Recorder6Case {
   using Sample = Recorder6Sample;
   using Occurrence = Recorder6Occurrence;
   using Taxon = Recorder6Taxon;
+  using Determination = Recorder6Determination;
 
   Recorder6Case();
   ~Recorder6Case();  // drops the loaded schema
@@ -58,16 +70,21 @@ class Recorder6Case {
   QString AddData(const QString& occurrence, const QVariant& data, const QString& qualifier = {});
   QString AddDetermination(const QString& occurrence, const QString& taxonListItem,
                            const QVariant& vagueDateStart = 36526, const QString& determiner = {});
+  QString AddDetermination(const QString& occurrence, const QString& taxonListItem, const Determination& determination);
   QString AddTaxon(const Taxon& taxon);
+  // The TAXON_KEY behind a list item made by AddTaxon.
+  QString TaxonKeyOf(const QString& taxonListItem) const { return taxonOfItem_.value(taxonListItem); }
   QString AddSampleType(const QString& shortName);
   QString AddQualifier(const QString& shortName);
-  QString AddIndividual(const QString& forename, const QString& surname);
+  QString AddIndividual(const QString& forename, const QString& surname, const QString& key = {});
   // The individual recorded the sample (SURVEY_EVENT_RECORDER and SAMPLE_RECORDER rows).
   QString AddRecorder(const QString& sample, const QString& individual);
   // A location with one name; FILE_CODE may be Null.
-  QString AddSite(const QString& name, const QVariant& fileCode = QVariant());
+  QString AddSite(const QString& name, const QVariant& fileCode = QVariant(), const QString& key = {});
   QString AddSiteName(const QString& site, const QString& name);
-  QString AddViceCounty(const QString& name);
+  // A vice county: a British one (admin type NBNSYS0000000032) or an Irish one
+  // (NBNSYS0000000036).
+  QString AddViceCounty(const QString& name, const QString& key = {}, bool irish = false);
   void PlaceInViceCounty(const QString& site, const QString& viceCounty);
 
   // Writes the case into a schema of its own. Returns the ODBC connection text that
@@ -91,6 +108,7 @@ class Recorder6Case {
   QString defaultSurvey_, defaultSampleType_, defaultQualifier_, defaultDeterminer_;
   QHash<QString, QString> eventOfSurvey_;   // survey key → its survey event
   QHash<QString, QString> eventOfSample_;   // sample key → its survey event
+  QHash<QString, QString> taxonOfItem_;     // list item key → its taxon
   QString schema_;
   QString server_;  // the connection text of the server, for dropping the schema
 };

@@ -84,6 +84,13 @@ class Layout {
       w.AddRow({r.key, r.taxonVersionKey, kTaxonListVersion, r.key, ++sortCode, kTaxonRank, kEnteredBy, created});
   }
 
+  void Versions(MdbWriter& w, const QList<std::pair<QString, QString>>& rows, const QVariant& created) const {
+    w.AddTable("TAXON_VERSION", {Key("TAXON_VERSION_KEY"), Key("TAXON_KEY"), Text("ATTRIBUTE", 10), Text("AUTHORITY", 40),
+                                 Key("ENTERED_BY"), Of("ENTRY_DATE", MdbType::DateTime),
+                                 Of("SYSTEM_SUPPLIED_DATA", MdbType::YesNo)});
+    for (const auto& [key, taxon] : rows) w.AddRow({key, taxon, QVariant(), QVariant(), kEnteredBy, created, true});
+  }
+
   void Taxa(MdbWriter& w, const QList<RecorderNamedRow>& rows, const QVariant& created) const {
     w.AddTable("TAXON", {Key("TAXON_KEY"), Text("ITEM_NAME", 100), Text("AUTHORITY", 60), Text("LANGUAGE", 2),
                          Key("ENTERED_BY"), Of("ENTRY_DATE", MdbType::DateTime)});
@@ -141,7 +148,7 @@ class Layout {
         for (const RecorderDetermination& d : o.determinations) {
           const QVariant date = VagueDate(d.vagueDateStart, storage_);
           w.AddRow({d.key, d.taxonListItemKey, o.key, date, date, date.isValid() ? QStringLiteral("D") : QStringLiteral("U"),
-                    QVariant(), first, d.determiner, kDeterminationType, kDeterminerRole, kEnteredBy, o.entryDate});
+                    QVariant(), d.preferred.isValid() ? d.preferred : QVariant(first), d.determiner, kDeterminationType, kDeterminerRole, kEnteredBy, o.entryDate});
           first = false;
         }
       }
@@ -201,9 +208,11 @@ QString RecorderDatabase::AddQualifier(const QVariant& shortName) {
   return qualifiers.last().key;
 }
 
-QString RecorderDatabase::AddTaxon(const QVariant& itemName) {
+QString RecorderDatabase::AddTaxon(const QVariant& itemName, const QString& versionKey) {
   taxa << RecorderNamedRow{keys_->Next("NHMSYS00"), itemName};
-  return AddListItem(taxa.last().key);
+  if (!taxonVersions) return AddListItem(taxa.last().key);
+  versions << std::pair{versionKey.isEmpty() ? keys_->Next("NHMSYS00") : versionKey, taxa.last().key};
+  return AddListItem(versions.last().first);
 }
 
 QString RecorderDatabase::AddListItem(const QVariant& taxonVersionKey) {
@@ -212,8 +221,12 @@ QString RecorderDatabase::AddListItem(const QVariant& taxonVersionKey) {
 }
 
 QString RecorderDatabase::TaxonKey(const QString& listItemKey) const {
-  for (const RecorderListItem& item : listItems)
-    if (item.key == listItemKey) return item.taxonVersionKey.toString();
+  for (const RecorderListItem& item : listItems) {
+    if (item.key != listItemKey) continue;
+    if (!taxonVersions) return item.taxonVersionKey.toString();
+    for (const auto& [version, taxon] : versions)
+      if (version == item.taxonVersionKey.toString()) return taxon;
+  }
   return {};
 }
 
@@ -250,6 +263,7 @@ QString RecorderDatabase::Write(const QString& dataPath, const QString& dictiona
   if (version_ == RecorderVersion::Recorder2002 || !qualifiers.isEmpty()) layout.Qualifiers(data, qualifiers, when);
   if (version_ == RecorderVersion::Recorder2000) {
     layout.ListItems(data, listItems, when);
+    if (taxonVersions) layout.Versions(data, versions, when);
     layout.Taxa(data, taxa, when);
   }
   layout.Samples(data, walk);
@@ -264,6 +278,7 @@ QString RecorderDatabase::Write(const QString& dataPath, const QString& dictiona
   dictionaryOptions.created = created;
   MdbWriter dictionary(dictionaryPath, dictionaryOptions);
   layout.ListItems(dictionary, listItems, when);
+  if (taxonVersions) layout.Versions(dictionary, versions, when);
   layout.Taxa(dictionary, taxa, when);
   if (!dictionary.Finish(&error)) return QDir::toNativeSeparators(dictionaryPath) + QStringLiteral(": ") + error;
   return {};
@@ -294,7 +309,8 @@ QString RecorderDatabase::Write(const QString& folder) const {
                                               {"TAXON_DETERMINATION", determinations}};
   if (version_ == RecorderVersion::Recorder2002 || !qualifiers.isEmpty())
     tables << std::pair{QStringLiteral("MEASUREMENT_QUALIFIER"), qualifiers.size()};
-  const QList<std::pair<QString, qsizetype>> dictionaryTables{{"TAXON_LIST_ITEM", listItems.size()}, {"TAXON", taxa.size()}};
+  QList<std::pair<QString, qsizetype>> dictionaryTables{{"TAXON_LIST_ITEM", listItems.size()}, {"TAXON", taxa.size()}};
+  if (taxonVersions) dictionaryTables << std::pair{QStringLiteral("TAXON_VERSION"), versions.size()};
   if (version_ == RecorderVersion::Recorder2000) return CheckWithMdbTools(dataPath, tables + dictionaryTables);
   QString check = CheckWithMdbTools(dataPath, tables);
   if (check.isEmpty()) check = CheckWithMdbTools(dictionaryPath, dictionaryTables);

@@ -61,6 +61,9 @@ struct RecorderDetermination {
   // number taken as the day number itself.
   QVariant vagueDateStart;
   QVariant determiner;  // DETERMINER, a name key
+  // PREFERRED, Recorder's current determination; invalid: yes for the occurrence's
+  // first determination only.
+  QVariant preferred = {};
 };
 
 struct RecorderOccurrence {
@@ -98,7 +101,9 @@ struct RecorderNamedRow {
 };
 struct RecorderListItem {
   QString key;                // TAXON_LIST_ITEM_KEY
-  QVariant taxonVersionKey;   // TAXON_VERSION_KEY, joined to TAXON.TAXON_KEY
+  // TAXON_VERSION_KEY: a TAXON_VERSION row's key where the dictionary has that table,
+  // else joined to TAXON.TAXON_KEY
+  QVariant taxonVersionKey;
 };
 
 class RecorderDatabase {
@@ -111,6 +116,10 @@ class RecorderDatabase {
   VagueDateStorage vagueDates() const { return vagueDates_; }
   // The database password of NBNDATA.MDB (the dictionary never has one).
   QString password;
+  // The dictionary has TAXON_VERSION between TAXON_LIST_ITEM and TAXON, as Recorder
+  // 2002's NBNDICT.MDB: AddTaxon then gives each taxon a version with a key of its own.
+  // Set before the first AddTaxon.
+  bool taxonVersions = false;
 
   // Each Add makes a new row and returns its key.
   QString AddSurvey(const QVariant& name);
@@ -119,7 +128,9 @@ class RecorderDatabase {
   QString AddQualifier(const QVariant& shortName);  // MEASUREMENT_QUALIFIER
   // A taxon (TAXON) and a list item (TAXON_LIST_ITEM) naming it; returns the list item
   // key, which determinations carry.
-  QString AddTaxon(const QVariant& itemName);
+  // With taxonVersions, versionKey (when given) is the version's key, which may be some
+  // other taxon's TAXON_KEY.
+  QString AddTaxon(const QVariant& itemName, const QString& versionKey = {});
   // A further list item for a taxon key (which need not be in TAXON, or may be Null).
   QString AddListItem(const QVariant& taxonVersionKey);
   // The taxon key that a list item made by AddTaxon names.
@@ -149,6 +160,7 @@ class RecorderDatabase {
   QList<RecorderNamedRow> surveys, sampleTypes, qualifiers, taxa;
   QList<std::pair<QString, QVariant>> surveyEvents;  // key, SURVEY_KEY
   QList<RecorderListItem> listItems;
+  QList<std::pair<QString, QString>> versions;  // TAXON_VERSION: key, TAXON_KEY
   std::deque<RecorderSample> samples;
 
  private:

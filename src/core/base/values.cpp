@@ -27,6 +27,34 @@ QString NumberText(double value) {
   return text;
 }
 
+QString KeyText(const QString& text) {
+  qsizetype e = text.size();
+  while (e > 0 && text[e - 1] == QLatin1Char(' ')) --e;
+  return e == text.size() ? text : text.left(e);
+}
+
+QString KeyText(const QVariant& value) { return KeyText(ValueText(value)); }
+
+bool IsYes(const QVariant& value) {
+  if (IsNull(value)) return false;
+  switch (value.typeId()) {
+    case QMetaType::Bool:
+      return value.toBool();
+    case QMetaType::QString: {
+      const QString t = value.toString().trimmed().toLower();
+      return t == QLatin1String("1") || t == QLatin1String("-1") || t == QLatin1String("t") ||
+             t == QLatin1String("true") || t == QLatin1String("yes") || t == QLatin1String("y");
+    }
+    case QMetaType::QByteArray:
+      return IsYes(QString::fromLatin1(value.toByteArray()));
+    default: {
+      bool ok = false;
+      const double n = value.toDouble(&ok);
+      return ok && n != 0;
+    }
+  }
+}
+
 namespace {
 
 // "dd/mm/yyyy", built by hand: database dates pass here once per record.

@@ -22,6 +22,14 @@ QString StripChar(const QString& text, QChar c);
 QString CleanControlChars(const QString& text);
 // Removes leading and trailing spaces only (tabs and other blanks stay).
 QString TrimSpaces(QStringView text);
+// The text of a key: a char(16) column comes padded with spaces by the server, which
+// belong to no key, so trailing spaces are removed (Null gives "").
+QString KeyText(const QVariant& value);
+QString KeyText(const QString& text);
+// A yes/no column as each engine hands it over: a boolean, a number (SQL Server's bit 1,
+// Access's Yes -1) or a text ("1", "-1", "t", "true", "yes"; psqlODBC gives booleans as
+// text). Null and anything else are no.
+bool IsYes(const QVariant& value);
 
 // The leading-number reading of a text: blanks, tabs and line feeds are skipped,
 // then an optional sign, digits, a decimal point and an exponent are read as far as

@@ -32,6 +32,11 @@ struct RecordKeys {
   QString adminArea;
 };
 
+// Whether a key list "[key][key]..." holds the key. Keys are compared whole, with
+// trailing spaces left out on both sides (Recorder 6's char(16) keys come padded, and a
+// shorter key is not part of a longer one); an empty key is in every list.
+bool KeyListHas(const QString& list, const QString& key);
+
 // The date, site, recorder and vice-county tests of a record while the filters are
 // applied; dateKey is the record's date in comparison form. A record with no readable
 // date is dropped; an empty key passes its test.

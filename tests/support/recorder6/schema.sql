@@ -2,7 +2,9 @@
 -- PostgreSQL. Names are unquoted and so folded to lower case: the program's queries name
 -- tables and columns in any letter case ("Select * From SAMPLE", "taxon_list_item.
 -- taxon_version_key") and reach these. Types follow SQL Server's: keys char(16), texts
--- varchar, comments text, datetime as timestamp, tinyint as smallint, bit as boolean.
+-- varchar, comments text, datetime as timestamp, tinyint as smallint, bit as boolean. A
+-- char(16) key shorter than 16 characters comes back padded with spaces, as from SQL
+-- Server.
 -- Column order follows Recorder's tables, so that "Select *" returns rows of the same shape.
 
 CREATE TABLE survey (
@@ -203,7 +205,7 @@ CREATE TABLE taxon_determination (
   vague_date_end integer,
   vague_date_type varchar(2) NOT NULL DEFAULT 'D',
   comment text,
-  preferred boolean NOT NULL DEFAULT true,
+  preferred boolean NOT NULL DEFAULT false,
   determiner char(16) NOT NULL,
   determination_type_key char(16),
   determiner_role_key char(16),
@@ -220,6 +222,18 @@ CREATE TABLE taxon (
   language varchar(2) NOT NULL DEFAULT 'La',
   entered_by char(16) NOT NULL,
   entry_date timestamp NOT NULL
+);
+
+-- A list item names a taxon version (TAXON_LIST_ITEM.TAXON_VERSION_KEY), whose TAXON_KEY
+-- names the taxon: the version's key differs from the taxon's.
+CREATE TABLE taxon_version (
+  taxon_version_key char(16) PRIMARY KEY,
+  taxon_key char(16) NOT NULL,
+  attribute varchar(10),
+  authority varchar(40),
+  entered_by char(16) NOT NULL,
+  entry_date timestamp NOT NULL,
+  system_supplied_data boolean NOT NULL DEFAULT true
 );
 
 CREATE TABLE taxon_list_item (

@@ -1,5 +1,7 @@
 #include "engines/odbc/connection_text.h"
 
+#include "base/run_error.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStringList>
@@ -34,6 +36,15 @@ QString OleDbValue(const QString& value) {
 }
 
 }  // namespace
+
+void CheckConnectionTextLength(const QString& text) {
+  if (text.size() <= kMaxConnectionTextLength) return;
+  throw RunError(ErrorKind::ConnectFailed,
+                 QStringLiteral("The connection text is %1 characters long: a connection text may hold at most "
+                                "%2 characters.")
+                     .arg(text.size())
+                     .arg(kMaxConnectionTextLength));
+}
 
 QString OdbcValue(const QString& value) {
   const bool plain = !value.contains(QLatin1Char(';')) && !value.contains(QLatin1Char('{')) &&

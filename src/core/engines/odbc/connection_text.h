@@ -80,6 +80,14 @@ class ConnectionText {
   bool integratedSecurity_ = false;
 };
 
+// The longest connection text ODBC can carry: its lengths are 16-bit, and a longer text
+// crashes drivers (psqlODBC among them) instead of being refused.
+inline constexpr qsizetype kMaxConnectionTextLength = 32767;
+
+// Throws ConnectFailed, with a message that says so, for a text longer than
+// kMaxConnectionTextLength; every connection text passes here before it reaches a driver.
+void CheckConnectionTextLength(const QString& text);
+
 // A value as an ODBC connection text holds it: in braces when it holds ";", braces,
 // "=" or spaces at either end ("}" doubled inside).
 QString OdbcValue(const QString& value);

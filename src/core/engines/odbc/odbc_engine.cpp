@@ -51,6 +51,7 @@ class OdbcDatabase : public Database {
 OdbcEngine::OdbcEngine(int loginTimeoutSeconds) : loginTimeoutSeconds_(loginTimeoutSeconds) {}
 
 std::unique_ptr<Database> OdbcEngine::Open(const QString& connection, const QString& password) {
+  CheckConnectionTextLength(connection);
   ConnectionText text = ConnectionText::Parse(connection);
   if (!password.isEmpty()) text = text.WithPassword(password);
   if (text.form() == ConnectionText::Form::OleDb && !text.IsSqlServerProvider())
@@ -58,8 +59,14 @@ std::unique_ptr<Database> OdbcEngine::Open(const QString& connection, const QStr
                         QStringLiteral("The provider \"%1\" is not a SQL Server provider: use SQLOLEDB or an ODBC "
                                        "connection text (\"DSN=…\" or \"Driver={…};…\").")
                             .arg(text.provider()));
-  const QString odbcText =
+  QString odbcText =
       text.ToOdbc(text.form() == ConnectionText::Form::OleDb ? ConnectionText::FreeTdsDriver() : QString());
+  // SQL Server speaks TDS 7 (the server answers a 7.4 login with the version it has).
+  // Left to choose, FreeTDS tries Sybase's TDS 5.0 after a 7.4 login that timed out, and
+  // that second login waits for ever on a server that accepts and never answers: the
+  // login timeout holds only with the version given.
+  if (text.form() == ConnectionText::Form::OleDb) odbcText += QStringLiteral(";TDS_Version=7.4");
+  CheckConnectionTextLength(odbcText);  // with the password and the driver's attributes
   auto session = std::make_shared<odbc::Session>(odbcText, text, loginTimeoutSeconds_);
   session->OpenFirst();  // a refused login shows here, not at the first query
   return std::make_unique<OdbcDatabase>(std::move(session));

@@ -4,7 +4,12 @@
 
 #include <QStringList>
 #include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 
 namespace fenwright::odbc {
 namespace {
@@ -98,12 +103,62 @@ Session::Session(QString odbcText, ConnectionText text, int loginTimeoutSeconds)
     : odbcText_(std::move(odbcText)), text_(std::move(text)), loginTimeoutSeconds_(loginTimeoutSeconds) {
   if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env_)))
     throw RunError(ErrorKind::ConnectFailed, QStringLiteral("The ODBC driver manager (unixODBC) cannot be used."));
+  envKeeper_ = std::shared_ptr<void>(env_, [](void* env) { SQLFreeHandle(SQL_HANDLE_ENV, env); });
   SQLSetEnvAttr(env_, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
 }
 
 Session::~Session() {
-  connections_.clear();
-  if (env_ != SQL_NULL_HENV) SQLFreeHandle(SQL_HANDLE_ENV, env_);
+  connections_.clear();  // before the environment, which envKeeper_ frees
+}
+
+QString Session::Where() const {
+  QString server = text_.host();
+  if (!text_.instance().isEmpty()) server += QLatin1Char('\\') + text_.instance();
+  if (text_.port()) server += QLatin1Char(',') + QString::number(*text_.port());
+  return text_.form() == ConnectionText::Form::OleDb
+             ? QStringLiteral("the SQL Server database \"%1\" on \"%2\"").arg(text_.database(), server)
+             : QStringLiteral("the database \"%1\"").arg(text_.WithoutPassword());
+}
+
+SQLRETURN Session::DriverConnect(SQLHDBC handle, bool* abandoned) {
+  *abandoned = false;
+  const auto connect = [](SQLHDBC h, const std::u16string& text) {
+    return SQLDriverConnectW(h, nullptr, reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(text.c_str())), SQL_NTS,
+                             nullptr, 0, nullptr, SQL_DRIVER_NOPROMPT);
+  };
+  const std::u16string text = odbcText_.toStdU16String();
+  if (loginTimeoutSeconds_ <= 0) return connect(handle, text);
+
+  // The driver has its timeout; this one is the driver's, twice over (a name may stand
+  // for several addresses, each tried in turn) and a little more.
+  struct Login {
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    bool abandoned = false;
+    SQLRETURN rc = SQL_ERROR;
+  };
+  auto login = std::make_shared<Login>();
+  std::thread([login, handle, text, env = envKeeper_, connect] {
+    const SQLRETURN rc = connect(handle, text);
+    std::unique_lock lock(login->mutex);
+    login->rc = rc;
+    login->done = true;
+    if (login->abandoned) {
+      // Nobody waits for this login any more: it is undone here, with its handle.
+      lock.unlock();
+      if (SQL_SUCCEEDED(rc)) SQLDisconnect(handle);
+      SQLFreeHandle(SQL_HANDLE_DBC, handle);
+      return;  // env, the last owner perhaps, goes with the thread
+    }
+    login->finished.notify_all();
+  }).detach();
+  std::unique_lock lock(login->mutex);
+  const auto limit = std::chrono::seconds(2 * loginTimeoutSeconds_ + 5);
+  if (login->finished.wait_for(lock, limit, [&] { return login->done; })) return login->rc;
+  login->abandoned = true;
+  *abandoned = true;
+  return SQL_ERROR;
 }
 
 QString Session::Scrubbed(QString message) const {
@@ -118,20 +173,23 @@ std::unique_ptr<Connection> Session::Connect(bool first) {
   // Before connecting: how long the login may take (0: no limit).
   SQLSetConnectAttrW(c->handle, SQL_ATTR_LOGIN_TIMEOUT,
                      reinterpret_cast<SQLPOINTER>(static_cast<intptr_t>(std::max(0, loginTimeoutSeconds_))), 0);
-  const SQLRETURN rc = SQLDriverConnectW(c->handle, nullptr, const_cast<SQLWCHAR*>(W(odbcText_)), SQL_NTS, nullptr,
-                                         0, nullptr, SQL_DRIVER_NOPROMPT);
+  bool abandoned = false;
+  const SQLRETURN rc = DriverConnect(c->handle, &abandoned);
+  if (abandoned) {
+    c->handle = SQL_NULL_HDBC;  // the login's thread frees it
+    if (!first) lost_ = true;
+    throw RunError(first ? ErrorKind::ConnectFailed : ErrorKind::ConnectionClosed,
+                   Scrubbed(QStringLiteral("Cannot connect to %1: the server did not answer the login within %2 "
+                                           "seconds (login timeout expired)")
+                                .arg(Where())
+                                .arg(loginTimeoutSeconds_)));
+  }
   if (!SQL_SUCCEEDED(rc)) {
     const QList<Diagnostic> all = Diagnostics(SQL_HANDLE_DBC, c->handle);
     const Diagnostic principal = Principal(all);
     QString reason = JoinedMessages(all);
     if (reason.isEmpty()) reason = QStringLiteral("the driver gave no reason");
-    QString server = text_.host();
-    if (!text_.instance().isEmpty()) server += QLatin1Char('\\') + text_.instance();
-    if (text_.port()) server += QLatin1Char(',') + QString::number(*text_.port());
-    const QString where = text_.form() == ConnectionText::Form::OleDb
-                              ? QStringLiteral("the SQL Server database \"%1\" on \"%2\"").arg(text_.database(), server)
-                              : QStringLiteral("the database \"%1\"").arg(text_.WithoutPassword());
-    QString message = QStringLiteral("Cannot connect to %1: %2").arg(where, reason);
+    QString message = QStringLiteral("Cannot connect to %1: %2").arg(Where(), reason);
     if (!principal.state.isEmpty()) message += QStringLiteral(" (SQLSTATE %1)").arg(principal.state);
     if (!first) lost_ = true;
     throw RunError(first ? ErrorKind::ConnectFailed : ErrorKind::ConnectionClosed, Scrubbed(message));

@@ -111,10 +111,20 @@ class Session {
  private:
   std::unique_ptr<Connection> Connect(bool first);
 
+  // SQLDriverConnect under the login timeout, kept by the session itself: a driver
+  // that overruns it (FreeTDS after some failed logins waits for ever) is left to
+  // finish on a thread of its own, and the login fails. The connection handle is then
+  // the thread's to free.
+  SQLRETURN DriverConnect(SQLHDBC handle, bool* abandoned);
+  // Where the description of a failed login names the server.
+  QString Where() const;
+
   QString odbcText_;
   ConnectionText text_;
   int loginTimeoutSeconds_;
   SQLHENV env_ = SQL_NULL_HENV;
+  // Owns env_: shared with a login left running past its timeout.
+  std::shared_ptr<void> envKeeper_;
   std::vector<std::unique_ptr<Connection>> connections_;
   bool closed_ = false;
   bool lost_ = false;

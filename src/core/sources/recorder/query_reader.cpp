@@ -72,7 +72,7 @@ bool QueryReader::NextSample(RecorderSampleRow& s) {
 QList<RecorderOccurrenceRow> QueryReader::Occurrences(const RecorderSampleRow& sample) {
   const bool r6 = options_.recorder6;
   QString sql = QStringLiteral("Select * From TAXON_OCCURRENCE Where SAMPLE_KEY = ?");
-  QVariantList values{ValueText(sample.key)};
+  QVariantList values{KeyText(sample.key)};
   if (r6 && options_.recordStatus != kAnyRecordStatus) {
     sql += QStringLiteral(" And VERIFIED = ?");
     values << options_.recordStatus;
@@ -87,7 +87,7 @@ QList<RecorderOccurrenceRow> QueryReader::Occurrences(const RecorderSampleRow& s
 QList<RecorderDataValues> QueryReader::DataRows(const RecorderOccurrenceRow& occurrence) {
   const bool r6 = options_.recorder6;
   auto rows = Run(QStringLiteral("Select * From TAXON_OCCURRENCE_DATA Where TAXON_OCCURRENCE_KEY = ?"),
-                  {ValueText(occurrence.key)}, r6);
+                  {KeyText(occurrence.key)}, r6);
   const QString qualifier = options_.qualifierText ? QStringLiteral("QUALIFIER") : QStringLiteral("MEASUREMENT_QUALIFIER_KEY");
   QList<RecorderDataValues> out;
   for (; !rows->AtEnd(); rows->MoveNext())
@@ -98,28 +98,35 @@ QList<RecorderDataValues> QueryReader::DataRows(const RecorderOccurrenceRow& occ
 std::optional<RecorderDeterminationRow> QueryReader::Determination(const RecorderOccurrenceRow& occurrence) {
   const bool r6 = options_.recorder6;
   auto rows = Run(QStringLiteral("Select * From TAXON_DETERMINATION Where TAXON_OCCURRENCE_KEY = ?"),
-                  {ValueText(occurrence.key)}, r6);
-  if (rows->AtEnd()) return std::nullopt;
-  RecorderDeterminationRow d;
-  d.vagueDateStart = Read(*rows, QStringLiteral("VAGUE_DATE_START"), r6);
-  d.taxonListItemKey = Read(*rows, QStringLiteral("TAXON_LIST_ITEM_KEY"), r6);
-  d.determiner = Read(*rows, QStringLiteral("DETERMINER"), r6);
-  return d;
+                  {KeyText(occurrence.key)}, r6);
+  // The server hands the rows over in any order: the one read is chosen among them.
+  std::optional<RecorderDeterminationRow> chosen;
+  for (; !rows->AtEnd(); rows->MoveNext()) {
+    RecorderDeterminationRow d;
+    d.key = Read(*rows, QStringLiteral("TAXON_DETERMINATION_KEY"), r6);
+    if (options_.preferredColumn) d.preferred = IsYes(Read(*rows, QStringLiteral("PREFERRED"), r6));
+    if (chosen && !ReadBefore(d, *chosen)) continue;
+    d.vagueDateStart = Read(*rows, QStringLiteral("VAGUE_DATE_START"), r6);
+    d.taxonListItemKey = Read(*rows, QStringLiteral("TAXON_LIST_ITEM_KEY"), r6);
+    d.determiner = Read(*rows, QStringLiteral("DETERMINER"), r6);
+    chosen = std::move(d);
+  }
+  return chosen;
 }
 
 QString QueryReader::RecorderNameKey(const RecorderSampleRow& sample) {
-  auto recorders = db_.Query(QStringLiteral("Select * From SAMPLE_RECORDER Where SAMPLE_KEY = ?"), {ValueText(sample.key)});
+  auto recorders = db_.Query(QStringLiteral("Select * From SAMPLE_RECORDER Where SAMPLE_KEY = ?"), {KeyText(sample.key)});
   if (recorders->AtEnd()) return QString();
-  const QString seRecorder = ValueText(Dbl(recorders->Field(QStringLiteral("SE_RECORDER_KEY"))));
+  const QString seRecorder = KeyText(Dbl(recorders->Field(QStringLiteral("SE_RECORDER_KEY"))));
   auto names = db_.Query(QStringLiteral("Select * From SURVEY_EVENT_RECORDER Where SE_RECORDER_KEY = ?"), {seRecorder});
   if (names->AtEnd()) return QString();
-  return ValueText(Dbl(names->Field(QStringLiteral("NAME_KEY"))));
+  return KeyText(Dbl(names->Field(QStringLiteral("NAME_KEY"))));
 }
 
 QString QueryReader::AdminAreaKey(const QString& locationKey) {
-  auto areas = db_.Query(QStringLiteral("Select * From LOCATION_ADMIN_AREAS Where LOCATION_KEY = ?"), {locationKey});
+  auto areas = db_.Query(QStringLiteral("Select * From LOCATION_ADMIN_AREAS Where LOCATION_KEY = ?"), {KeyText(locationKey)});
   if (areas->AtEnd()) return QString();
-  return ValueText(Dbl(areas->Field(QStringLiteral("ADMIN_AREA_KEY"))));
+  return KeyText(Dbl(areas->Field(QStringLiteral("ADMIN_AREA_KEY"))));
 }
 
 }  // namespace fenwright

@@ -44,15 +44,19 @@ DisplayDate ReadVagueDateStart(DateReader& dates, const QVariant& start) {
     if (std::fabs(days) >= 3'000'000) return DisplayDate{};
     return dates.Display(QDate(1899, 12, 30).addDays(static_cast<qint64>(days)));
   };
-  // Recorder keeps the date as a whole number. Its text reads as a date only in the
-  // shorthands yyyy, yyyymm and yyyymmdd; any other whole number (a day number of the
-  // last hundred years has five digits) goes straight to the day count.
-  if ((start.typeId() == QMetaType::Int || start.typeId() == QMetaType::LongLong) && !IsNull(start)) {
+  // Recorder keeps the date as a whole number of days, and a whole-number field is read
+  // as one: four digits are the days of 26/09/1902 to 17/05/1927, not a bare year (a
+  // text field keeps the year reading). Only the shorthands yyyymm and yyyymmdd, which
+  // as day numbers would lie centuries ahead, read as their text does.
+  const int type = start.typeId();
+  if ((type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Short ||
+       type == QMetaType::UInt || type == QMetaType::ULongLong || type == QMetaType::UShort) &&
+      !IsNull(start)) {
     const qlonglong n = start.toLongLong();
     if (n < 0) return dayNumber(static_cast<double>(n));
     int digits = 1;
     for (qlonglong rest = n / 10; rest; rest /= 10) ++digits;
-    if (digits != 4 && digits != 6 && digits != 8) return dayNumber(static_cast<double>(n));
+    if (digits != 6 && digits != 8) return dayNumber(static_cast<double>(n));
   }
   DisplayDate date = DisplayOfValue(dates, start);
   if (date.isEmpty() && IsNumericValue(start)) date = dayNumber(std::floor(LeadingNumberOfValue(start)));
@@ -63,6 +67,7 @@ DisplayDate ReadVagueDateStart(DateReader& dates, const QVariant& start) {
 // recording program keeps them.
 struct RecorderExtraction::Record {
   Occurrence occurrence;
+  bool undated = false;  // the determination has no start date: the entry date stands
   QString sampleTypeKey;
   QString stageQualifier;
   QString taxonListItemKey;
@@ -99,9 +104,16 @@ void RecorderExtraction::Run(ExtractionRun& run) {
   if (!database_) throw JumpToWrapUp{};
   Database* db = database_.get();
   lookups_ = std::make_unique<RecorderLookups>(*db, reporter_);
+
+  RecorderQueryOptions options;
+  // The shape of the database: which determination is Recorder's current one, and how a
+  // list item names its taxon.
+  Attempt(run, [&] { options.preferredColumn = HasColumn(*db, QStringLiteral("TAXON_DETERMINATION"), QStringLiteral("PREFERRED")); });
+  if (recorder6_) Attempt(run, [&] { options.taxonVersions = HasTaxonVersions(*db); });
   if (recorder6_)
     names_ = std::make_unique<Recorder6Names>(*db, setup_.preferredNameSwitch ? *setup_.preferredNameSwitch : ownSwitch_,
-                                              s.UsePreferredNames, setup_.filters.PreferredOrder, reporter_);
+                                              s.UsePreferredNames, setup_.filters.PreferredOrder, options.taxonVersions,
+                                              reporter_);
   else if (r2000)
     names_ = std::make_unique<OldNames>(*db, reporter_);
   else {
@@ -116,13 +128,27 @@ void RecorderExtraction::Run(ExtractionRun& run) {
     names_ = std::move(dictionary);
   }
 
-  RecorderQueryOptions options;
   options.recorder6 = recorder6_;
   options.qualifierText = r2000;
   options.surveys = s.Surveys.AllSurveysSelected() ? QStringList{} : s.Surveys.SelectedNames();
   options.recordStatus = recorder6_ ? setup_.filters.RecordStatus : kAnyRecordStatus;
   options.locationKeys = recordTests_ && (!setup_.filters.SiteKeys.isEmpty() || !setup_.filters.ViceCountyKeys.isEmpty());
   options.recorderKeys = recordTests_ && !setup_.filters.IndividualKeys.isEmpty();
+
+  // One warning at the end for the records dated by their entry date, however the loop
+  // ends.
+  undatedRecords_ = 0;
+  struct UndatedWarning {
+    ExtractionRun& run;
+    const qint64& count;
+    ~UndatedWarning() {
+      try {
+        if (count > 0) run.Warning(UndatedRecordsWarning(count));
+      } catch (...) {
+        // the run is ending on its own failure, which is what it reports
+      }
+    }
+  } undatedWarning{run, undatedRecords_};
 
   // The streams, unless the reference reading is asked for or the database lacks what
   // the streams read (the reference then meets the same gap and names its place).
@@ -187,11 +213,12 @@ void RecorderExtraction::ReadSamples(ExtractionRun& run, RecorderReader& reader)
     bool take = true;
     if (surveyTest) {
       QString event;
-      take = Attempt(run, [&] { event = RequiredText(sample.surveyEventKey); }) && lookups_->GoodSample(event, surveys);
+      take = Attempt(run, [&] { event = KeyText(RequiredText(sample.surveyEventKey)); }) &&
+             lookups_->GoodSample(event, surveys);
       EndIfLookupsFailed(run);
     }
     if (take) {
-      Attempt(run, [&] { record.sampleTypeKey = RequiredText(sample.sampleTypeKey); });
+      Attempt(run, [&] { record.sampleTypeKey = KeyText(RequiredText(sample.sampleTypeKey)); });
       record.occurrence.GridRef = grid_.CheckGridRef(StripChar(ValueText(Dbl(sample.spatialRef)), QLatin1Char(' ')));
       QList<RecorderOccurrenceRow> occurrences;
       Attempt(run, [&] { occurrences = reader.Occurrences(sample); });
@@ -209,6 +236,7 @@ void RecorderExtraction::ProcessOccurrence(ExtractionRun& run, RecorderReader& r
     r.occurrence.RecordDate = entry;
     r.occurrence.ItemDate = entry;
   });
+  r.undated = false;
   QList<RecorderDataValues> rows;
   Attempt(run, [&] { rows = reader.DataRows(occurrence); });
   if (rows.isEmpty()) {
@@ -220,7 +248,10 @@ void RecorderExtraction::ProcessOccurrence(ExtractionRun& run, RecorderReader& r
   }
   for (const RecorderDataValues& row : rows) {
     r.occurrence.CountOne = row.data;
-    Attempt(run, [&] { r.stageQualifier = RequiredText(row.qualifier); });
+    Attempt(run, [&] {
+      r.stageQualifier = RequiredText(row.qualifier);
+      if (settings_.SourceType != SourceCode::Recorder2000) r.stageQualifier = KeyText(r.stageQualifier);  // a key
+    });
     ReadDetermination(run, reader, sample, occurrence, r);
     Hand(run, r);
   }
@@ -234,7 +265,7 @@ bool RecorderExtraction::ReadDetermination(ExtractionRun& run, RecorderReader& r
     const RecordFilterSet& f = setup_.filters;
     r.keys = {};
     if (!f.IndividualKeys.isEmpty()) Attempt(run, [&] { r.keys.recorder = reader.RecorderNameKey(sample); });
-    if (!f.SiteKeys.isEmpty() || !f.ViceCountyKeys.isEmpty()) r.keys.location = ValueText(Dbl(sample.locationKey));
+    if (!f.SiteKeys.isEmpty() || !f.ViceCountyKeys.isEmpty()) r.keys.location = KeyText(Dbl(sample.locationKey));
     if (!f.ViceCountyKeys.isEmpty()) Attempt(run, [&] { r.keys.adminArea = reader.AdminAreaKey(r.keys.location); });
   }
   if (!determination) {
@@ -243,13 +274,17 @@ bool RecorderExtraction::ReadDetermination(ExtractionRun& run, RecorderReader& r
     r.nameFacts = {};
     return false;
   }
-  Attempt(run, [&] {
-    const DisplayDate date = ReadVagueDateStart(dates_, determination->vagueDateStart);
-    r.occurrence.RecordDate = date;
-    if (!date.isEmpty()) r.occurrence.ItemDate = date;
-  });
-  Attempt(run, [&] { r.taxonListItemKey = RequiredText(determination->taxonListItemKey); });
-  r.determiner = ValueText(Dbl(determination->determiner));
+  // No start date (Recorder leaves it Null for an unknown date and some vague ones): no
+  // date is read, and the record keeps the entry date it has.
+  r.undated = IsNull(determination->vagueDateStart);
+  if (!r.undated)
+    Attempt(run, [&] {
+      const DisplayDate date = ReadVagueDateStart(dates_, determination->vagueDateStart);
+      r.occurrence.RecordDate = date;
+      if (!date.isEmpty()) r.occurrence.ItemDate = date;
+    });
+  Attempt(run, [&] { r.taxonListItemKey = KeyText(RequiredText(determination->taxonListItemKey)); });
+  r.determiner = KeyText(Dbl(determination->determiner));
   r.nameFacts = determination->names;
   return true;
 }
@@ -280,7 +315,14 @@ void RecorderExtraction::Hand(ExtractionRun& run, Record& r) {
   if (s.SymbolSource == SymbolRule::Stage)
     o.Stage = s.SourceType == SourceCode::Recorder2000 ? r.stageQualifier : lookups_->SampleStage(r.stageQualifier);
   EndIfLookupsFailed(run);
-  run.AddRecord(o);
+  if (run.AddRecord(o) && r.undated) ++undatedRecords_;
+}
+
+QString UndatedRecordsWarning(qint64 records) {
+  return records == 1 ? QStringLiteral("1 record has a determination without a date: it is dated by its entry date")
+                      : QStringLiteral("%1 records have a determination without a date: they are dated by their entry "
+                                       "date")
+                            .arg(records);
 }
 
 // A lookup that failed (reported once) would leave every later record without its name

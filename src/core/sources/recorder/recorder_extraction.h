@@ -52,6 +52,7 @@ class RecorderExtraction : public Extraction {
   bool recordTests_;  // the date, site, recorder and vice-county tests are made
   QString lastNameKey_, lastName_;  // Recorder 6 looks a name up only when the key changes
   bool ownSwitch_ = false;          // the preferred-name switch when the program keeps none
+  qint64 undatedRecords_ = 0;       // records written with their entry date for want of a determination date
 };
 
 std::unique_ptr<Extraction> MakeRecorderExtraction(const ExtractionSetup& setup);
@@ -63,8 +64,13 @@ std::optional<QString> DictionaryFolderMissing(const ExportSettings& settings);
 // both end a folder).
 QString DictionaryPath(const QString& dataPath);
 
-// A determination's vague start date as the program reads it: the value's text read as a
-// date, else, when it is a number, a day number counted from 30/12/1899.
+// A determination's vague start date as the program reads it: a whole number is a day
+// number counted from 30/12/1899 (but for the shorthands yyyymm and yyyymmdd); anything
+// else is its text read as a date, else, when it is a number, a day number.
 DisplayDate ReadVagueDateStart(DateReader& dates, const QVariant& start);
+
+// The run's one warning about records whose determination has no start date (VAGUE_DATE_START
+// Null): they are written with their entry date.
+QString UndatedRecordsWarning(qint64 records);
 
 }  // namespace fenwright

@@ -58,18 +58,31 @@ bool RecorderLookups::GoodSample(const QString& surveyEventKey, const QStringLis
   return !found->isEmpty() && surveys.contains(*found);
 }
 
-QString DictionaryNames::Query() {
+QString DictionaryNames::Query(bool taxonVersions) {
+  // A list item names a taxon version, whose taxon has the name; a dictionary without
+  // TAXON_VERSION names the taxon itself.
+  if (taxonVersions)
+    return QStringLiteral(
+        "Select taxon.ITEM_NAME from (taxon_list_item inner join taxon_version on taxon_list_item.taxon_version_key = "
+        "taxon_version.taxon_version_key) inner join taxon on taxon_version.taxon_key = taxon.taxon_key"
+        " where taxon_list_item.taxon_list_item_key = ?");
   return QStringLiteral(
       "Select ITEM_NAME from taxon_list_item inner join taxon on taxon_list_item.taxon_version_key = taxon.taxon_key"
       " where taxon_list_item_key = ?");
 }
 
+bool HasTaxonVersions(Database& database) {
+  return HasColumn(database, QStringLiteral("TAXON_VERSION"), QStringLiteral("TAXON_KEY"));
+}
+
 void DictionaryNames::Open() {
   try {
     if (!dictionary_) dictionary_ = engine_.Open(path_, QString());
-    dictionary_->Query(Query(), {QString()});  // a damaged file or one without the tables fails here
+    if (!taxonVersions_) taxonVersions_ = HasTaxonVersions(*dictionary_);
+    dictionary_->Query(Query(*taxonVersions_), {QString()});  // a damaged file or one without the tables fails here
   } catch (const RunError& e) {
     dictionary_.reset();
+    taxonVersions_.reset();
     throw RunError(ErrorKind::Other, QStringLiteral("The species dictionary %1 cannot be read: %2").arg(path_, e.message()),
                    e.number());
   }
@@ -83,7 +96,8 @@ QString DictionaryNames::Name(const QString& key) {
     return QString();  // said once; every name of the run is then empty
   QString name;
   if (!ReportedStep(reporter_, label, [&] {
-        auto rows = dictionary_->Query(Query(), {key});
+        if (!taxonVersions_) taxonVersions_ = HasTaxonVersions(*dictionary_);
+        auto rows = dictionary_->Query(Query(*taxonVersions_), {key});
         if (!rows->AtEnd()) name = ValueText(Dbl(rows->Field(QStringLiteral("ITEM_NAME"))));
       }, &state_))
     return QString();
@@ -97,8 +111,15 @@ QString OldNames::Name(const QString& key) {
   ReportedStep(reporter_, QStringLiteral("MainForm:ReadOldName"), [&] {
     auto items = db_.Query(QStringLiteral("Select TAXON_VERSION_KEY From TAXON_LIST_ITEM Where TAXON_LIST_ITEM_KEY = ?"), {key});
     if (items->AtEnd()) return;
-    const QString taxon = ValueText(Dbl(items->Field(QStringLiteral("TAXON_VERSION_KEY"))));
+    QString taxon = KeyText(Dbl(items->Field(QStringLiteral("TAXON_VERSION_KEY"))));
     if (taxon.isEmpty()) return;
+    if (!taxonVersions_) taxonVersions_ = HasTaxonVersions(db_);
+    if (*taxonVersions_) {  // the version's taxon
+      auto versions = db_.Query(QStringLiteral("Select TAXON_KEY From TAXON_VERSION Where TAXON_VERSION_KEY = ?"), {taxon});
+      if (versions->AtEnd()) return;
+      taxon = KeyText(Dbl(versions->Field(QStringLiteral("TAXON_KEY"))));
+      if (taxon.isEmpty()) return;
+    }
     auto taxa = db_.Query(QStringLiteral("Select ITEM_NAME From TAXON Where TAXON_KEY = ?"), {taxon});
     if (!taxa->AtEnd()) name = ValueText(Dbl(taxa->Field(QStringLiteral("ITEM_NAME"))));
   }, &state_);
@@ -112,7 +133,7 @@ QString Recorder6Names::PreferredName(const QString& key, const RecorderNameFact
   if (facts) {
     if (facts->indexed) {
       name = ValueText(Dbl(facts->preferredName));
-      if (!ValueText(Dbl(facts->recommendedKey)).isEmpty() && facts->recommendedIndexed) {
+      if (!KeyText(Dbl(facts->recommendedKey)).isEmpty() && facts->recommendedIndexed) {
         name = ValueText(Dbl(facts->actualName));
         if (preferredOrder_) name = QLatin1Char('{') + ValueText(Dbl(facts->sortOrder)) + QLatin1Char('}') + name;
       }
@@ -126,7 +147,7 @@ QString Recorder6Names::PreferredName(const QString& key, const RecorderNameFact
                            {key});
     if (first->AtEnd()) return;
     name = ValueText(Dbl(first->Field(QStringLiteral("PREFERRED_NAME"))));
-    const QString recommended = ValueText(Dbl(first->Field(QStringLiteral("RECOMMENDED_TAXON_LIST_ITEM_KEY"))));
+    const QString recommended = KeyText(Dbl(first->Field(QStringLiteral("RECOMMENDED_TAXON_LIST_ITEM_KEY"))));
     if (recommended.isEmpty()) return;
     auto second = db_.Query(
         QStringLiteral("Select ACTUAL_NAME,SORT_ORDER From INDEX_TAXON_NAME where taxon_list_item_key = ?"), {recommended});
@@ -160,7 +181,7 @@ QString Recorder6Names::Name(const QString& key) {
   QString name;
   bool switched = false;
   ReportedStep(reporter_, QStringLiteral("MainForm:ReadSpeciesName"), [&] {
-    auto rows = db_.Query(DictionaryNames::Query(), {key});
+    auto rows = db_.Query(DictionaryNames::Query(taxonVersions_), {key});
     if (!rows->AtEnd()) name = ValueText(Dbl(rows->Field(QStringLiteral("ITEM_NAME"))));
     if (!name.isEmpty()) return;
     auto preferred = db_.Query(

@@ -16,6 +16,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace fenwright {
 
@@ -53,6 +54,11 @@ class RecorderLookups {
   QHash<QString, QString> methods_, stages_, surveyOfEvent_;
 };
 
+// Whether a dictionary has TAXON_VERSION between TAXON_LIST_ITEM and TAXON (Recorder 6
+// and the dictionaries of Recorder 2002): a list item's TAXON_VERSION_KEY then names a
+// taxon version, whose TAXON_KEY names the taxon, and the two keys differ.
+bool HasTaxonVersions(Database& database);
+
 // The species name of a taxon list item key, as each Recorder version keeps it.
 class SpeciesNames {
  public:
@@ -83,17 +89,20 @@ class DictionaryNames : public SpeciesNames {
   // PATH cannot be read: REASON", with the engine's number) when it cannot.
   void Open();
 
-  static QString Query();
+  // The name query of a list item key, through TAXON_VERSION or straight to TAXON.
+  static QString Query(bool taxonVersions);
 
  private:
   DatabaseEngine& engine_;
   QString path_;
   ErrorReporter& reporter_;
   std::unique_ptr<Database> dictionary_;
+  std::optional<bool> taxonVersions_;  // the dictionary has TAXON_VERSION
   QHash<QString, QString> names_;
 };
 
-// Recorder 2000: TAXON_LIST_ITEM and TAXON in the data file itself (ReadOldName).
+// Recorder 2000: TAXON_LIST_ITEM and TAXON in the data file itself (ReadOldName), with
+// TAXON_VERSION between them where the file has it.
 class OldNames : public SpeciesNames {
  public:
   OldNames(Database& database, ErrorReporter& reporter) : db_(database), reporter_(reporter) {}
@@ -102,6 +111,7 @@ class OldNames : public SpeciesNames {
  private:
   Database& db_;
   ErrorReporter& reporter_;
+  std::optional<bool> taxonVersions_;
   QHash<QString, QString> names_;
 };
 
@@ -113,10 +123,11 @@ class OldNames : public SpeciesNames {
 // recording program looks that key up afresh unless it comes again at once.
 class Recorder6Names : public SpeciesNames {
  public:
+  // taxonVersions: the database has TAXON_VERSION (HasTaxonVersions), as Recorder 6 has.
   Recorder6Names(Database& connection, bool& preferredSwitch, bool usePreferredNames, bool preferredOrder,
-                 ErrorReporter& reporter)
+                 bool taxonVersions, ErrorReporter& reporter)
       : db_(connection), switch_(preferredSwitch), usePreferred_(usePreferredNames), preferredOrder_(preferredOrder),
-        reporter_(reporter) {}
+        taxonVersions_(taxonVersions), reporter_(reporter) {}
   QString Name(const QString& key) override;
   QString Name(const QString& key, const RecorderNameFacts& facts) override;
 
@@ -127,6 +138,7 @@ class Recorder6Names : public SpeciesNames {
   bool& switch_;
   bool usePreferred_;
   bool preferredOrder_;
+  bool taxonVersions_;
   ErrorReporter& reporter_;
   QHash<QString, QString> listed_, preferred_;
 };

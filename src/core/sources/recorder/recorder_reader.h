@@ -15,6 +15,8 @@
 
 namespace fenwright {
 
+class Database;
+
 // Field values as the database gives them (an invalid QVariant is Null).
 struct RecorderSampleRow {
   QVariant key;             // SAMPLE_KEY
@@ -50,6 +52,8 @@ struct RecorderNameFacts {
 };
 
 struct RecorderDeterminationRow {
+  QVariant key;               // TAXON_DETERMINATION_KEY
+  bool preferred = false;     // PREFERRED is yes (Recorder's current determination)
   QVariant vagueDateStart;    // VAGUE_DATE_START
   QVariant taxonListItemKey;  // TAXON_LIST_ITEM_KEY
   QVariant determiner;        // DETERMINER
@@ -57,6 +61,20 @@ struct RecorderDeterminationRow {
   // names are looked up.
   std::shared_ptr<const RecorderNameFacts> names;
 };
+
+// Which of an occurrence's determinations is read: the one Recorder marks as its current
+// one (PREFERRED), else the one with the lowest key; among several marked, the lowest
+// key. True when a is to be read rather than b. Both readers choose with this, so that
+// they agree whatever order the server hands the rows over in.
+bool ReadBefore(const RecorderDeterminationRow& a, const RecorderDeterminationRow& b);
+
+// Keys in the order the servers sort them: Recorder's keys are letters and digits,
+// sorted without regard to letter case; trailing spaces are no part of a key.
+int CompareKeys(const QString& a, const QString& b);
+
+// Whether a table of the database has the column: false when the table or the column is
+// missing. Any other failure is thrown.
+bool HasColumn(Database& database, const QString& table, const QString& column);
 
 // What a reader needs to know of the run.
 struct RecorderQueryOptions {
@@ -66,6 +84,8 @@ struct RecorderQueryOptions {
   int recordStatus = kAnyRecordStatus;  // else the VERIFIED value to match
   bool locationKeys = false;         // LOCATION_KEY is read (site or vice-county filter)
   bool recorderKeys = false;         // the samples' recorders are looked up (recorder filter)
+  bool preferredColumn = false;      // TAXON_DETERMINATION has PREFERRED
+  bool taxonVersions = false;        // Recorder 6: names go through TAXON_VERSION
 };
 
 class RecorderReader {
@@ -79,7 +99,7 @@ class RecorderReader {
   // The occurrences of the sample just read, in the order read.
   virtual QList<RecorderOccurrenceRow> Occurrences(const RecorderSampleRow& sample) = 0;
   virtual QList<RecorderDataValues> DataRows(const RecorderOccurrenceRow& occurrence) = 0;
-  // The first determination of an occurrence, if it has one.
+  // The determination of an occurrence that is read (ReadBefore), if it has one.
   virtual std::optional<RecorderDeterminationRow> Determination(const RecorderOccurrenceRow& occurrence) = 0;
   // NAME_KEY of the sample's first recorder (SAMPLE_RECORDER, then SURVEY_EVENT_RECORDER);
   // empty when a row is missing.

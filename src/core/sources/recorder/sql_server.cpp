@@ -90,15 +90,19 @@ QString TryAuto(const QString& winePrefix, QString* tip) {
   const QString registry = QDir(winePrefix).filePath(QStringLiteral("system.reg"));
   const QString key = QLatin1String(kRecorderKey);
   // A value of a type that cannot be read leaves its part empty and the next goes on.
+  // A registry file that cannot be read at all (not a regular file, too large) is an
+  // error for the caller.
   QString database, server;
-  try {
-    database = GetRegistryValue(registry, key, QStringLiteral("Database Name"), QStringLiteral("NBNData")).toString();
-  } catch (const RunError&) {
-  }
-  try {
-    server = GetRegistryValue(registry, key, QStringLiteral("Server Name"), QStringLiteral("No Server")).toString();
-  } catch (const RunError&) {
-  }
+  const auto read = [&](const QString& name, const QString& fallback) {
+    try {
+      return GetRegistryValue(registry, key, name, fallback).toString();
+    } catch (const RunError& e) {
+      if (e.number() != error_number::kUnsupportedValueType) throw;
+      return QString();
+    }
+  };
+  database = read(QStringLiteral("Database Name"), QStringLiteral("NBNData"));
+  server = read(QStringLiteral("Server Name"), QStringLiteral("No Server"));
   if (tip) *tip = database + QStringLiteral(" On ") + server;
   return QStringLiteral("Provider=SQLOLEDB.1;Data Source =") + server + QStringLiteral(";Initial Catalog=") + database +
          QStringLiteral(";User ID=sa");
@@ -177,7 +181,15 @@ std::optional<QString> SqlServerConnection::Connect(const QString& text, bool no
 std::optional<QString> SqlServerConnection::State::Open(QString text, bool noTimeout, Prompts& prompts,
                                                         const Clock& clock, const QString& givenPassword) {
   if (text.isEmpty()) return std::nullopt;  // nothing opened, nothing saved
-  if (text == QLatin1String("?")) text = TryAuto(winePrefix, &autoTip);
+  try {
+    if (text == QLatin1String("?")) text = TryAuto(winePrefix, &autoTip);
+    // A text too long for ODBC is refused here, whichever way it came (typed, the
+    // command line, SQLDATA.INI, the registry), before any driver sees it.
+    CheckConnectionTextLength(text);
+  } catch (const RunError& e) {
+    prompts.ShowMessage(CannotAccessText() + QLatin1Char('\n') + e.message(), QStringLiteral("UseSQLServer"));
+    return std::nullopt;
+  }
 
   const ConnectionText parsed = ConnectionText::Parse(text);
   // The text as it is saved, shown and named in the secret store: without its password.

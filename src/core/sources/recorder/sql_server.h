@@ -86,13 +86,15 @@ class SqlServerConnection : public DatabaseEngine {
 // ";User ID=sa" from Recorder 6's registry values "Server Name" (default "No Server") and
 // "Database Name" (default "NBNData") under HKEY_LOCAL_MACHINE\SOFTWARE\Dorset
 // Software\Recorder 6 (or its Wow6432Node twin) in the Wine prefix's system.reg. tip
-// receives database + " On " + server.
+// receives database + " On " + server. A value of a type that cannot be read leaves its
+// part empty; a registry file that cannot be read at all throws (FileAccess).
 QString TryAuto(const QString& winePrefix, QString* tip = nullptr);
 
 // GetRegistryValue: one value of a key in a Wine registry file (system.reg), converted
 // by its type: 1 and 2 text, 3 bytes, 4 a signed 32-bit number (0xFFFFFFFF is -1), 7 the
 // texts with their zero separators; the default when the key or value is missing.
-// Throws RunError 1001 "Unsupported value type" for any other type.
+// Throws RunError 1001 "Unsupported value type" for any other type, and FileAccess for a
+// registry file that is not a regular file or is too large (ReadRegistryFile).
 QVariant GetRegistryValue(const QString& registryFile, const QString& keyPath, const QString& valueName,
                           const QVariant& defaultValue = {});
 

@@ -36,7 +36,7 @@ class StreamReader::Stream {
     }
     return row_[i];
   }
-  QString Key(int i) const { return ValueText(Value(i)); }
+  QString Key(int i) const { return KeyText(Value(i)); }
   void Next() {
     parts_[current_]->MoveNext();
     Load();
@@ -133,7 +133,7 @@ std::optional<QString> StreamReader::SplitKey() {
   try {
     auto rows = db_.Query(SplitKeyQuery());
     if (rows->AtEnd()) return std::nullopt;
-    const QString key = ValueText(rows->Field(QStringLiteral("SAMPLE_KEY")));
+    const QString key = KeyText(rows->Field(QStringLiteral("SAMPLE_KEY")));
     if (key.isEmpty()) return std::nullopt;
     return key;
   } catch (const RunError& e) {
@@ -155,7 +155,8 @@ QString StreamReader::OccurrenceStreamQuery(Half half) const {
          qualifier +
          QStringLiteral(
              ", TAXON_DETERMINATION.TAXON_DETERMINATION_KEY As DETERMINATION_KEY, TAXON_DETERMINATION.VAGUE_DATE_START, "
-             "TAXON_DETERMINATION.TAXON_LIST_ITEM_KEY, TAXON_DETERMINATION.DETERMINER From ") +
+             "TAXON_DETERMINATION.TAXON_LIST_ITEM_KEY, TAXON_DETERMINATION.DETERMINER") +
+         (options_.preferredColumn ? QStringLiteral(", TAXON_DETERMINATION.PREFERRED") : QString()) + QStringLiteral(" From ") +
          Joined(QStringLiteral("(((TAXON_OCCURRENCE Left Join TAXON_OCCURRENCE_DATA On "
                                "TAXON_OCCURRENCE_DATA.TAXON_OCCURRENCE_KEY = TAXON_OCCURRENCE.TAXON_OCCURRENCE_KEY)"
                                " Left Join TAXON_DETERMINATION On "
@@ -166,18 +167,27 @@ QString StreamReader::OccurrenceStreamQuery(Half half) const {
                         "TAXON_DETERMINATION.TAXON_DETERMINATION_KEY, TAXON_OCCURRENCE_DATA.TAXON_OCCURRENCE_DATA_KEY");
 }
 
-QString StreamReader::NameFactsQuery() {
+QString StreamReader::NameFactsQuery(bool taxonVersions) {
   // What Recorder 6's name lookups would find, for every taxon list item key a
-  // determination names, joined on the dictionary's primary keys: one row per key.
+  // determination names, joined on the dictionary's primary keys: one row per key. A
+  // list item names its taxon through TAXON_VERSION where the database has it.
+  const QString taxon = taxonVersions
+                            ? QStringLiteral(" Left Join TAXON_VERSION On TAXON_VERSION.TAXON_VERSION_KEY = "
+                                             "TAXON_LIST_ITEM.TAXON_VERSION_KEY)"
+                                             " Left Join TAXON On TAXON.TAXON_KEY = TAXON_VERSION.TAXON_KEY)")
+                            : QStringLiteral(" Left Join TAXON On TAXON.TAXON_KEY = TAXON_LIST_ITEM.TAXON_VERSION_KEY)");
   return QStringLiteral(
       "Select NAMED.TAXON_LIST_ITEM_KEY, TAXON.ITEM_NAME As LISTED_NAME, "
       "NAME_INDEX.TAXON_LIST_ITEM_KEY As INDEXED_KEY, NAME_INDEX.PREFERRED_NAME As INDEXED_PREFERRED_NAME, "
       "NAME_INDEX.RECOMMENDED_TAXON_LIST_ITEM_KEY As INDEXED_RECOMMENDED_KEY, "
       "RECOMMENDED_INDEX.TAXON_LIST_ITEM_KEY As RECOMMENDED_KEY, RECOMMENDED_INDEX.ACTUAL_NAME As RECOMMENDED_NAME, "
       "RECOMMENDED_INDEX.SORT_ORDER As RECOMMENDED_SORT_ORDER From "
-      "((((Select Distinct TAXON_LIST_ITEM_KEY From TAXON_DETERMINATION) NAMED"
-      " Left Join TAXON_LIST_ITEM On TAXON_LIST_ITEM.TAXON_LIST_ITEM_KEY = NAMED.TAXON_LIST_ITEM_KEY)"
-      " Left Join TAXON On TAXON.TAXON_KEY = TAXON_LIST_ITEM.TAXON_VERSION_KEY)"
+      "(((") + (taxonVersions ? QStringLiteral("(") : QString()) +
+         QStringLiteral(
+             "(Select Distinct TAXON_LIST_ITEM_KEY From TAXON_DETERMINATION) NAMED"
+             " Left Join TAXON_LIST_ITEM On TAXON_LIST_ITEM.TAXON_LIST_ITEM_KEY = NAMED.TAXON_LIST_ITEM_KEY)") +
+         taxon +
+         QStringLiteral(
       " Left Join INDEX_TAXON_NAME NAME_INDEX On NAME_INDEX.TAXON_LIST_ITEM_KEY = NAMED.TAXON_LIST_ITEM_KEY)"
       " Left Join INDEX_TAXON_NAME RECOMMENDED_INDEX On RECOMMENDED_INDEX.TAXON_LIST_ITEM_KEY = "
       "NAME_INDEX.RECOMMENDED_TAXON_LIST_ITEM_KEY");
@@ -219,7 +229,8 @@ qint64 StreamReader::Begin() {
                     QStringLiteral("DATA_KEY"), QStringLiteral("DATA"),
                     options_.qualifierText ? QStringLiteral("QUALIFIER") : QStringLiteral("MEASUREMENT_QUALIFIER_KEY"),
                     QStringLiteral("DETERMINATION_KEY"), QStringLiteral("VAGUE_DATE_START"),
-                    QStringLiteral("TAXON_LIST_ITEM_KEY"), QStringLiteral("DETERMINER")});
+                    QStringLiteral("TAXON_LIST_ITEM_KEY"), QStringLiteral("DETERMINER"), QStringLiteral("PREFERRED")}
+            .mid(0, options_.preferredColumn ? 11 : 10));
     samples_ = std::make_unique<Stream>(db_, SampleStreamQuery(), surveys, sampleFields);
     if (options_.recorderKeys)
       recorders_ = std::make_unique<Stream>(
@@ -240,11 +251,6 @@ qint64 StreamReader::Begin() {
   }
 }
 
-int StreamReader::CompareKeys(const QString& a, const QString& b) {
-  // Recorder's keys are letters and digits; servers sort them without regard to case.
-  return a.compare(b, Qt::CaseInsensitive);
-}
-
 void StreamReader::SkipUnclaimed(Stream& stream) const {
   while (!stream.AtEnd() && CompareKeys(stream.Key(0), sampleKey_) < 0) stream.Next();
 }
@@ -258,7 +264,7 @@ bool StreamReader::NextSample(RecorderSampleRow& s) {
   s.surveyEventKey = options_.recorder6 ? QVariant() : samples_->Value(next++);
   s.locationKey = options_.locationKeys ? samples_->Value(next++) : QVariant();
   const QString previous = sampleKey_;
-  sampleKey_ = ValueText(s.key);
+  sampleKey_ = KeyText(s.key);
   samples_->Next();
   // The streams are separate queries, each seeing the database as it was when it ran: a
   // sample added or deleted in between leaves rows in the other streams that no sample
@@ -276,28 +282,41 @@ bool StreamReader::NextSample(RecorderSampleRow& s) {
   sampleOccurrences_.clear();
   details_.clear();
   recorderName_.clear();
-  QString determinationKey;  // of the occurrence's first determination
+  QString firstDetermination;  // the key of the occurrence's first determination row
   for (; !occurrences_->AtEnd() && occurrences_->Key(0) == sampleKey_; occurrences_->Next()) {
     const QString occurrence = occurrences_->Key(1);
-    if (details_.isEmpty() || occurrence != details_.last().key) {
+    const QString determination = occurrences_->Key(6);
+    const bool firstRow = details_.isEmpty() || occurrence != details_.last().key;
+    if (firstRow) {
       sampleOccurrences_.append({occurrences_->Value(1), occurrences_->Value(2)});
       OccurrenceDetails& d = details_.emplace_back();
       d.key = occurrence;
-      determinationKey = occurrences_->Key(6);
-      if (!IsNull(occurrences_->Value(6))) {
-        RecorderDeterminationRow row{occurrences_->Value(7), occurrences_->Value(8), occurrences_->Value(9), {}};
-        if (options_.recorder6) row.names = nameFacts_.value(ValueText(row.taxonListItemKey));
+      firstDetermination = determination;
+    }
+    OccurrenceDetails& d = details_.last();
+    // A determination's first row (the data rows repeat for each): the one read is
+    // chosen among them.
+    if (!IsNull(occurrences_->Value(6)) && (firstRow || determination != d.lastDetermination)) {
+      d.lastDetermination = determination;
+      RecorderDeterminationRow row;
+      row.key = occurrences_->Value(6);
+      row.preferred = options_.preferredColumn && IsYes(occurrences_->Value(10));
+      if (!d.determination || ReadBefore(row, *d.determination)) {
+        row.vagueDateStart = occurrences_->Value(7);
+        row.taxonListItemKey = occurrences_->Value(8);
+        row.determiner = occurrences_->Value(9);
+        if (options_.recorder6) row.names = nameFacts_.value(KeyText(row.taxonListItemKey));
         d.determination = std::move(row);
       }
     }
     // The data rows repeat for each further determination: read with the first.
-    if (occurrences_->Key(6) != determinationKey) continue;
-    if (!IsNull(occurrences_->Value(3))) details_.last().data.append({occurrences_->Value(4), occurrences_->Value(5)});
+    if (determination != firstDetermination) continue;
+    if (!IsNull(occurrences_->Value(3))) d.data.append({occurrences_->Value(4), occurrences_->Value(5)});
   }
   if (recorders_) {
     bool first = true;
     for (; !recorders_->AtEnd() && recorders_->Key(0) == sampleKey_; recorders_->Next()) {
-      if (first) recorderName_ = ValueText(Dbl(recorders_->Value(2)));
+      if (first) recorderName_ = KeyText(Dbl(recorders_->Value(2)));
       first = false;
     }
   }
@@ -305,7 +324,7 @@ bool StreamReader::NextSample(RecorderSampleRow& s) {
 }
 
 void StreamReader::LoadNameFacts() {
-  auto rows = db_.Stream(NameFactsQuery());
+  auto rows = db_.Stream(NameFactsQuery(options_.taxonVersions));
   for (; !rows->AtEnd(); rows->MoveNext()) {
     RecorderNameFacts n;
     n.read = true;
@@ -316,7 +335,7 @@ void StreamReader::LoadNameFacts() {
     n.recommendedIndexed = !IsNull(rows->Field(QStringLiteral("RECOMMENDED_KEY")));
     n.actualName = rows->Field(QStringLiteral("RECOMMENDED_NAME"));
     n.sortOrder = rows->Field(QStringLiteral("RECOMMENDED_SORT_ORDER"));
-    nameFacts_.insert(ValueText(rows->Field(QStringLiteral("TAXON_LIST_ITEM_KEY"))),
+    nameFacts_.insert(KeyText(rows->Field(QStringLiteral("TAXON_LIST_ITEM_KEY"))),
                       std::make_shared<const RecorderNameFacts>(std::move(n)));
   }
 }
@@ -326,7 +345,7 @@ QList<RecorderOccurrenceRow> StreamReader::Occurrences(const RecorderSampleRow&)
 const StreamReader::OccurrenceDetails* StreamReader::Details(const RecorderOccurrenceRow& occurrence) {
   // The loop asks for the occurrences in the order they were read: the search starts at
   // the last one found.
-  const QString key = ValueText(occurrence.key);
+  const QString key = KeyText(occurrence.key);
   for (qsizetype n = 0, size = details_.size(); n < size; ++n) {
     const qsizetype i = (lastDetails_ + n) % size;
     if (details_[i].key == key) {
@@ -350,10 +369,11 @@ std::optional<RecorderDeterminationRow> StreamReader::Determination(const Record
 QString StreamReader::RecorderNameKey(const RecorderSampleRow&) { return recorderName_; }
 
 QString StreamReader::AdminAreaKey(const QString& locationKey) {
-  if (const auto found = adminAreas_.constFind(locationKey); found != adminAreas_.constEnd()) return *found;
-  auto areas = db_.Query(QStringLiteral("Select * From LOCATION_ADMIN_AREAS Where LOCATION_KEY = ?"), {locationKey});
-  const QString area = areas->AtEnd() ? QString() : ValueText(Dbl(areas->Field(QStringLiteral("ADMIN_AREA_KEY"))));
-  adminAreas_.insert(locationKey, area);
+  const QString key = KeyText(locationKey);
+  if (const auto found = adminAreas_.constFind(key); found != adminAreas_.constEnd()) return *found;
+  auto areas = db_.Query(QStringLiteral("Select * From LOCATION_ADMIN_AREAS Where LOCATION_KEY = ?"), {key});
+  const QString area = areas->AtEnd() ? QString() : KeyText(Dbl(areas->Field(QStringLiteral("ADMIN_AREA_KEY"))));
+  adminAreas_.insert(key, area);
   return area;
 }
 

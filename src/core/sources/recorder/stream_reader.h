@@ -7,9 +7,8 @@
 // occurrence; on an Access database a few sorted scans instead of millions of lookups.
 //
 // It gives what QueryReader gives, with its choices of order made explicit: samples come
-// in key order (the order SQL Server reads its SAMPLE table, clustered on the key), an
-// occurrence's data rows in key order, and its first determination is the one with the
-// lowest key. Both streams are ordered by the same column of the same joined SAMPLE, and
+// in key order, an occurrence's data rows in key order, and its determination is chosen
+// as QueryReader chooses it (ReadBefore). Both streams are ordered by the same column of the same joined SAMPLE, and
 // the merge matches keys for equality; it compares them for order only to pass over rows
 // no sample claims, and only while the samples' keys come in the order it expects.
 #include "engines/database.h"
@@ -50,7 +49,7 @@ class StreamReader : public RecorderReader {
   // The sample key in the middle of the SAMPLE table, where Recorder 6's occurrences are
   // split; none when the server cannot say (or there are fewer than two samples).
   static QString SplitKeyQuery();
-  static QString NameFactsQuery();
+  static QString NameFactsQuery(bool taxonVersions);
   QString RecorderStreamQuery() const;
 
  private:
@@ -60,7 +59,6 @@ class StreamReader : public RecorderReader {
   QString Where(const QString& first = QString()) const;
   void LoadNameFacts();
   std::optional<QString> SplitKey();
-  static int CompareKeys(const QString& a, const QString& b);
   void SkipUnclaimed(Stream& stream) const;
 
   Database& db_;
@@ -72,6 +70,7 @@ class StreamReader : public RecorderReader {
   // same order.
   struct OccurrenceDetails {
     QString key;
+    QString lastDetermination;  // the key of the determination rows being read
     QList<RecorderDataValues> data;
     std::optional<RecorderDeterminationRow> determination;
   };

@@ -1,7 +1,12 @@
 #include "sources/recorder/wine_registry.h"
 
+#include "base/run_error.h"
+
 #include <QFile>
 #include <QStringList>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace fenwright {
 namespace {
@@ -170,6 +175,33 @@ std::optional<std::pair<QString, qsizetype>> ParseRegistryText(QByteArrayView s,
   return std::make_pair(text, i + 1);
 }
 
+std::optional<QByteArray> ReadRegistryFile(const QString& registryFile) {
+  // Opened without waiting (a pipe would wait for a writer), then looked at: only a
+  // regular file of a sensible size is read.
+  const int fd = ::open(QFile::encodeName(registryFile).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  QFile file;
+  struct stat st{};
+  if (::fstat(fd, &st) != 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  if (!S_ISREG(st.st_mode))
+    throw RunError(ErrorKind::FileAccess,
+                   QStringLiteral("The registry file %1 is not a regular file (a folder, device or pipe cannot be "
+                                  "read as one).")
+                       .arg(registryFile));
+  const auto tooLarge = [&] {
+    return RunError(ErrorKind::FileAccess, QStringLiteral("The registry file %1 is larger than %2 MB: it is not read.")
+                                               .arg(registryFile)
+                                               .arg(kMaxRegistryFileBytes >> 20));
+  };
+  if (st.st_size > kMaxRegistryFileBytes) throw tooLarge();
+  QByteArray bytes = file.read(kMaxRegistryFileBytes + 1);  // a file that grows meanwhile stops here
+  if (bytes.size() > kMaxRegistryFileBytes) throw tooLarge();
+  return bytes;
+}
+
 QString Wow6432Twin(const QString& keyPath) {
   QStringList parts = NormalKeyPath(keyPath).split(QLatin1Char('\\'), Qt::SkipEmptyParts);
   if (parts.size() < 2 || !SameName(parts[0], QStringLiteral("Software")) ||
@@ -181,9 +213,14 @@ QString Wow6432Twin(const QString& keyPath) {
 
 std::optional<RegistryValue> ReadWineRegistryValue(const QString& registryFile, const QString& keyPath,
                                                    const QString& valueName) {
-  QFile file(registryFile);
-  if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-  const QList<QByteArray> lines = file.readAll().split('\n');
+  const std::optional<QByteArray> bytes = ReadRegistryFile(registryFile);
+  if (!bytes) return std::nullopt;
+  return FindWineRegistryValue(*bytes, keyPath, valueName);
+}
+
+std::optional<RegistryValue> FindWineRegistryValue(const QByteArray& registryText, const QString& keyPath,
+                                                   const QString& valueName) {
+  const QList<QByteArray> lines = registryText.split('\n');
   const auto withoutCr = [](QByteArrayView line) { return line.endsWith('\r') ? line.chopped(1) : line; };
   if (lines.isEmpty() || withoutCr(lines[0]) != "WINE REGISTRY Version 2") return std::nullopt;
 

@@ -39,9 +39,23 @@ struct RegistryValue {
 // registry file, as a 32-bit program such as Recorder 6 sees it: on a 64-bit prefix
 // ("#arch=win64") a key under SOFTWARE is looked up in its Wow6432Node twin first and
 // then as given, elsewhere the other way round; the first that holds the value gives
-// it. Nothing when the file, the keys or the value are missing.
+// it. Nothing when the file, the keys or the value are missing; the file's errors are
+// those of ReadRegistryFile.
 std::optional<RegistryValue> ReadWineRegistryValue(const QString& registryFile, const QString& keyPath,
                                                    const QString& valueName);
+
+// The same, from the text of a registry file.
+std::optional<RegistryValue> FindWineRegistryValue(const QByteArray& registryText, const QString& keyPath,
+                                                   const QString& valueName);
+
+// The largest registry file read; Wine's own files stay far below it.
+inline constexpr qint64 kMaxRegistryFileBytes = qint64(64) << 20;
+
+// A registry file's bytes; nothing when it is missing or cannot be opened. Throws
+// RunError (FileAccess) for anything but a regular file (a pipe, a device, a folder, or a
+// link to one) and for a file larger than kMaxRegistryFileBytes, without waiting on a
+// pipe or reading a device.
+std::optional<QByteArray> ReadRegistryFile(const QString& registryFile);
 
 // The 32-bit view's twin of a key under SOFTWARE ("SOFTWARE\Wow6432Node\..."), where a
 // 32-bit program such as Recorder 6 finds its keys on a 64-bit system; empty for a key
