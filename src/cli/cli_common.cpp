@@ -57,9 +57,14 @@ std::optional<QString> PasswordFromFile(const QCommandLineParser& parser, const 
   const QString path = parser.value(options.passwordFile);
   QFile file(path);
   const QFileInfo info(path);
+  if (!info.exists()) {
+    Print(err, QStringLiteral("Cannot read the password file %1: not found").arg(path));
+    *failed = true;
+    return std::nullopt;
+  }
   if (!info.isFile() || !file.open(QIODevice::ReadOnly)) {
     Print(err, QStringLiteral("Cannot read the password file %1: %2")
-                   .arg(path, info.exists() && !info.isFile() ? QStringLiteral("not a regular file") : file.errorString()));
+                   .arg(path, !info.isFile() ? QStringLiteral("not a regular file") : file.errorString()));
     *failed = true;
     return std::nullopt;
   }

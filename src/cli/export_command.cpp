@@ -95,6 +95,8 @@ QString ExportHelp() {
       "  --tidy-names           subgeneric names left out of the names file\n"
       "  --select-species NAME  export only these species (repeatable): the species\n"
       "                         picker's answer\n"
+      "  --lock-wait SECONDS    how long to wait for another run that is using the\n"
+      "                         program folder (default 600; 0: give up at once)\n"
       "  --query-per-row        read a Recorder database with one query per sample,\n"
       "                         occurrence and row, as the recording program does (slow;\n"
       "                         for comparing with the usual reading)\n"
@@ -102,8 +104,11 @@ QString ExportHelp() {
       "Status texts go to standard output, the completion message last; messages\n"
       "and questions go to standard error. Questions are answered without a person:\n"
       "the database structure question with No (the run ends), error reports with\n"
-      "\"go on\". Ctrl-C stops a Recorder 6 export after its current sample (a second\n"
-      "Ctrl-C, or any other export, ends at once, leaving no file behind).\n");
+      "\"go on\". The exit status is 0 only when the files were written and no error\n"
+      "was reported; a run that fails replaces no earlier file. Ctrl-C stops a\n"
+      "Recorder 6 export after its current sample and writes nothing, the earlier\n"
+      "DMAP files kept as they were (status 130); a second Ctrl-C, or Ctrl-C in any\n"
+      "other export, ends at once, leaving no file behind.\n");
 }
 
 namespace {
@@ -145,9 +150,11 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   const QCommandLineOption surveyOption(QStringLiteral("survey"), {}, QStringLiteral("NAME"));
   const QCommandLineOption queryPerRowOption(QStringLiteral("query-per-row"));
   const QCommandLineOption noTimeoutOption(QStringLiteral("no-timeout"));
+  const QCommandLineOption lockWaitOption(QStringLiteral("lock-wait"), {}, QStringLiteral("SECONDS"),
+                                          QStringLiteral("600"));
   const FilterOptions filterOptions;
   parser.addOptions({dmapOption, first500Option, kmlOption, htmlOption, webMapOption, surveyOption, queryPerRowOption,
-                     noTimeoutOption});
+                     noTimeoutOption, lockWaitOption});
   filterOptions.AddTo(parser);
   if (!ParseOptions(parser, arguments, err)) return 2;
   if (int(parser.isSet(kmlOption)) + int(parser.isSet(htmlOption)) + int(parser.isSet(webMapOption)) > 1) {
@@ -160,6 +167,12 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
     return 2;
   }
 
+  bool lockWaitRead = false;
+  const int lockWait = parser.value(lockWaitOption).toInt(&lockWaitRead);
+  if (!lockWaitRead || lockWait < 0 || lockWait > 7 * 24 * 3600) {
+    Print(err, QStringLiteral("--lock-wait needs a number of seconds; see fenwright-cli --help"));
+    return 2;
+  }
   bool passwordFailed = false;
   const std::optional<QString> password = PasswordFromFile(parser, source, err, &passwordFailed);
   if (passwordFailed) return 2;
@@ -251,14 +264,30 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   environment.queryPerRow = parser.isSet(queryPerRowOption);
   Feedback feedback;
   environment.feedback = &feedback;
+  // Ctrl-C keeps the earlier DMAP files: files under the usual names that hold part of
+  // the data would be taken for a whole export by whatever reads them next.
+  environment.writeWhenStopped = false;
+  environment.lockWaitSeconds = lockWait;
   if (KindOf(settings.SourceType).cancellable) interrupts.StopOnInterrupt(&feedback);
   const RunResult result = CreateFiles(settings, filters, host, environment);
   interrupts.StopOnInterrupt(nullptr);
   if (!result.started) return 1;
-  if (result.completed) {
-    for (const QString& file : result.outputFiles) Print(err, QStringLiteral("Wrote ") + file);
+  switch (result.outcome) {
+    case RunOutcome::Written:
+    case RunOutcome::Stopped:
+      for (const QString& file : result.outputFiles) Print(err, QStringLiteral("Wrote ") + file);
+      if (result.errorsReported > 0) {
+        Print(err, QStringLiteral("%1 error(s) were reported during the run: the files may lack records")
+                       .arg(result.errorsReported));
+        return 1;
+      }
+      return result.outcome == RunOutcome::Written ? 0 : 1;
+    case RunOutcome::NothingWritten:
+      return result.stopReason == StopReason::Requested ? 130 : 1;
+    case RunOutcome::Failed:
+      break;
   }
-  return result.completed && !result.wrappedUpEarly && result.errorsReported == 0 ? 0 : 1;
+  return 1;
 }
 
 }  // namespace fenwright::cli

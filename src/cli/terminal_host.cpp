@@ -5,11 +5,60 @@
 #include <cstring>
 #include <string>
 #ifdef Q_OS_UNIX
+#include <csignal>
 #include <termios.h>
 #include <unistd.h>
 #endif
 
 namespace fenwright::cli {
+
+#ifdef Q_OS_UNIX
+namespace {
+
+// The terminal as it was before the hidden prompt turned echo off, put back on every
+// way out of the prompt: the line read, the end of input, an exception, and a signal
+// (Ctrl-C, Ctrl-\, SIGTERM, a closed terminal), whoever handles that signal next.
+termios gSavedTerminal{};
+constexpr int kSignals[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP};
+struct sigaction gPrevious[sizeof(kSignals) / sizeof(kSignals[0])];
+
+extern "C" void RestoreTerminalOnSignal(int signal) {
+  tcsetattr(STDIN_FILENO, TCSANOW, &gSavedTerminal);
+  for (size_t i = 0; i < sizeof(kSignals) / sizeof(kSignals[0]); ++i)
+    if (kSignals[i] == signal) ::sigaction(signal, &gPrevious[i], nullptr);
+  ::raise(signal);  // on to the handler that was there before, or the default action
+}
+
+class HiddenInput {
+ public:
+  HiddenInput() {
+    ok_ = tcgetattr(STDIN_FILENO, &gSavedTerminal) == 0;
+    if (!ok_) return;
+    struct sigaction action = {};
+    action.sa_handler = &RestoreTerminalOnSignal;
+    sigemptyset(&action.sa_mask);
+    for (size_t i = 0; i < sizeof(kSignals) / sizeof(kSignals[0]); ++i) {
+      ::sigaction(kSignals[i], nullptr, &gPrevious[i]);
+      if (gPrevious[i].sa_handler != SIG_IGN) ::sigaction(kSignals[i], &action, nullptr);  // an ignored signal stays so
+    }
+    termios quiet = gSavedTerminal;
+    quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
+  }
+  ~HiddenInput() {
+    if (!ok_) return;
+    tcsetattr(STDIN_FILENO, TCSAFLUSH, &gSavedTerminal);
+    for (size_t i = 0; i < sizeof(kSignals) / sizeof(kSignals[0]); ++i) ::sigaction(kSignals[i], &gPrevious[i], nullptr);
+  }
+  HiddenInput(const HiddenInput&) = delete;
+  HiddenInput& operator=(const HiddenInput&) = delete;
+
+ private:
+  bool ok_ = false;
+};
+
+}  // namespace
+#endif
 
 TerminalHost::TerminalHost(std::FILE* out, std::FILE* err, std::optional<QString> password)
     : out_(out), err_(err), password_(std::move(password)) {}
@@ -59,13 +108,18 @@ std::optional<QString> TerminalHost::AskPassword(const QString& prompt, const QS
     passwordUsed_ = true;  // the file's password is tried once; a refusal ends the run
     return password_;
   }
+  // A password refused or not given leaves the command without what it was to read:
+  // a problem its exit status shows.
   if (password_) {
+    ++problemsReported_;
     PrintLine(err_, QStringLiteral("The password was refused"));
     return QString();
   }
   const auto typed = ReadHiddenLine(prompt + QStringLiteral(": "), err_);
-  if (!typed || typed->isEmpty())
+  if (!typed || typed->isEmpty()) {
+    ++problemsReported_;
     PrintLine(err_, QStringLiteral("No password was given (give it with --password-file FILE)"));
+  }
   return typed;
 }
 
@@ -92,15 +146,12 @@ std::optional<QString> ReadHiddenLine(const QString& prompt, std::FILE* err) {
   if (!isatty(STDIN_FILENO)) return QString();
   std::fputs(prompt.toLocal8Bit().constData(), err);
   std::fflush(err);
-  termios old{};
-  tcgetattr(STDIN_FILENO, &old);
-  termios quiet = old;
-  quiet.c_lflag &= ~static_cast<tcflag_t>(ECHO);
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &quiet);
   std::string line;
-  int c;
-  while ((c = std::fgetc(stdin)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
-  tcsetattr(STDIN_FILENO, TCSAFLUSH, &old);
+  {
+    HiddenInput hidden;
+    int c;
+    while ((c = std::fgetc(stdin)) != EOF && c != '\n') line.push_back(static_cast<char>(c));
+  }
   std::fputc('\n', err);
   if (!line.empty() && line.back() == '\r') line.pop_back();
   return QString::fromLocal8Bit(line.data(), static_cast<qsizetype>(line.size()));

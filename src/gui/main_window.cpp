@@ -861,27 +861,25 @@ namespace {
 
 // The status bar's last word on a run: shown is what the run left there.
 QString RunOutcomeText(const RunResult& r, const QString& shown) {
-  if (!r.started) return shown;  // the run's own message said why; nothing was opened
-  const auto names = [&] {
-    QStringList files;
-    for (const QString& path : r.outputFiles) files << QFileInfo(path).fileName();
-    return files.join(QStringLiteral(", "));
-  };
-  if (!r.completed) {
-    return r.outputFiles.isEmpty() ? QStringLiteral("Run Failed: No Files Written")
-                                   : QStringLiteral("Run Failed: Only %1 Written").arg(names());
-  }
   const QString folder =
       r.outputFiles.isEmpty() ? QString() : QDir::toNativeSeparators(QFileInfo(r.outputFiles.first()).absolutePath());
-  if (r.stopReason == StopReason::Requested)
-    return QStringLiteral("Stopped After %1 Records: The DMAP Files In %2 Hold Only These").arg(r.recordCount).arg(folder);
-  if (r.stopReason == StopReason::Failed)
-    return QStringLiteral("The Source Failed After %1 Records: The DMAP Files In %2 Hold Only These")
-        .arg(r.recordCount)
-        .arg(folder);
-  // "Export Complete ..." and where the files went.
-  if (folder.isEmpty() || shown.contains(folder)) return shown;
-  return shown + QStringLiteral(" Written To ") + folder;
+  switch (r.outcome) {
+    case RunOutcome::Written: {
+      // "Export Complete ..." and where the files went.
+      const QString complete = r.outcomeMessage.isEmpty() ? shown : r.outcomeMessage;
+      if (folder.isEmpty() || complete.contains(folder)) return complete;
+      return complete + QStringLiteral(" Written To ") + folder;
+    }
+    case RunOutcome::Stopped:
+      return folder.isEmpty() ? r.outcomeMessage : r.outcomeMessage + QStringLiteral(" (") + folder + QLatin1Char(')');
+    case RunOutcome::Failed:
+      return QStringLiteral("Run Failed: No Files Written");
+    case RunOutcome::NothingWritten:
+      break;
+  }
+  if (!r.started) return shown;  // the run's own message said why; nothing was opened
+  return r.outcomeMessage.isEmpty() ? QStringLiteral("No Files Written")
+                                    : QStringLiteral("No Files Written: ") + r.outcomeMessage;
 }
 
 }  // namespace
@@ -894,8 +892,11 @@ void MainWindow::RunEnded() {
   const RunResult& result = runner_->lastResult();
   const QString outcome = RunOutcomeText(result, c_.status->text());
   c_.status->setText(outcome);
-  c_.status->setToolTip(result.outputFiles.isEmpty() ? outcome
-                                                     : outcome + QLatin1Char('\n') + result.outputFiles.join(QLatin1Char('\n')));
+  // The tip holds what the bar has no room for: why a run failed, the files written.
+  QStringList tip{outcome};
+  if (result.outcome == RunOutcome::Failed && !result.outcomeMessage.isEmpty()) tip << result.outcomeMessage;
+  tip << result.outputFiles;
+  c_.status->setToolTip(tip.join(QLatin1Char('\n')));
   emit runFinished();
   if (closeAfterRun_) {
     closeAfterRun_ = false;

@@ -11,6 +11,11 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
+#ifdef __linux__
+#include <csignal>
+#include <sys/prctl.h>
+#endif
 
 #include <cstdio>
 #include <cstring>
@@ -213,6 +218,13 @@ void WriteTable(MdbHandle* mdb, const char* name, unsigned long maxRows) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef __linux__
+  // The reader ends with the program that started it: a program stopped by a signal
+  // leaves no reader running on (and writing into its removed temporary folder).
+  const pid_t parent = getppid();
+  prctl(PR_SET_PDEATHSIG, SIGKILL);
+  if (parent == 1 || getppid() != parent) return 1;  // the program was gone already
+#endif
   if (argc < 3) {
     std::fprintf(stderr, "usage: fenwright-mdb-reader FILE TABLE...\n");
     return 2;

@@ -4,14 +4,23 @@
 #include "support/marlpit_fixture.h"
 #include "support/mdbtools_check.h"
 #include "support/recorder_fixture.h"
+#include "support/recorder_generator.h"
 #include "support/test_files.h"
 #include "support/text_exports.h"
 
 #include <QDir>
+#include <QLockFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QVersionNumber>
 #include <QtTest>
+#include <csignal>
+#include <fcntl.h>
+#include <pty.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace fenwright;
 using namespace fenwright::test;
@@ -294,6 +303,8 @@ class TestCli : public QObject {
     QTest::newRow("readable") << "" << 0 << "";
     QTest::newRow("not a database") << "not a database" << 1 << "Database Format - Please Check";
     QTest::newRow("no reader") << "no reader" << 1 << "could not be started";
+    QTest::newRow("refused password") << "refused password" << 1 << "The password was refused";
+    QTest::newRow("no such table") << "no such table" << 1 << "Database Format - Please Check";
   }
   void listsOfAnUnreadableSource() {
     QFETCH(QString, fault);
@@ -304,10 +315,23 @@ class TestCli : public QObject {
     p.settings.DataPath = p.Path("MARLPIT.MDB");
     QVERIFY(WriteMarlpitDatabase(p.Path("MARLPIT.MDB"), MarlpitRows()));
     if (fault == "not a database") test::WriteBytes(p.Path("MARLPIT.MDB"), QByteArray(5 * 4096, 'x'));
+    QStringList extra;
+    if (fault == "refused password") {
+      MdbWriter::Options options;
+      options.password = "Marl Pit";
+      QVERIFY(WriteMarlpitDatabase(p.Path("MARLPIT.MDB"), MarlpitRows(), options));
+      test::WriteBytes(p.Path("password.txt"), "drumlins\n");
+      extra << "--password-file" << p.Path("password.txt");
+    }
+    if (fault == "no such table") {  // an Access database of another program
+      QVERIFY(WriteSmallRecorder(RecorderVersion::Recorder2000, p.Path("other")));
+      QVERIFY(QFile::remove(p.Path("MARLPIT.MDB")));
+      QVERIFY(QFile::copy(p.Path("other/NBNDATA.MDB"), p.Path("MARLPIT.MDB")));
+    }
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     if (fault == "no reader") environment.insert("FENWRIGHT_MDB_READER", p.Path("no-such-reader"));
     p.Arguments();  // writes project.ini
-    const CliRun r = RunCli({"lists", "--settings", p.Path("project.ini"), "stages"}, environment);
+    const CliRun r = RunCli(QStringList{"lists", "--settings", p.Path("project.ini"), "stages"} + extra, environment);
     QVERIFY2(r.exitCode == exitCode, qPrintable(r.err));
     if (exitCode == 0) {
       QCOMPARE(r.outLines(), QStringList({"Ad", "Co", "Ex", "Larva", "Ov"}));
@@ -332,7 +356,7 @@ class TestCli : public QObject {
                                                                 {"C", "SU1234", "May", "1", "", ""}}));
     const CliRun r = RunCli(p.Arguments());
     QCOMPARE(r.exitCode, 0);
-    QCOMPARE(r.err.count("Date Warning For May soon \n"), 1);
+    QCOMPARE(r.err.count("Date Warning For 2 Dates That Could Not Be Read:\n\nMay\nsoon\n"), 1);
   }
 
   void finalLine_data() {
@@ -361,7 +385,9 @@ class TestCli : public QObject {
     const CliRun r = RunCli(p.Arguments());
     QCOMPARE(r.exitCode, 1);
     QVERIFY2(r.err.contains("File not found: " + p.Path("export.txt")), qPrintable(r.err));
-    QVERIFY(r.outLines().last().startsWith("Export Complete 0 Species, 0 Species Records."));
+    // A run that failed says so last, never "Export Complete".
+    QCOMPARE(r.outLines().last(), QStringLiteral("Export failed: no DMAP file was written, the earlier files are as they were"));
+    QVERIFY(!r.out.contains("Export Complete"));
     QVERIFY(QDir(p.Path("dmap")).entryList(QDir::Files).isEmpty());
   }
 
@@ -409,6 +435,73 @@ class TestCli : public QObject {
     const CliRun r = RunCli(p.Arguments({"--password-file", p.Path("password.txt")}));
     QCOMPARE(r.exitCode, 2);
     QVERIFY2(r.err.contains("The password file " + p.Path("password.txt") + " is empty"), qPrintable(r.err));
+  }
+
+  // The surveys of a source that cannot be read end in status 1 with the reason.
+  void surveysOfAnUnreadableSource_data() {
+    QTest::addColumn<QString>("fault");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("refused password") << "refused password" << "The password was refused";
+    QTest::newRow("no such table") << "no such table" << "Database Format - Please Check";
+  }
+  void surveysOfAnUnreadableSource() {
+    QFETCH(QString, fault);
+    QFETCH(QString, said);
+    Project p(SourceCode::Recorder2002, SymbolRule::YearRange);
+    p.settings.DataPath = p.Path("data/NBNDATA.MDB");
+    QDir().mkpath(p.Path("data"));
+    QStringList arguments{"surveys", "--settings", p.Path("project.ini")};
+    if (fault == "refused password") {
+      RecorderDatabase db(RecorderVersion::Recorder2002);
+      db.password = "Fen Ditch";
+      db.AddSample(db.AddSurveyEvent(db.AddSurvey("Garden Survey")), "SU1234");
+      QCOMPARE(db.Write(p.Path("data")), QString());
+      test::WriteBytes(p.Path("password.txt"), "drumlins\n");
+      arguments << "--password-file" << p.Path("password.txt");
+    } else {
+      QVERIFY(WriteMarlpitDatabase(p.Path("data/NBNDATA.MDB"), MarlpitRows()));
+    }
+    p.Arguments();  // writes project.ini
+    const CliRun r = RunCli(arguments);
+    QCOMPARE(r.exitCode, 1);
+    QVERIFY2(r.err.contains(said), qPrintable(r.err));
+    QCOMPARE(r.out, QString());
+  }
+
+  // A program folder that another run is using: the command waits for it (as long as
+  // --lock-wait allows), names the run that holds it, and gives up with status 1,
+  // touching nothing.
+  void programFolderInUse() {
+    Project p(SourceCode::MapMateExport, SymbolRule::YearRange);
+    test::WriteBytes(p.Path("export.txt"), test::MapMateExport(test::SampleRows()));
+    QVERIFY(QDir().mkpath(p.Path("program")));
+    QLockFile held(p.Path("program/Fenwright.lock"));
+    QVERIFY(held.tryLock(0));
+    const QString holder = QStringLiteral("(process %1 (%2) on ")
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(QCoreApplication::applicationName());
+    const CliRun refused = RunCli(p.Arguments({"--lock-wait", "0"}));
+    QCOMPARE(refused.exitCode, 1);
+    QVERIFY2(refused.err.contains("Another Fenwright run " + holder), qPrintable(refused.err));
+    QVERIFY2(refused.err.contains("is using the program folder " + p.Path("program")), qPrintable(refused.err));
+    QVERIFY(!refused.err.contains("Waiting"));
+    const CliRun waited = RunCli(p.Arguments({"--lock-wait", "1"}));
+    QCOMPARE(waited.exitCode, 1);
+    QVERIFY2(waited.err.contains("Waiting for the Fenwright run " + holder), qPrintable(waited.err));
+    QVERIFY(!QFile::exists(p.Path("dmap/R2K.NAM")));
+    QVERIFY(!QFile::exists(p.Path("program/dataout.wrk")));
+    held.unlock();
+    QCOMPARE(RunCli(p.Arguments({"--lock-wait", "0"})).exitCode, 0);
+    QVERIFY(QFile::exists(p.Path("dmap/R2K.NAM")));
+  }
+
+  void missingPasswordFileIsSaidToBeMissing() {
+    Project p(SourceCode::Marlpit, SymbolRule::YearRange);
+    const CliRun r = RunCli(p.Arguments({"--password-file", p.Path("no-such-password.txt")}));
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains("Cannot read the password file " + p.Path("no-such-password.txt") + ": not found"),
+             qPrintable(r.err));
+    QVERIFY(!r.err.contains("Unknown error"));
   }
 
   void dataThatIsNotARegularFile() {
@@ -468,6 +561,131 @@ class TestCli : public QObject {
     QCOMPARE(QDir(p.Path("program")).entryList({"dataout.wrk.*"}, QDir::Files), QStringList{});
     QCOMPARE(QDir(p.Path("dmap")).entryList(QDir::Files), QStringList{"R2K.NAM"});
     QCOMPARE(test::ReadBytes(p.Path("dmap/R2K.NAM")), QByteArray("earlier\r\n"));
+  }
+
+  // An Access export stopped by SIGTERM or Ctrl-C while its readers run: the temporary
+  // folder of the reader's streams is removed and no reader goes on without its program.
+  void stoppedAccessExportLeavesNoFolderOrReader_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("Ctrl-C") << int(SIGINT);
+  }
+  void stoppedAccessExportLeavesNoFolderOrReader() {
+    QFETCH(int, signal);
+    Project p(SourceCode::Recorder2002, SymbolRule::YearRange);
+    QDir().mkpath(p.Path("data"));
+    QDir().mkpath(p.Path("tmp"));
+    QCOMPARE(WriteGeneratedRecorder(RecorderVersion::Recorder2002, 300000, p.Path("data/NBNDATA.MDB"),
+                                    p.Path("data/NBNDICT.MDB")),
+             QString());
+    QStringList arguments = p.Arguments();
+    arguments[arguments.indexOf("--data") + 1] = p.Path("data/NBNDATA.MDB");
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", p.Path("tmp"));
+    process.setProcessEnvironment(environment);
+    process.start(qEnvironmentVariable("FENWRIGHT_CLI"), arguments);
+    QVERIFY(process.waitForStarted());
+    const QString folderPattern = QStringLiteral("Fenwright-%1-*").arg(process.processId());
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(p.Path("tmp")).entryList({folderPattern}, QDir::Dirs).isEmpty() ||
+                                 process.state() == QProcess::NotRunning,
+                             60000);
+    QVERIFY2(process.state() == QProcess::Running, "the run ended before its readers could be stopped");
+    // The readers reading this run's data file, by their command lines.
+    auto readers = [&] {
+      int count = 0;
+      for (const QString& pid : QDir("/proc").entryList(QDir::Dirs)) {
+        const QByteArray command = test::ReadBytes("/proc/" + pid + "/cmdline");
+        if (command.contains("fenwright-mdb-reader") && command.contains(p.Path("data").toLocal8Bit())) ++count;
+      }
+      return count;
+    };
+    ::kill(pid_t(process.processId()), signal);
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 128 + signal);
+    QCOMPARE(QDir(p.Path("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+    QTRY_COMPARE_WITH_TIMEOUT(readers(), 0, 20000);
+    QVERIFY(!QFile::exists(p.Path("dmap/R2K.NAM")));
+  }
+
+  // Ctrl-C at the hidden password prompt, on a real (pseudo-)terminal: the program ends
+  // and the terminal has its echo back, whether or not the command watches signals.
+  void interruptedPasswordPromptRestoresTheTerminal_data() {
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<char>("key");
+    QTest::newRow("surveys, Ctrl-C") << "surveys" << '\x03';
+    QTest::newRow("export, Ctrl-C") << "export" << '\x03';
+    QTest::newRow("surveys, Ctrl-\\") << "surveys" << '\x1c';
+  }
+  void interruptedPasswordPromptRestoresTheTerminal() {
+    QFETCH(QString, command);
+    QFETCH(char, key);
+    Project p(SourceCode::Recorder2002, SymbolRule::YearRange);
+    QDir().mkpath(p.Path("data"));
+    RecorderDatabase db(RecorderVersion::Recorder2002);
+    db.password = "Fen Ditch";
+    db.AddSample(db.AddSurveyEvent(db.AddSurvey("Garden Survey")), "SU1234");
+    QCOMPARE(db.Write(p.Path("data")), QString());
+    QStringList arguments = p.Arguments();
+    arguments[arguments.indexOf("--data") + 1] = p.Path("data/NBNDATA.MDB");
+    if (command == "surveys") arguments = {"surveys", "--settings", p.Path("project.ini"), "--data", p.Path("data/NBNDATA.MDB")};
+
+    int master = -1, slave = -1;
+    QVERIFY(::openpty(&master, &slave, nullptr, nullptr, nullptr) == 0);
+    termios before{};
+    QVERIFY(tcgetattr(slave, &before) == 0);
+    QVERIFY(before.c_lflag & ECHO);
+    QList<QByteArray> argv{qEnvironmentVariable("FENWRIGHT_CLI").toLocal8Bit()};
+    for (const QString& a : arguments) argv << a.toLocal8Bit();
+    std::vector<char*> pointers;
+    for (QByteArray& a : argv) pointers.push_back(a.data());
+    pointers.push_back(nullptr);
+    const pid_t child = ::fork();
+    if (child == 0) {
+      ::setsid();
+      ::ioctl(slave, TIOCSCTTY, 0);
+      // As a shell starts a program on its terminal (a test runner may ignore these).
+      ::signal(SIGINT, SIG_DFL);
+      ::signal(SIGQUIT, SIG_DFL);
+      sigset_t none;
+      sigemptyset(&none);
+      ::sigprocmask(SIG_SETMASK, &none, nullptr);
+      ::dup2(slave, 0);
+      ::dup2(slave, 1);
+      ::dup2(slave, 2);
+      ::close(master);
+      ::execv(pointers[0], pointers.data());
+      ::_exit(127);
+    }
+    QVERIFY(child > 0);
+    QByteArray shown;
+    char buffer[4096];
+    ::fcntl(master, F_SETFL, O_NONBLOCK);
+    int status = 0;
+    bool ended = false;
+    QTRY_VERIFY_WITH_TIMEOUT(
+        [&] {
+          const ssize_t n = ::read(master, buffer, sizeof buffer);
+          if (n > 0) shown.append(buffer, n);
+          ended = ended || ::waitpid(child, &status, WNOHANG) == child;
+          return shown.contains("Enter Password: ") || ended;
+        }(),
+        60000);
+    QVERIFY2(!ended, qPrintable(QString::fromLocal8Bit(shown)));
+    termios during{};
+    QVERIFY(tcgetattr(slave, &during) == 0);
+    QVERIFY(!(during.c_lflag & ECHO));  // the prompt hides what is typed
+    QCOMPARE(::write(master, &key, 1), ssize_t(1));
+    // The child is reaped here, or by Qt's own child watch when that comes first: it is
+    // gone either way once no signal can reach it.
+    bool reaped = false;
+    QTRY_VERIFY_WITH_TIMEOUT((reaped = ::waitpid(child, &status, WNOHANG) == child) || ::kill(child, 0) != 0, 30000);
+    termios after{};
+    QVERIFY(tcgetattr(slave, &after) == 0);
+    ::close(master);
+    ::close(slave);
+    QVERIFY2(after.c_lflag & ECHO, qPrintable(QString::fromLocal8Bit(shown)));
+    if (reaped) QVERIFY(!(WIFEXITED(status) && WEXITSTATUS(status) == 0));  // ended by the key, not run through
   }
 
   void mapOutputs() {

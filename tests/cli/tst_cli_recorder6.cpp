@@ -1,6 +1,7 @@
 // fenwright-cli on a Recorder 6 database served by the PostgreSQL test server: the
 // connection text from --data, the password from a file, the surveys and an export.
 #include "app/settings_file.h"
+#include "engines/odbc/odbc_engine.h"
 #include "support/recorder6_fixture.h"
 #include "support/test_files.h"
 
@@ -9,6 +10,7 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 
 using namespace fenwright;
 using namespace fenwright::test;
@@ -152,6 +154,91 @@ class TestCliRecorder6 : public QObject {
     QVERIFY2(r.err.contains("The Program Cannot Access The Sql Server Database"), qPrintable(r.err));
     QVERIFY(!QFile::exists(Path("dmap/R2K.NAM")));
     QVERIFY(!r.err.contains("not the password"));
+  }
+
+  // Ctrl-C while the samples are read: the run stops after the sample in hand, writes
+  // nothing, keeps the earlier DMAP files as they were, and ends with status 130. The
+  // sample table is held locked so that the run is surely reading when Ctrl-C comes.
+  void interruptKeepsTheEarlierFiles() {
+    const QByteArray earlier = "  1  Earlier species\r\n";
+    test::WriteBytes(Path("dmap/R2K.NAM"), earlier);
+    test::WriteBytes(Path("dmap/R2K.DIS"), " 1\r\nSU1234  1\r\n  -1\r\n");
+    test::WriteBytes(Path("dmap/R2K.MPK"), "'Key to Symbols\r\n");
+    const QString tag = case_.schema() + "_ctrlc";
+    QStringList arguments = Arguments("export", Path("password.txt"));
+    QString& data = arguments[arguments.indexOf("--data") + 1];
+    data.replace("ConnSettings={SET search_path TO " + case_.schema() + "}",
+                 "ConnSettings={SET search_path TO " + case_.schema() + ";SET application_name TO '" + tag + "'}");
+    QVERIFY(data.contains(tag));
+
+    OdbcEngine engine(10);
+    auto locker = engine.Open(login_.text, login_.password);
+    locker->Query("BEGIN");
+    locker->Query("LOCK TABLE sample IN ACCESS EXCLUSIVE MODE");
+    QProcess p;
+    p.start(qEnvironmentVariable("FENWRIGHT_CLI"), arguments);
+    QVERIFY(p.waitForStarted());
+    auto waitingRuns = [&] {
+      auto rows = engine.Open(login_.text, login_.password)
+                      ->Query("Select Count(*) As n From pg_stat_activity Where application_name = ? And "
+                              "wait_event_type = 'Lock'",
+                              {tag});
+      return rows->Field("N").toInt();
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(waitingRuns() > 0 || p.state() == QProcess::NotRunning, 60000);
+    QVERIFY2(p.state() == QProcess::Running, qPrintable(QString::fromLocal8Bit(p.readAllStandardError())));
+    ::kill(pid_t(p.processId()), SIGINT);
+    QByteArray err;
+    QTRY_VERIFY_WITH_TIMEOUT((err += p.readAllStandardError()).contains("Stopping after the current sample"), 30000);
+    locker->Query("COMMIT");
+    QVERIFY(p.waitForFinished(60000));
+    err += p.readAllStandardError();
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    QCOMPARE(p.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(p.exitCode(), 130);
+    const QStringList lines = out.split('\n', Qt::SkipEmptyParts);
+    QVERIFY2(lines.last().startsWith("Stopped after ") &&
+                 lines.last().endsWith(" records: no DMAP file was written, the earlier files are as they were"),
+             qPrintable(out));
+    QVERIFY(!out.contains("Export Complete"));
+    QCOMPARE(ReadBytes(Path("dmap/R2K.NAM")), earlier);
+    QCOMPARE(QDir(Path("dmap")).entryList(QDir::Files), (QStringList{"R2K.DIS", "R2K.MPK", "R2K.NAM"}));
+  }
+
+  // The connection cut while the run waits for the samples: the run says it failed,
+  // with status 1, and replaces nothing.
+  void lostConnectionFailsAndKeepsTheEarlierFiles() {
+    const QByteArray earlier = "  1  Earlier species\r\n";
+    test::WriteBytes(Path("dmap/R2K.NAM"), earlier);
+    const QString tag = case_.schema() + "_cut";
+    QStringList arguments = Arguments("export", Path("password.txt"));
+    QString& data = arguments[arguments.indexOf("--data") + 1];
+    data.replace("ConnSettings={SET search_path TO " + case_.schema() + "}",
+                 "ConnSettings={SET search_path TO " + case_.schema() + ";SET application_name TO '" + tag + "'}");
+    OdbcEngine engine(10);
+    auto locker = engine.Open(login_.text, login_.password);
+    locker->Query("BEGIN");
+    locker->Query("LOCK TABLE sample IN ACCESS EXCLUSIVE MODE");
+    QProcess p;
+    p.start(qEnvironmentVariable("FENWRIGHT_CLI"), arguments);
+    QVERIFY(p.waitForStarted());
+    auto other = engine.Open(login_.text, login_.password);
+    auto count = [&](const QString& sql) { return other->Query(sql, {tag})->Field("N").toInt(); };
+    QTRY_VERIFY_WITH_TIMEOUT(count("Select Count(*) As n From pg_stat_activity Where application_name = ? And "
+                                   "wait_event_type = 'Lock'") > 0 ||
+                                 p.state() == QProcess::NotRunning,
+                             60000);
+    QVERIFY(count("Select Count(pg_terminate_backend(pid)) As n From pg_stat_activity Where application_name = ?") > 0);
+    locker->Query("COMMIT");
+    QVERIFY(p.waitForFinished(60000));
+    const QString out = QString::fromLocal8Bit(p.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(p.readAllStandardError());
+    QCOMPARE(p.exitCode(), 1);
+    QVERIFY2(out.split('\n', Qt::SkipEmptyParts).last() ==
+                 "Export failed: no DMAP file was written, the earlier files are as they were",
+             qPrintable(out + err));
+    QVERIFY(!out.contains("Export Complete"));
+    QCOMPARE(ReadBytes(Path("dmap/R2K.NAM")), earlier);
   }
 };
 

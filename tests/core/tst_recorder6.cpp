@@ -94,6 +94,92 @@ std::unique_ptr<Run6> Export(const QString& connection, ExportSettings settings,
   return out;
 }
 
+// Copies a row of a loaded case `count` times under new keys (PREFIX and a 13-digit
+// number), each copy's `links` columns pointing to the copies of another table made
+// with the given prefix: thousands of rows without thousands of statements.
+void CopyRows(Database& db, const QString& table, const QString& keyColumn, const QString& templateKey, int count,
+              const QString& prefix, const QHash<QString, QString>& links = {}) {
+  QStringList columns;
+  for (auto rows = db.Query("Select column_name As c From information_schema.columns Where table_schema = "
+                            "current_schema() And table_name = ? Order By ordinal_position",
+                            {table});
+       !rows->AtEnd(); rows->MoveNext())
+    columns << rows->Field("C").toString();
+  QStringList values;
+  for (const QString& column : columns) {
+    if (column == keyColumn) values << QStringLiteral("'%1' || lpad(i::text, 13, '0')").arg(prefix);
+    else if (links.contains(column)) values << QStringLiteral("'%1' || lpad(i::text, 13, '0')").arg(links[column]);
+    else values << "t." + column;
+  }
+  db.Query(QStringLiteral("INSERT INTO %1 (%2) SELECT %3 FROM %1 t, generate_series(1, ?) i WHERE t.%4 = ?")
+               .arg(table, columns.join(','), values.join(','), keyColumn),
+           {count, templateKey});
+}
+
+// A case of `samples` samples, each with one determined occurrence of Bufo bufo.
+QString ManySamples(Recorder6Case& c, int samples) {
+  Recorder6Taxon t;
+  t.name = "Bufo bufo";
+  const QString bufo = c.AddTaxon(t);
+  const QString sample = c.AddSample();
+  const QString occurrence = c.AddOccurrence(sample);
+  const QString determination = c.AddDetermination(occurrence, bufo);
+  QString error;
+  const QString connection = c.Load(&error);
+  if (connection.isEmpty()) return {};
+  OdbcEngine engine(10);
+  auto db = engine.Open(connection, QString());
+  CopyRows(*db, "sample", "sample_key", sample, samples - 1, "SMP");
+  CopyRows(*db, "taxon_occurrence", "taxon_occurrence_key", occurrence, samples - 1, "OCC", {{"sample_key", "SMP"}});
+  CopyRows(*db, "taxon_determination", "taxon_determination_key", determination, samples - 1, "DET",
+           {{"taxon_occurrence_key", "OCC"}});
+  return connection;
+}
+
+// The DMAP files of an earlier run, which a run that fails must leave as they were.
+const QList<std::pair<QString, QByteArray>> kEarlierOutputs{
+    {"R2K.NAM", "  1  Earlier species\r\n"}, {"R2K.DIS", " 1\r\nSU1234  1\r\n  -1\r\n"}, {"R2K.MPK", "'Key to Symbols\r\n"}};
+
+// A run over a loaded case into a folder holding the earlier outputs; `during` sees each
+// sample's progress (and may stop the run or cut its connection there).
+struct OutcomeRun {
+  QTemporaryDir dir;
+  ScriptedHost host;
+  Feedback feedback;
+  RunResult result;
+  RunResult Go(const QString& connection, bool writeWhenStopped, const std::function<void(qint64)>& during,
+               bool queryPerRow = false) {
+    for (const auto& [name, bytes] : kEarlierOutputs) test::WriteBytes(dir.filePath(name), bytes);
+    ExportSettings settings;
+    settings.SourceType = SourceCode::Recorder6;
+    settings.DataPath = connection;
+    settings.DmapPath = dir.filePath("DMAPW.EXE");
+    OdbcEngine engine(10);
+    auto db = engine.Open(connection, QString());
+    FixedClock clock(QDateTime(QDate(2026, 3, 4), QTime(10, 0)));
+    RunEnvironment env;
+    env.programFolder = dir.filePath("program");
+    env.clock = &clock;
+    KeptEngine server(*db);
+    env.engines.Set(EngineKind::Odbc, &server);
+    bool ownSwitch = false;
+    env.preferredNameSwitch = &ownSwitch;
+    env.feedback = &feedback;
+    env.writeWhenStopped = writeWhenStopped;
+    env.queryPerRow = queryPerRow;
+    host.onProgress = during;
+    result = CreateFiles(settings, RecordFilterSet{}, host, env);
+    host.onProgress = nullptr;
+    return result;
+  }
+  bool EarlierOutputsIntact() const {
+    for (const auto& [name, bytes] : kEarlierOutputs)
+      if (test::ReadBytes(dir.filePath(name)) != bytes) return false;
+    // Nothing else is left in the folder: no part-written file.
+    return QDir(dir.path()).entryList(QDir::Files) == QStringList({"R2K.DIS", "R2K.MPK", "R2K.NAM"});
+  }
+};
+
 // The records an extraction hands over, each as "name|grid reference|date|count|key",
 // sorted (the reference reading takes the samples in the server's order), with the
 // warnings and failures of the run.
@@ -475,6 +561,74 @@ class TestRecorder6 : public QObject {
     QCOMPARE(got->result.stopReason, StopReason::Requested);
     QCOMPARE(got->host.lastRecordCount, 15);
     QVERIFY(got->host.recordsCancellable);  // the status offers "Click Progress Bar To Cancel"
+    // The run says that its files hold only part of the data.
+    QCOMPARE(int(got->result.outcome), int(RunOutcome::Stopped));
+    QCOMPARE(got->result.outcomeMessage, QStringLiteral("Stopped after 15 records: the DMAP files hold only these"));
+    QCOMPARE(got->host.statuses.last(), got->result.outcomeMessage);
+    QCOMPARE(Names(got->names), QStringList{"Bufo bufo"});
+  }
+
+  // A stop on request where the caller keeps the earlier files (the command line's
+  // Ctrl-C): nothing is written, and the run says so.
+  void stopThatKeepsTheEarlierFiles() {
+    Recorder6Case c;
+    const QString connection = ManySamples(c, 40);
+    QVERIFY(!connection.isEmpty());
+    OutcomeRun run;
+    run.Go(connection, false, [&](qint64 done) {
+      if (done == 5) run.feedback.RequestStop();
+    });
+    QCOMPARE(int(run.result.outcome), int(RunOutcome::NothingWritten));
+    QCOMPARE(run.result.stopReason, StopReason::Requested);
+    QVERIFY(!run.result.completed);
+    QCOMPARE(run.result.recordCount, 5);
+    QCOMPARE(run.result.outcomeMessage,
+             QStringLiteral("Stopped after 5 records: no DMAP file was written, the earlier files are as they were"));
+    QCOMPARE(run.host.statuses.last(), run.result.outcomeMessage);
+    QVERIFY(run.EarlierOutputsIntact());
+  }
+
+  // The server's connections cut while the samples are read: the run reports the lost
+  // connection, says that it failed, and leaves the earlier DMAP files byte for byte
+  // as they were; the records read before the cut are not written anywhere.
+  void lostConnectionReplacesNothing_data() {
+    QTest::addColumn<bool>("queryPerRow");
+    QTest::newRow("streams") << false;
+    QTest::newRow("query per row") << true;
+  }
+  void lostConnectionReplacesNothing() {
+    QFETCH(bool, queryPerRow);
+    Recorder6Case c;
+    const QString loaded = ManySamples(c, 8000);
+    QVERIFY(!loaded.isEmpty());
+    // The run's connections carry a name of their own, by which they are cut.
+    const QString tag = c.schema() + "_cut";
+    QString connection = loaded;
+    connection.replace("ConnSettings={SET search_path TO " + c.schema() + "}",
+                       "ConnSettings={SET search_path TO " + c.schema() + ";SET application_name TO '" + tag + "'}");
+    QVERIFY(connection != loaded);
+    OdbcEngine engine(10);
+    auto killer = engine.Open(loaded, QString());
+    int cut = 0;
+    OutcomeRun run;
+    run.Go(connection, true, [&](qint64 done) {
+      if (done != 50 || cut) return;
+      auto rows = killer->Query("Select Count(pg_terminate_backend(pid)) As n From pg_stat_activity Where "
+                                "application_name = ?",
+                                {tag});
+      cut = rows->Field("N").toInt();
+    }, queryPerRow);
+    QVERIFY2(cut >= 1, "the run's connection was found and cut");
+    QCOMPARE(int(run.result.outcome), int(RunOutcome::Failed));
+    QCOMPARE(run.result.stopReason, StopReason::Failed);
+    QVERIFY(!run.result.completed);
+    QVERIFY(run.result.recordCount >= 50 && run.result.recordCount < 8000);
+    QVERIFY(run.result.errorsReported >= 1);
+    QVERIFY2(run.host.messages.join('\n').contains("Error Number 3709"), qPrintable(run.host.messages.join('\n')));
+    QCOMPARE(run.result.outcomeMessage, FailedMessage());
+    QCOMPARE(run.host.statuses.last(), FailedMessage());
+    for (const QString& status : run.host.statuses) QVERIFY(!status.startsWith("Export Complete"));
+    QVERIFY(run.EarlierOutputsIntact());
   }
 
   // The filter window's lists: a site per name with its file code (a Null code shows

@@ -53,6 +53,100 @@ Extracted Extract(const QString& folder, RecorderVersion version, const std::fun
   return {run.occurrences, run.failures, prompts.messages, run.warnings};
 }
 
+// The Access engine with failures let in: the dictionary's name lookups fail (a
+// dictionary damaged past its first pages), and queries of the data file whose
+// text holds `failingText` fail as a missing table.
+class FaultyJet : public DatabaseEngine {
+ public:
+  std::unique_ptr<Database> Open(const QString& path, const QString& password) override {
+    auto db = jet_.Open(path, password);
+    const bool dictionary = path.endsWith("NBNDICT.MDB");
+    if (dictionary && !dictionaryFails) return db;
+    if (!dictionary && failingText.isEmpty()) return db;
+    return std::make_unique<Faulty>(std::move(db), *this, dictionary);
+  }
+  bool dictionaryFails = false;
+  QString failingText;
+  int dictionaryQueries = 0, failedQueries = 0;
+
+ private:
+  class Faulty : public Database {
+   public:
+    Faulty(std::unique_ptr<Database> db, FaultyJet& engine, bool dictionary)
+        : db_(std::move(db)), engine_(engine), dictionary_(dictionary) {}
+    std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& values) override {
+      // The checks made when the dictionary is opened carry no key; the name lookups do.
+      if (dictionary_ && !values.isEmpty() && !values.first().toString().isEmpty()) {
+        ++engine_.dictionaryQueries;
+        ++engine_.failedQueries;
+        throw RunError(ErrorKind::ReaderFailed, "Disk or network error.", error_number::kJetIoError);
+      }
+      if (!dictionary_ && sql.contains(engine_.failingText, Qt::CaseInsensitive)) {
+        ++engine_.failedQueries;
+        throw RunError(ErrorKind::TableMissing, "The Microsoft Jet database engine cannot find the input table", 3078);
+      }
+      return db_->Query(sql, values);
+    }
+    std::unique_ptr<Recordset> Stream(const QString& sql, const QVariantList& values) override {
+      if (!dictionary_ && sql.contains(engine_.failingText, Qt::CaseInsensitive)) return Query(sql, values);
+      return db_->Stream(sql, values);
+    }
+    void Close() override { db_->Close(); }
+
+   private:
+    std::unique_ptr<Database> db_;
+    FaultyJet& engine_;
+    bool dictionary_;
+  };
+  JetEngine jet_;
+};
+
+// The DMAP files of an earlier run, which a failed run leaves as they were.
+const QList<std::pair<QString, QByteArray>> kEarlierOutputs{
+    {"R2K.NAM", "  1  Earlier species\r\n"}, {"R2K.DIS", " 1\r\nSU1234  1\r\n  -1\r\n"}, {"R2K.MPK", "'Key to Symbols\r\n"}};
+
+// A whole Recorder 2002 run over the database in `folder`, into the same folder, which
+// holds the earlier outputs.
+struct WholeRun {
+  RunResult result;
+  ScriptedHost host;
+  bool earlierOutputsIntact = false;
+};
+std::unique_ptr<WholeRun> RunInto(const QString& folder, DatabaseEngine& engine,
+                                  const std::function<void(ExportSettings&)>& adjust = {}) {
+  for (const auto& [name, bytes] : kEarlierOutputs) test::WriteBytes(QDir(folder).filePath(name), bytes);
+  ExportSettings settings;
+  settings.SourceType = SourceCode::Recorder2002;
+  settings.DataPath = QDir(folder).filePath("NBNDATA.MDB");
+  settings.DmapPath = QDir(folder).filePath("DMAPW.EXE");
+  if (adjust) adjust(settings);
+  auto out = std::make_unique<WholeRun>();
+  FixedClock clock;
+  RunEnvironment env;
+  env.programFolder = QDir(folder).filePath("program");
+  env.clock = &clock;
+  env.engines.Set(EngineKind::Jet, &engine);
+  out->result = CreateFiles(settings, RecordFilterSet{}, out->host, env);
+  out->earlierOutputsIntact = true;
+  for (const auto& [name, bytes] : kEarlierOutputs)
+    if (test::ReadBytes(QDir(folder).filePath(name)) != bytes) out->earlierOutputsIntact = false;
+  const QStringList left = QDir(folder).entryList({"R2K.*"}, QDir::Files);
+  if (left != QStringList({"R2K.DIS", "R2K.MPK", "R2K.NAM"})) out->earlierOutputsIntact = false;
+  return out;
+}
+
+// A Recorder 2002 database of `samples` samples, each with one occurrence of a taxon of
+// its own.
+void WriteSamplesOfTaxa(const QString& folder, int samples) {
+  RecorderDatabase db(RecorderVersion::Recorder2002);
+  const QString event = db.AddSurveyEvent(db.AddSurvey("Garden Survey"));
+  const QString type = db.AddSampleType("Field Observation");
+  for (int i = 0; i < samples; ++i)
+    db.AddSample(event, "SU1234", type).AddOccurrence(QDate(2005, 1, 1)).Determine(db.AddTaxon(QStringLiteral("Taxon %1").arg(i)),
+                                                                               QDate(2004, 1, 1));
+  QCOMPARE(db.Write(folder), QString());
+}
+
 QString Summary(const Occurrence& o) {
   return QStringList{o.SpeciesName, o.GridRef, o.RecordDate.text, o.CountOne.isValid() ? o.CountOne.toString() : "<null>"}
       .join('|');
@@ -302,23 +396,77 @@ class TestRecorderAccess : public QObject {
     }
   }
 
-  // A missing dictionary is reported by the first name lookup, once; the records are
-  // written without names.
-  void dictionaryMissing() {
+  // A dictionary that cannot be read (missing, damaged, empty) ends the run before a
+  // record is read: the reason is reported once with the dictionary's path, the run
+  // says it failed, and the earlier DMAP files stay as they were.
+  void dictionaryThatCannotBeRead_data() {
+    QTest::addColumn<QByteArray>("dictionary");  // "-": no file
+    QTest::addColumn<int>("number");
+    QTest::newRow("missing") << QByteArray("-") << 3024;
+    QTest::newRow("damaged") << QByteArray(4096, '\x5a') << 0;
+    QTest::newRow("empty") << QByteArray() << 0;
+  }
+  void dictionaryThatCannotBeRead() {
+    QFETCH(QByteArray, dictionary);
+    QFETCH(int, number);
     QTemporaryDir dir;
-    RecorderDatabase db(RecorderVersion::Recorder2002);
-    RecorderSample& s = db.AddSample(db.AddSurveyEvent(db.AddSurvey("S")), "SU1234");
-    const QString bufo = db.AddTaxon("Bufo bufo");
-    s.AddOccurrence(QDate(2005, 1, 1)).Determine(bufo, QDate(2004, 1, 1));
-    s.AddOccurrence(QDate(2005, 1, 1)).Determine(bufo, QDate(2004, 2, 1));
-    QCOMPARE(db.Write(dir.path()), QString());
-    QVERIFY(QFile::remove(dir.filePath("NBNDICT.MDB")));
-    const Extracted got = Extract(dir.path(), RecorderVersion::Recorder2002);
-    QCOMPARE(got.records.size(), 2);
-    QVERIFY(got.records[0].SpeciesName.isEmpty() && got.records[0].TaxonListItemKey == bufo);
-    QCOMPARE(got.messages.size(), 1);
-    QVERIFY2(got.messages.first().startsWith("Help: Unexpected Error In [- MainForm:ReadSpeciesName, Error Number 3024"),
-             qPrintable(got.messages.first()));
+    WriteSamplesOfTaxa(dir.path(), 3);
+    const QString path = dir.filePath("NBNDICT.MDB");
+    QVERIFY(QFile::remove(path));
+    if (dictionary != "-") test::WriteBytes(path, dictionary);
+    JetEngine jet;
+    const auto run = RunInto(dir.path(), jet);
+    QCOMPARE(int(run->result.outcome), int(RunOutcome::Failed));
+    QCOMPARE(run->result.recordCount, 0);
+    QVERIFY(run->result.errorsReported >= 1);
+    QVERIFY(run->earlierOutputsIntact);
+    QCOMPARE(run->host.messages.size(), 1);
+    const QString message = run->host.messages.first();
+    QVERIFY2(message.startsWith("Help: Unexpected Error In [- MainForm:CreateFiles, Error Number "), qPrintable(message));
+    if (number) QVERIFY2(message.contains(QStringLiteral("Error Number %1,").arg(number)), qPrintable(message));
+    QVERIFY2(message.contains("The species dictionary " + path + " cannot be read: "), qPrintable(message));
+    QCOMPARE(run->host.statuses.last(), FailedMessage());
+  }
+
+  // A dictionary that fails after it was opened is reported once and asked nothing
+  // more (not once per taxon, each restarting its reader); the run ends without
+  // replacing the earlier files, whose names would all be lost.
+  void dictionaryFailingMidRunIsReportedOnce() {
+    QTemporaryDir dir;
+    WriteSamplesOfTaxa(dir.path(), 30);
+    FaultyJet engine;
+    engine.dictionaryFails = true;
+    const auto run = RunInto(dir.path(), engine);
+    QCOMPARE(engine.dictionaryQueries, 1);  // the first name only, of 30 taxa
+    QCOMPARE(engine.failedQueries, 1);
+    QVERIFY2(run->host.messages.size() == 1, qPrintable(run->host.messages.join('\n')));
+    QVERIFY2(run->host.messages.first().startsWith("Help: Unexpected Error In [- MainForm:ReadSpeciesName, Error Number 3043"),
+             qPrintable(run->host.messages.first()));
+    QCOMPARE(int(run->result.outcome), int(RunOutcome::Failed));
+    QCOMPARE(run->result.errorsReported, 1);
+    QVERIFY(run->earlierOutputsIntact);
+  }
+
+  // The survey filter's lookup failing (SURVEY_EVENT missing) is reported once and is an
+  // error of the run: no sample can be told to belong to a survey, and the earlier files
+  // are not replaced by empty ones.
+  void surveyLookupFailingEndsTheRun() {
+    QTemporaryDir dir;
+    WriteSamplesOfTaxa(dir.path(), 20);
+    FaultyJet engine;
+    engine.failingText = "Inner Join SURVEY_EVENT";
+    const auto run = RunInto(dir.path(), engine, [](ExportSettings& s) {
+      s.Surveys.SetNames({"Garden Survey", "Pond Survey"});
+      s.Surveys.Select(0, false);
+      s.Surveys.Select(1);
+    });
+    QCOMPARE(engine.failedQueries, 1);
+    QCOMPARE(run->host.messages.size(), 1);
+    QVERIFY2(run->host.messages.first().contains("MainForm:ReadGoodSample, Error Number 3078"),
+             qPrintable(run->host.messages.first()));
+    QCOMPARE(int(run->result.outcome), int(RunOutcome::Failed));
+    QVERIFY(run->result.errorsReported >= 1);
+    QVERIFY(run->earlierOutputsIntact);
   }
 
   // The data file's password is asked for; the dictionary has none.

@@ -2,6 +2,7 @@
 #include "base/input_files.h"
 #include "base/paths.h"
 #include "base/run_error.h"
+#include "base/temporary_files.h"
 #include "engines/database.h"
 #include "engines/jet/jet_engine.h"
 #include "export/error_policy.h"
@@ -20,6 +21,10 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLockFile>
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <cstring>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -119,6 +124,30 @@ class PolicyRun : public ExtractionRun {
   RunErrorPolicy& policy_;
   Feedback feedback_;
 };
+
+// Runs `work` as a user without privileges (in a child process when this one runs as
+// root, who may look into any folder), and gives back the lines it returned.
+QStringList AsUnprivileged(const std::function<QStringList()>& work) {
+  if (::getuid() != 0) return work();
+  int pipe[2];
+  if (::pipe(pipe) != 0) return {"(no pipe)"};
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::close(pipe[0]);
+    QByteArray text = "(cannot drop privileges)";
+    if (::setgid(65534) == 0 && ::setuid(65534) == 0) text = work().join('\n').toUtf8();
+    (void)!::write(pipe[1], text.constData(), size_t(text.size()));
+    ::_exit(0);
+  }
+  ::close(pipe[1]);
+  QByteArray text;
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(pipe[0], buffer, sizeof buffer)) > 0;) text.append(buffer, n);
+  ::close(pipe[0]);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return QString::fromUtf8(text).split('\n');
+}
 
 QList<ExportRow> NumberedRows(int count) {
   QList<ExportRow> rows;
@@ -242,7 +271,9 @@ class TestRun : public QObject {
     QVERIFY2(f.host.messages.first().startsWith("Help: Unexpected Error In [- MainForm:CreateFiles, Error Number 53, File not found"),
              qPrintable(f.host.messages.first()));
     QVERIFY(!QDir(f.dir.filePath("dmap")).exists() || QDir(f.dir.filePath("dmap")).isEmpty());
-    QCOMPARE(f.host.statuses.last(), QStringLiteral("Export Complete 0 Species, 0 Species Records. (1.00 Seconds, [0 Per Second])"));
+    // The run says that it failed, never "Export Complete".
+    QCOMPARE(f.host.statuses.last(), FailedMessage());
+    QCOMPARE(int(r.outcome), int(RunOutcome::Failed));
     QCOMPARE(f.host.enables, (QList<bool>{false, true}));
   }
 
@@ -380,8 +411,15 @@ class TestRun : public QObject {
   void readFailingMidFile() {
     Fixture f;
     f.WriteData(test::MapMateExport(NumberedRows(2000)));
-    f.Run();
+    f.settings.GoogleEarthOutput = true;
+    f.settings.GoogleEarthPath = f.dir.filePath("dmap/records.kml");
+    QCOMPARE(int(f.Run().outcome), int(RunOutcome::Written));
     const QByteArray earlier = test::ReadBytes(f.Dmap(".DIS"));
+    const QByteArray earlierNames = test::ReadBytes(f.Dmap(".NAM"));
+    const QByteArray earlierKey = test::ReadBytes(f.Dmap(".MPK"));
+    const QByteArray earlierMap = test::ReadBytes(f.dir.filePath("dmap/records.kml"));
+    QVERIFY(earlierMap.contains("<Placemark>"));
+    f.host.statuses.clear();
     const FailingInputs inputs(1 << 20 | 1000);  // beyond the first buffer
     f.WriteData(test::MapMateExport(NumberedRows(30000)));
     f.env.inputs = &inputs;
@@ -395,6 +433,107 @@ class TestRun : public QObject {
              qPrintable(f.host.messages.first()));
     QCOMPARE(test::ReadBytes(f.Dmap(".DIS")), earlier);
     QCOMPARE(f.host.enables, (QList<bool>{false, true, false, true}));
+    // Every output stays as it was, the map too, and the run says that it failed.
+    QCOMPARE(test::ReadBytes(f.Dmap(".NAM")), earlierNames);
+    QCOMPARE(test::ReadBytes(f.Dmap(".MPK")), earlierKey);
+    QCOMPARE(test::ReadBytes(f.dir.filePath("dmap/records.kml")), earlierMap);
+    QCOMPARE(QDir(f.dir.filePath("dmap")).entryList(QDir::Files),
+             (QStringList{"R2K.DIS", "R2K.MPK", "R2K.NAM", "records.kml"}));
+    QCOMPARE(int(r.outcome), int(RunOutcome::Failed));
+    QCOMPARE(r.outcomeMessage, FailedMessage());
+    QCOMPARE(f.host.statuses.last(), FailedMessage());
+    for (const QString& status : f.host.statuses) QVERIFY(!status.startsWith("Export Complete"));
+  }
+
+  // The outputs replace the earlier ones together, at the end: a key that cannot be
+  // put in place keeps the names and distribution files of the earlier run as well.
+  void outputsAreReplacedTogetherOrNotAtAll() {
+    Fixture f;
+    f.WriteData(test::MapMateExport(NumberedRows(50)));
+    test::WriteBytes(f.Dmap(".NAM"), "  1  Earlier\r\n");
+    test::WriteBytes(f.Dmap(".DIS"), " 1\r\nSU1234  1\r\n  -1\r\n");
+    QVERIFY(QDir().mkpath(f.Dmap(".MPK")));  // a folder where the key goes
+    const RunResult r = f.Run();
+    QCOMPARE(int(r.outcome), int(RunOutcome::Failed));
+    QVERIFY(!r.completed);
+    QCOMPARE(test::ReadBytes(f.Dmap(".NAM")), QByteArray("  1  Earlier\r\n"));
+    QCOMPARE(test::ReadBytes(f.Dmap(".DIS")), QByteArray(" 1\r\nSU1234  1\r\n  -1\r\n"));
+    QCOMPARE(f.host.messages.size(), 1);
+    QVERIFY2(f.host.messages.first().contains(f.Dmap(".MPK") + ": something other than a file is there"),
+             qPrintable(f.host.messages.first()));
+    QCOMPARE(QDir(f.dir.filePath("dmap")).entryList(QDir::Files), (QStringList{"R2K.DIS", "R2K.NAM"}));
+    QCOMPARE(f.host.statuses.last(), FailedMessage());
+  }
+
+  // One run at a time per program folder: a run that finds the folder held by another
+  // says which run holds it and touches nothing; once the folder is free it runs, and
+  // leaves no lock behind.
+  void aProgramFolderInUseIsRefused() {
+    Fixture f;
+    f.WriteData(test::MapMateExport(NumberedRows(30)));
+    QVERIFY(QDir().mkpath(f.env.programFolder));
+    QLockFile held(QDir(f.env.programFolder).filePath("Fenwright.lock"));
+    QVERIFY(held.tryLock(0));
+    const RunResult refused = f.Run();
+    QCOMPARE(int(refused.outcome), int(RunOutcome::Failed));
+    QVERIFY(!refused.started);
+    QCOMPARE(refused.errorsReported, 1);
+    QCOMPARE(f.host.messages.size(), 1);
+    const QString holder = QStringLiteral("Another Fenwright run (process %1 (%2) on ")
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(QCoreApplication::applicationName());
+    QVERIFY2(f.host.messages.first().startsWith("Help: " + holder), qPrintable(f.host.messages.first()));
+    QVERIFY2(f.host.messages.first().contains(" is using the program folder " + f.env.programFolder + ";"),
+             qPrintable(f.host.messages.first()));
+    QCOMPARE(refused.outcomeMessage, f.host.messages.first().mid(6));
+    QVERIFY(!QFile::exists(f.WorkFile()));
+    QVERIFY(!QFile::exists(f.Dmap(".NAM")));
+    held.unlock();
+    QCOMPARE(int(f.Run().outcome), int(RunOutcome::Written));
+    QVERIFY(!QFile::exists(QDir(f.env.programFolder).filePath("Fenwright.lock")));
+  }
+
+  // A data file behind a folder that this user cannot look into: the message names the
+  // folder and says it cannot be read, rather than that the file is not there.
+  void dataBehindAnUnreadableFolder() {
+    QTemporaryDir dir;
+    QVERIFY(QFile::setPermissions(dir.path(), QFileDevice::Permissions(0x7755)));
+    const QString locked = dir.filePath("locked");
+    QVERIFY(QDir().mkpath(locked));
+    test::WriteBytes(locked + "/export.txt", "x");
+    test::WriteBytes(locked + "/NBNDATA.MDB", "x");
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions()));
+    const QStringList said = AsUnprivileged([&] {
+      QStringList out;
+      JetEngine jet;
+      for (const QString name : {"NBNDATA.MDB", "export.txt"}) {
+        const QString path = locked + "/" + name;
+        try {
+          if (name.endsWith(".MDB")) jet.Open(path, QString());
+          else InputFiles::Disk().OpenRead(path);
+          out << "opened";
+        } catch (const RunError& e) {
+          out << QString::number(int(e.kind())) + "|" + e.message();
+        }
+      }
+      return out;
+    });
+    QVERIFY(QFile::setPermissions(locked, QFileDevice::Permissions(0x7700)));
+    const QString kind = QString::number(int(ErrorKind::FileAccess)) + "|";
+    QCOMPARE(said, (QStringList{kind + UnreadableFolderText(locked, locked + "/NBNDATA.MDB"),
+                                kind + UnreadableFolderText(locked, locked + "/export.txt")}));
+    QVERIFY(said.first().contains("cannot be read") && said.first().contains(locked));
+  }
+
+  // A run that reads its whole source says so with the completion message.
+  void aWrittenRunEndsWithTheCompletionMessage() {
+    Fixture f;
+    f.WriteData(test::MapMateExport(NumberedRows(30)));
+    const RunResult r = f.Run();
+    QCOMPARE(int(r.outcome), int(RunOutcome::Written));
+    QCOMPARE(r.outcomeMessage, r.completionMessage);
+    QVERIFY(r.outcomeMessage.startsWith("Export Complete 7 Species, 30 Species Records."));
+    QCOMPARE(r.outputFiles, (QStringList{f.Dmap(".NAM"), f.Dmap(".DIS"), f.Dmap(".MPK")}));
   }
 
   // A disk that fills while the sorted work file is written at the end of the
@@ -469,6 +608,29 @@ class TestRun : public QObject {
     QVERIFY(!QFile::exists(deadOutput));
     QVERIFY(QFile::exists(alive));
     QVERIFY(QFile::exists(notOurs));
+  }
+
+  // The temporary folders of runs that are gone (named for their process) are removed;
+  // those of running processes and folders of other names stay. A registered folder
+  // goes with everything in it when the program is stopped.
+  void leftoverTemporaryFoldersOfGoneRunsAreRemoved() {
+    QTemporaryDir parent;
+    const QString dead = parent.filePath(QStringLiteral("Fenwright-%1-Ab12Cd").arg(999999999));
+    const QString alive = parent.filePath(QStringLiteral("Fenwright-%1-Ab12Cd").arg(QCoreApplication::applicationPid()));
+    const QString otherName = parent.filePath("Other-999999999-Ab12Cd");
+    const QString otherPattern = parent.filePath("Fenwright-999999999-Ab1");
+    for (const QString& folder : {dead, alive, otherName, otherPattern}) {
+      QVERIFY(QDir().mkpath(folder + "/inner"));
+      test::WriteBytes(folder + "/inner/stream", "rows");
+    }
+    QCOMPARE(RemoveLeftoverTemporaryFolders(parent.path()), QStringList{dead});
+    QVERIFY(!QFileInfo::exists(dead));
+    for (const QString& folder : {alive, otherName, otherPattern}) QVERIFY(QFileInfo::exists(folder + "/inner/stream"));
+
+    QVERIFY(TemporaryFolderTemplate().endsWith(QStringLiteral("/Fenwright-%1-XXXXXX").arg(QCoreApplication::applicationPid())));
+    RegisterTemporaryFolder(alive);
+    RemoveRegisteredTemporaryFiles();
+    QVERIFY(!QFileInfo::exists(alive));
   }
 
   void dateWarningsListEachTextOnce() {

@@ -33,6 +33,13 @@ namespace {
 
 const QString kDefaultText = QStringLiteral("Provider=SQLOLEDB.1;Data Source =;Initial Catalog=NBNDATA;User ID=sa");
 const QString kCannotAccess = QStringLiteral("UseSQLServer: The Program Cannot Access The Sql Server Database");
+
+// The one message of a connection that could not be opened: the program's text, and the
+// driver's reason on the next line.
+bool CannotAccessWithReason(const QStringList& messages) {
+  if (messages.size() != 1 || !messages.first().startsWith(kCannotAccess + '\n')) return false;
+  return !messages.first().mid(kCannotAccess.size() + 1).trimmed().isEmpty();
+}
 const QString kPasswordQuestion = QStringLiteral("Use SQL Server: Enter Password []");
 
 QString OfferedQuestion(const QString& offered) {
@@ -636,7 +643,8 @@ class TestSqlServer : public QObject {
     QTest::newRow("empty answer") << QStringList{""} << -1 << QStringList();
     QTest::newRow("cancelled") << QStringList() << -1 << QStringList();
     QTest::newRow("server not reached") << QStringList{"Provider=SQLOLEDB.1;Data Source =NEW;User ID=sa"}
-                                        << int(ErrorKind::ConnectFailed) << QStringList{kCannotAccess};
+                                        << int(ErrorKind::ConnectFailed)
+                                        << QStringList{kCannotAccess + "\nThe driver broke"};
     QTest::newRow("other failure: the error report")
         << QStringList{"Provider=SQLOLEDB.1;Data Source =NEW;User ID=sa"} << int(ErrorKind::Other)
         << QStringList{"Help: Unexpected Error In [- MainForm:ReadSqlServer, Error Number 5, The driver broke]"};
@@ -668,10 +676,24 @@ class TestSqlServer : public QObject {
     QCOMPARE(ReadBytes(SqlDataPath(settings.path())), file);
   }
 
-  void settingsFolderNotWritable() {
-    // The connection opens; the text is not saved, and nothing says so.
+  // A program folder used for the first time is made, with SQLDATA.INI in it. One that
+  // cannot be made (a file stands in its way): the connection opens all the same, the
+  // text is not saved, and nothing says so.
+  void settingsFolderMadeOrNotWritable() {
     QTemporaryDir settings;
-    const QString missing = settings.filePath("no/such/folder");
+    const QString fresh = settings.filePath("new/program folder");
+    {
+      SqlServerConnection connection(fresh, settings.path());
+      EngineLog log;
+      connection.SetEngineMaker(NotingEngines(log));
+      ScriptedHost host;
+      FixedClock clock;
+      QCOMPARE(connection.Connect("DSN=x", false, host, clock), QStringLiteral("DSN=x"));
+      QCOMPARE(ReadBytes(SqlDataPath(fresh)), QByteArray("DSN=x\r\n"));
+      QCOMPARE(ReadSqlDataFile(fresh), std::optional<QString>(QStringLiteral("DSN=x")));
+    }
+    WriteBytes(settings.filePath("blocked"), "a file");
+    const QString missing = settings.filePath("blocked/folder");
     SqlServerConnection connection(missing, settings.path());
     EngineLog log;
     connection.SetEngineMaker(NotingEngines(log));
@@ -705,7 +727,7 @@ class TestSqlServer : public QObject {
     FixedClock clock;
     QVERIFY(!connection.ReadSqlServer(true, false, host, clock));
     QCOMPARE(asked, QList<int>{100});
-    QCOMPARE(host.messages, QStringList{kCannotAccess});
+    QVERIFY2(CannotAccessWithReason(host.messages), qPrintable(host.messages.join('|')));
     QCOMPARE(host.questions.size(), 1);  // the input box only
     QVERIFY(!connection.database());
     QVERIFY(!QFile::exists(SqlDataPath(settings.path())));
@@ -824,7 +846,7 @@ class TestSqlServer : public QObject {
       QCOMPARE(host.messages, QStringList());
     } else {
       QVERIFY(!connection.database());
-      QCOMPARE(host.messages, QStringList{kCannotAccess});
+      QVERIFY2(CannotAccessWithReason(host.messages), qPrintable(host.messages.join('|')));
       QVERIFY(!QFile::exists(SqlDataPath(settings.path())));
     }
     if (kept != "none") {
@@ -868,7 +890,8 @@ class TestSqlServer : public QObject {
     ScriptedHost asking;
     QVERIFY(!without.ReadSqlServer(false, false, asking, clock));
     QCOMPARE(asking.questions, QStringList{kPasswordQuestion});
-    QCOMPARE(asking.messages, QStringList{kCannotAccess});
+    QVERIFY2(CannotAccessWithReason(asking.messages), qPrintable(asking.messages.join('|')));
+    QVERIFY2(asking.messages.first().contains("password"), qPrintable(asking.messages.first()));  // the reason
   }
 
   // --- The desktop's secret store without a Secret Service -------------------------------------

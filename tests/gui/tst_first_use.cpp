@@ -260,7 +260,7 @@ class TestFirstUse : public QObject {
     QCOMPARE(statusWhileStopping, QStringLiteral("Stopping The Run..."));
     QCOMPARE(w->lastRun().stopReason, StopReason::Requested);
     QVERIFY(w->lastRun().recordCount < 40);
-    QVERIFY2(w->controls().status->text().startsWith("Stopped After "), qPrintable(w->controls().status->text()));
+    QVERIFY2(w->controls().status->text().startsWith("Stopped after "), qPrintable(w->controls().status->text()));
     // Escape between runs asks nothing of the next one.
     QTest::keyClick(w.window.get(), Qt::Key_Escape);
     CreateFiles(w);

@@ -692,8 +692,12 @@ class TestMainWindow : public QObject {
     const QString before = Text(w, mtext::kDataPath);
     Dialogs::SetNextAnswer(DialogAnswer::Text("Provider=SQLOLEDB.1;Data Source =NOWHERE;Initial Catalog=NBNDATA"));
     QTest::mouseClick(w->controls().action[maction::kBrowseData], Qt::LeftButton);
-    QCOMPARE(AskedDialogs(), QStringList({"Input|Use SQL Server|" + kSqlPrompt,
-                                          "Message|UseSQLServer|The Program Cannot Access The Sql Server Database"}));
+    const QStringList asked = AskedDialogs();
+    QCOMPARE(asked.size(), 2);
+    QCOMPARE(asked[0], "Input|Use SQL Server|" + kSqlPrompt);
+    // The program's text, and the driver's reason on the next line.
+    const QString cannot = "Message|UseSQLServer|The Program Cannot Access The Sql Server Database\n";
+    QVERIFY2(asked[1].startsWith(cannot) && asked[1].size() > cannot.size(), qPrintable(asked[1]));
     QCOMPARE(Text(w, mtext::kDataPath), before);
     QVERIFY(!w->sqlServer().database());
     QVERIFY(!QFile::exists(w.Path("SQLDATA.INI")));

@@ -18,6 +18,7 @@
 #include <QShortcut>
 #include <QSignalSpy>
 #include <QDir>
+#include <QLockFile>
 #include <QtTest>
 
 using namespace fenwright;
@@ -25,6 +26,14 @@ using namespace fenwright::gui;
 using namespace fenwright::test;
 
 namespace {
+
+// The end-of-run warning as the window shows it: how many dates, then one to a line.
+QString DateWarningShown(const RunResult& r) {
+  const QStringList dates = r.dateWarnings.split(QStringLiteral("; "));
+  const QString head = dates.size() == 1 ? QStringLiteral("Date Warning For 1 Date That Could Not Be Read:")
+                                         : QStringLiteral("Date Warning For %1 Dates That Could Not Be Read:").arg(dates.size());
+  return head + QStringLiteral("\n\n") + dates.join(QLatin1Char('\n'));
+}
 
 constexpr int kRunTimeout = 120000;
 
@@ -141,7 +150,7 @@ class TestWindowRun : public QObject {
     QVERIFY(w->controls().status->text().startsWith("Export Complete "));
     // The demo export holds two dates that cannot be read: the run says so at its end.
     QCOMPARE(AskedDialogs(), QStringList({"OpenFile|Load Settings|", "SaveFile|Google Earth Output|",
-                                          "Message|Help|Date Warning For " + w->lastRun().dateWarnings}));
+                                          "Message|Help|" + DateWarningShown(w->lastRun())}));
     QVERIFY(w->lastRun().dateWarnings.contains("Summer 1998"));
 
     QDir().mkpath(w.Path("cli"));
@@ -204,12 +213,13 @@ class TestWindowRun : public QObject {
     // holds only what was read.
     const QString status = w->controls().status->text();
     if (completed)
-      QVERIFY2(status.startsWith(QStringLiteral("Stopped After %1 Records: The DMAP Files In %2 Hold Only These")
+      QVERIFY2(status.startsWith(QStringLiteral("Stopped after %1 records: the DMAP files hold only these (%2)")
                                      .arg(w->lastRun().recordCount)
                                      .arg(QDir::toNativeSeparators(w.Path("dmap")))),
                qPrintable(status));
     else
-      QCOMPARE(status, QStringLiteral("Run Failed: No Files Written"));
+      QVERIFY2(status.startsWith(QStringLiteral("No Files Written")), qPrintable(status));
+    QCOMPARE(int(w->lastRun().outcome), int(completed ? RunOutcome::Stopped : RunOutcome::NothingWritten));
   }
 
   // Determinations without a date: their records are written with their entry dates,
@@ -254,6 +264,30 @@ class TestWindowRun : public QObject {
     QCOMPARE(finished.count(), 0);
     QVERIFY(!w->lastRun().started);
     QVERIFY(EarlierOutputsIntact(w.Path("dmap")));
+    QCOMPARE(int(w->lastRun().outcome), int(RunOutcome::Failed));
+  }
+
+  // One run at a time per program folder: while another run holds it, the window
+  // refuses with a message naming that run, and writes nothing.
+  void aProgramFolderInUseIsRefused() {
+    WindowFixture w;
+    WriteBytes(w.Path("export.txt"), ReadBytes(SourceDir() + "/examples/demo/mapmate_export.txt"));
+    Prepare(w, "MapMate Export", w.Path("export.txt"));
+    WriteEarlierOutputs(w.Path("dmap"));
+    QLockFile held(w.Path("Fenwright.lock"));
+    QVERIFY(held.tryLock(0));
+    QSignalSpy finished(w.window.get(), &MainWindow::runFinished);
+    StartRun(w);
+    QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 1, kRunTimeout);
+    const QList<DialogRequest> asked = Dialogs::TakeAsked();
+    QCOMPARE(asked.size(), 1);
+    QVERIFY2(asked[0].text.startsWith(QStringLiteral("Another Fenwright run (process %1 ").arg(QCoreApplication::applicationPid())),
+             qPrintable(asked[0].text));
+    VerifyWindowBack(w);
+    QVERIFY(!w->lastRun().started);
+    QCOMPARE(int(w->lastRun().outcome), int(RunOutcome::Failed));
+    QVERIFY(EarlierOutputsIntact(w.Path("dmap")));
+    QVERIFY(!QFile::exists(w.Path("dataout.wrk")));
   }
 
   void aRunThatCannotStartLeavesTheWindowAsItWas() {
@@ -312,7 +346,7 @@ class TestWindowRun : public QObject {
     QTRY_COMPARE_WITH_TIMEOUT(finished.count(), 2, kRunTimeout);
     QVERIFY(w->lastRun().completed);
     QCOMPARE(ReadBytes(w.Path("dmap/R2K.DIS")), first);
-    const QString warning = "Message|Help|Date Warning For " + w->lastRun().dateWarnings;
+    const QString warning = "Message|Help|" + DateWarningShown(w->lastRun());
     QCOMPARE(AskedDialogs(), QStringList({warning, warning}));
   }
 };

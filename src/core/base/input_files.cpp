@@ -1,5 +1,6 @@
 #include "base/input_files.h"
 
+#include "base/paths.h"
 #include "base/run_error.h"
 
 #include <QFile>
@@ -9,7 +10,11 @@ namespace fenwright {
 
 std::unique_ptr<QIODevice> InputFiles::OpenRead(const QString& path) const {
   const QFileInfo info(path);
-  if (!info.exists()) throw RunError(ErrorKind::FileNotFound, QStringLiteral("File not found: ") + path);
+  if (!info.exists()) {
+    const QString unreadable = UnreadableFolderOnPath(path);
+    if (!unreadable.isEmpty()) throw RunError(ErrorKind::FileAccess, UnreadableFolderText(unreadable, path));
+    throw RunError(ErrorKind::FileNotFound, QStringLiteral("File not found: ") + path);
+  }
   if (!info.isFile())
     throw RunError(ErrorKind::FileAccess,
                    QStringLiteral("%1 is not a regular file (a folder, device or pipe cannot be read as data)").arg(path));

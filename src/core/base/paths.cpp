@@ -1,5 +1,11 @@
 #include "base/paths.h"
 
+#include <QFile>
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -95,5 +101,33 @@ ResolvedPath ResolvePath(const QString& path, const QString& winePrefix) {
 }
 
 QString NativePath(const QString& path, const QString& winePrefix) { return ResolvePath(path, winePrefix).native; }
+
+QString UnreadableFolderOnPath(const QString& path) {
+#ifdef Q_OS_UNIX
+  const QString absolute = QFileInfo(path).absoluteFilePath();
+  QString folder = QFileInfo(absolute).absolutePath();
+  QStringList way;
+  for (QString at = folder; !at.isEmpty();) {
+    way.prepend(at);
+    const QString up = QFileInfo(at).absolutePath();
+    if (up == at) break;
+    at = up;
+  }
+  for (const QString& at : way) {
+    const QByteArray native = QFile::encodeName(at);
+    struct stat st {};
+    if (::stat(native.constData(), &st) != 0) return QString();  // not there: not a permission matter
+    if (!S_ISDIR(st.st_mode)) return QString();
+    if (::access(native.constData(), X_OK) != 0) return at;
+  }
+#else
+  Q_UNUSED(path);
+#endif
+  return QString();
+}
+
+QString UnreadableFolderText(const QString& folder, const QString& path) {
+  return QStringLiteral("The folder %1 cannot be read (permission denied), so %2 cannot be opened").arg(folder, path);
+}
 
 }  // namespace fenwright

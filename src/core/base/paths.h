@@ -26,6 +26,13 @@ struct ResolvedPath {
 // share mounted (dosdevices/unc/server/share); nothing is created on the way. On
 // Windows the text is used as it is.
 ResolvedPath ResolvePath(const QString& path, const QString& winePrefix = WinePrefix());
+// The first folder on the way to a native path that exists but that this user cannot
+// look into (no search permission); empty when there is none. A file behind
+// such a folder cannot be found, though it may be there.
+QString UnreadableFolderOnPath(const QString& path);
+// "The folder F cannot be read (permission denied), so PATH cannot be opened"
+QString UnreadableFolderText(const QString& folder, const QString& path);
+
 // The native path of a path text (ResolvePath's, also when it cannot be reached).
 QString NativePath(const QString& path, const QString& winePrefix = WinePrefix());
 

@@ -27,6 +27,10 @@ QSet<QString>& Registry() {
   static QSet<QString> files;
   return files;
 }
+QSet<QString>& FolderRegistry() {
+  static QSet<QString> folders;
+  return folders;
+}
 
 }  // namespace
 
@@ -45,10 +49,42 @@ void ForgetTemporaryFile(const QString& path) {
   Registry().remove(path);
 }
 
+QString TemporaryFolderTemplate() {
+  return QDir(QDir::tempPath()).filePath(QStringLiteral("Fenwright-%1-XXXXXX").arg(QCoreApplication::applicationPid()));
+}
+
+void RegisterTemporaryFolder(const QString& path) {
+  std::lock_guard lock(RegistryMutex());
+  FolderRegistry().insert(path);
+}
+
+void ForgetTemporaryFolder(const QString& path) {
+  std::lock_guard lock(RegistryMutex());
+  FolderRegistry().remove(path);
+}
+
 void RemoveRegisteredTemporaryFiles() {
   std::lock_guard lock(RegistryMutex());
   for (const QString& path : std::as_const(Registry())) QFile::remove(path);
   Registry().clear();
+  for (const QString& path : std::as_const(FolderRegistry())) QDir(path).removeRecursively();
+  FolderRegistry().clear();
+}
+
+QStringList RemoveLeftoverTemporaryFolders(const QString& parent) {
+  const QDir folder(parent);
+  static const QRegularExpression pattern(QStringLiteral("^Fenwright-(\\d+)-[A-Za-z0-9]{6}$"));
+  QStringList removed;
+  for (const QFileInfo& entry : folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
+    const auto match = pattern.match(entry.fileName());
+    if (!match.hasMatch() || entry.isSymLink()) continue;
+#ifdef Q_OS_UNIX
+    if (entry.ownerId() != ::getuid()) continue;  // another user's run: not ours to remove
+#endif
+    if (ProcessIsRunning(match.captured(1).toLongLong())) continue;
+    if (QDir(entry.absoluteFilePath()).removeRecursively()) removed << entry.absoluteFilePath();
+  }
+  return removed;
 }
 
 bool ProcessIsRunning(qint64 pid) {

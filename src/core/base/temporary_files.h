@@ -10,11 +10,21 @@ namespace fenwright {
 
 // "NAME.KIND-PID-XXXXXX": a template for QTemporaryFile beside `target`.
 QString TemporaryTemplate(const QString& target, const QString& kind);
+// "Fenwright-PID-XXXXXX" in the system's temporary folder: a template for QTemporaryDir.
+QString TemporaryFolderTemplate();
 
 void RegisterTemporaryFile(const QString& path);
 void ForgetTemporaryFile(const QString& path);
-// Removes every registered file; for a program that is about to end.
+// A temporary folder, removed with everything in it.
+void RegisterTemporaryFolder(const QString& path);
+void ForgetTemporaryFolder(const QString& path);
+// Removes every registered file and folder; for a program that is about to end.
 void RemoveRegisteredTemporaryFiles();
+
+// Removes the temporary folders (TemporaryFolderTemplate) in `parent` that runs of this
+// program left behind: named for a process that is gone, and owned by this user.
+// Returns the folders removed.
+QStringList RemoveLeftoverTemporaryFolders(const QString& parent);
 
 // Removes the temporary files of the given kinds beside `target` whose process is gone.
 // Returns the files removed.

@@ -44,9 +44,11 @@ QString DmapTidy(const QString& name) {
 
 struct WriterPass::State {
   explicit State(const WriterPassOptions& options)
-      : o(options), names(options.namesFilePath), distribution(options.distributionFilePath) {}
+      : o(options),
+        names(std::make_unique<ReplacingFile>(options.namesFilePath)),
+        distribution(std::make_unique<ReplacingFile>(options.distributionFilePath)) {}
   WriterPassOptions o;
-  ReplacingFile names, distribution;
+  std::unique_ptr<ReplacingFile> names, distribution;
   qint64 speciesNumber = 0;
   QByteArray lastName;
   bool haveLast = false;
@@ -56,8 +58,8 @@ struct WriterPass::State {
 };
 
 WriterPass::WriterPass(const WriterPassOptions& options) : state_(std::make_unique<State>(options)) {
-  OpenForWriting(state_->names);
-  OpenForWriting(state_->distribution);
+  OpenForWriting(*state_->names);
+  OpenForWriting(*state_->distribution);
 }
 
 WriterPass::~WriterPass() = default;  // unfinished files are dropped, never renamed into place
@@ -115,11 +117,11 @@ void WriterPass::Consume(const char* records, qint64 bytes) {
     }
   }
   if (st.distributionOut.size() > (1 << 20)) {
-    Put(st.distribution, st.distributionOut);
+    Put(*st.distribution, st.distributionOut);
     st.distributionOut.clear();
   }
   if (st.namesOut.size() > (1 << 16)) {
-    Put(st.names, st.namesOut);
+    Put(*st.names, st.namesOut);
     st.namesOut.clear();
   }
 }
@@ -127,12 +129,12 @@ void WriterPass::Consume(const char* records, qint64 bytes) {
 qint64 WriterPass::Finish() {
   State& st = *state_;
   st.distributionOut += "  -1\r\n";
-  Put(st.names, st.namesOut);
-  Put(st.distribution, st.distributionOut);
+  Put(*st.names, st.namesOut);
+  Put(*st.distribution, st.distributionOut);
   st.namesOut.clear();
   st.distributionOut.clear();
-  if (!st.names.commit()) throw FileError(st.names, st.o.namesFilePath);
-  if (!st.distribution.commit()) throw FileError(st.distribution, st.o.distributionFilePath);
+  FinishReplacing(st.names, st.o.pending);
+  FinishReplacing(st.distribution, st.o.pending);
   return st.speciesNumber;
 }
 
@@ -191,22 +193,23 @@ QStringList SymbolKeyLines(const ExportSettings& s, qint64 year1, qint64 year2, 
   return lines;
 }
 
-void WriteTextFileAtomically(const QString& path, const QStringList& lines) {
+void WriteTextFileAtomically(const QString& path, const QStringList& lines, PendingReplacements* pending) {
   QByteArray bytes;
   for (const QString& line : lines) {
     AppendWindows1252(bytes, line);
     bytes += "\r\n";
   }
-  ReplacingFile file(path);
-  OpenForWriting(file);
-  Put(file, bytes);
-  if (!file.commit()) throw FileError(file, path);
+  auto file = std::make_unique<ReplacingFile>(path);
+  OpenForWriting(*file);
+  Put(*file, bytes);
+  FinishReplacing(file, pending);
 }
 
 void WriteSymbolKey(const QString& path, const ExportSettings& settings, qint64 year1, qint64 year2,
-                    const ClassBoundsArray& classBounds) {
+                    const ClassBoundsArray& classBounds, PendingReplacements* pending) {
   WriteTextFileAtomically(path, QStringList{QStringLiteral("'Key to Symbols")} +
-                                    SymbolKeyLines(settings, year1, year2, classBounds));
+                                    SymbolKeyLines(settings, year1, year2, classBounds),
+                          pending);
 }
 
 }  // namespace fenwright

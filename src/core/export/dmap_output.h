@@ -14,6 +14,8 @@
 
 namespace fenwright {
 
+class PendingReplacements;
+
 // Removes a subgeneric name in brackets: "Bombus (Pyrobombus) pratorum" -> "Bombus pratorum".
 QString DmapTidy(const QString& name);
 
@@ -26,6 +28,9 @@ struct WriterPassOptions {
   bool tidyNames = false;
   std::vector<RecordSink*> sinks;
   std::function<void(const QString& speciesName)> speciesStarted;  // status text
+  // Where the finished files wait to replace the earlier ones; null: they replace them
+  // at once.
+  PendingReplacements* pending = nullptr;
 };
 
 // The writer pass over the sorted work file. Returns the number of species written;
@@ -43,7 +48,8 @@ class WriterPass {
   WriterPass& operator=(const WriterPass&) = delete;
 
   void Consume(const char* records, qint64 bytes);
-  // Writes the closing line and renames both files into place; returns the species count.
+  // Writes the closing line and renames both files into place (or hands them to the
+  // options' pending replacements); returns the species count.
   qint64 Finish();
 
  private:
@@ -55,9 +61,9 @@ class WriterPass {
 QStringList SymbolKeyLines(const ExportSettings& settings, qint64 year1, qint64 year2,
                            const ClassBoundsArray& classBounds);
 void WriteSymbolKey(const QString& path, const ExportSettings& settings, qint64 year1, qint64 year2,
-                    const ClassBoundsArray& classBounds);
+                    const ClassBoundsArray& classBounds, PendingReplacements* pending = nullptr);
 
-// Writes lines in Windows-1252 with CR LF, atomically; throws RunError.
-void WriteTextFileAtomically(const QString& path, const QStringList& lines);
+// Writes lines in Windows-1252 with CR LF, atomically (or into `pending`); throws RunError.
+void WriteTextFileAtomically(const QString& path, const QStringList& lines, PendingReplacements* pending = nullptr);
 
 }  // namespace fenwright

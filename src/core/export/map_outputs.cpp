@@ -116,10 +116,7 @@ void KmlOutput::Finish() {
   if (!file_) return;
   Put(QStringLiteral("</Document>"));
   Put(QStringLiteral("</kml>"));
-  const bool committed = file_->commit();
-  const RunError error = FileError(*file_, path_);
-  file_.reset();
-  if (!committed) throw error;
+  FinishReplacing(file_, pending_);
 }
 
 // ---- web page -----------------------------------------------------------------------
@@ -131,6 +128,14 @@ QString WebPageOutput::MapControlAddress() {
 }
 
 WebPageOutput::WebPageOutput(QString path) : path_(std::move(path)) {}
+
+WebPageOutput::~WebPageOutput() {
+  // A page never finished leaves no pin file behind.
+  if (pins_.isOpen()) {
+    pins_.close();
+    QFile::remove(pinFilePath());
+  }
+}
 
 void WebPageOutput::Begin() {
   pins_.setFileName(pinFilePath());
@@ -205,17 +210,17 @@ void WebPageOutput::Finish() {
       "\r\n").arg(CreditText(), MapControlAddress(), NumberText(centre_.latitude), NumberText(centre_.longitude));
 
   QFile pins(pinFilePath());
-  ReplacingFile page(path_);
+  auto page = std::make_unique<ReplacingFile>(path_);
   if (!pins.open(QIODevice::ReadOnly)) throw FileError(pins, pinFilePath());
-  if (!page.open()) throw FileError(page, path_);
-  PutUtf8(page, head, path_);
+  if (!page->open()) throw FileError(*page, path_);
+  PutUtf8(*page, head, path_);
   while (true) {
     const QByteArray chunk = pins.read(1 << 20);
     if (chunk.isEmpty()) break;
-    if (page.write(chunk) != chunk.size()) throw FileError(page, path_);
+    if (page->write(chunk) != chunk.size()) throw FileError(*page, path_);
   }
   pins.close();
-  if (!page.commit()) throw FileError(page, path_);
+  FinishReplacing(page, pending_);
   // The pin file is the run's own intermediate file: it is deleted, never sent to the
   // desktop's trash (which a fresh account does not have, and which Qt would then make
   // wherever it could, the current folder among them).

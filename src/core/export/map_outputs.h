@@ -45,6 +45,7 @@ class KmlOutput : public MapOutput {
 class WebPageOutput : public MapOutput {
  public:
   explicit WebPageOutput(QString path);
+  ~WebPageOutput() override;
   void Begin() override;
   void WriteRecord(const QString& name, const QString& gridRef, const QString& symbol) override;
   void Finish() override;

@@ -4,6 +4,8 @@
 
 namespace fenwright {
 
+class PendingReplacements;
+
 class RecordSink {
  public:
   virtual ~RecordSink() = default;
@@ -12,13 +14,20 @@ class RecordSink {
   virtual void WriteRecord(const QString& name, const QString& gridRef, const QString& symbol) = 0;
 };
 
-// A Google Earth file or a web map page: started at set-up, fed by the writer pass,
-// finished at the wrap-up, also when the run jumped there.
+// A Google Earth file or a web map page: started at set-up, fed by the writer pass and
+// finished with the DMAP files. One that is never finished (its run failed) leaves no
+// file behind and the earlier one as it was.
 class MapOutput : public RecordSink {
  public:
   virtual void Begin() = 0;
+  // Completes the file: it replaces the earlier one at once, or waits in the pending
+  // replacements given to ReplaceWith.
   virtual void Finish() = 0;
   virtual QString path() const = 0;
+  void ReplaceWith(PendingReplacements* pending) { pending_ = pending; }
+
+ protected:
+  PendingReplacements* pending_ = nullptr;
 };
 
 }  // namespace fenwright

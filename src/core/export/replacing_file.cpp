@@ -1,8 +1,10 @@
 #include "export/replacing_file.h"
 
+#include "base/run_error.h"
 #include "base/temporary_files.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -32,24 +34,71 @@ void RegisteredTemporaryFile::Forget() {
 ReplacingFile::ReplacingFile(const QString& target)
     : RegisteredTemporaryFile(TemporaryTemplate(target, QStringLiteral("new"))), target_(target) {}
 
-bool ReplacingFile::commit() {
+bool ReplacingFile::commit() { return complete() && replace(); }
+
+bool ReplacingFile::complete() {
+  if (completed_) return true;
   if (!isOpen()) return false;
   if (!flush()) return false;
-  const QString written = fileName();
   close();
   // A temporary file is private to its owner; the result gets the permissions the
   // target had, or those of an ordinary new file.
   const QFileDevice::Permissions ordinary = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
                                             QFileDevice::WriteUser | QFileDevice::ReadGroup | QFileDevice::ReadOther;
-  QFile::setPermissions(written, QFile::exists(target_) ? QFile::permissions(target_) : ordinary);
+  QFile::setPermissions(fileName(), QFile::exists(target_) ? QFile::permissions(target_) : ordinary);
+  completed_ = true;
+  return true;
+}
+
+bool ReplacingFile::replace() {
+  if (!completed_) return false;
   QString error;
-  if (!ReplaceFile(written, target_, &error)) {
+  if (!ReplaceFile(fileName(), target_, &error)) {
     setErrorString(error);
     return false;
   }
   setAutoRemove(false);  // the temporary name no longer exists
   Forget();
+  completed_ = false;
   return true;
+}
+
+void PendingReplacements::Hold(std::unique_ptr<ReplacingFile> file) {
+  if (!file->complete()) throw FileError(*file, file->target());
+  files_.push_back(std::move(file));
+}
+
+void PendingReplacements::ReplaceAll() {
+  // What can be seen to stop a rename is found before any file is replaced.
+  for (const auto& file : files_) {
+    const QFileInfo target(file->target());
+    if (target.isDir() || (target.exists() && !target.isFile()))
+      throw RunError(ErrorKind::FileAccess,
+                     QStringLiteral("Path/File access error (%1: something other than a file is there)")
+                         .arg(file->target()));
+  }
+  for (auto& file : files_) {
+    if (!file->replace()) throw FileError(*file, file->target());
+    file.reset();
+  }
+  files_.clear();
+}
+
+QStringList PendingReplacements::targets() const {
+  QStringList targets;
+  for (const auto& file : files_)
+    if (file) targets << file->target();
+  return targets;
+}
+
+void FinishReplacing(std::unique_ptr<ReplacingFile>& file, PendingReplacements* pending) {
+  std::unique_ptr<ReplacingFile> done = std::move(file);
+  if (!done) return;
+  if (pending) {
+    pending->Hold(std::move(done));
+    return;
+  }
+  if (!done->commit()) throw FileError(*done, done->target());
 }
 
 bool ReplaceFile(const QString& from, const QString& to, QString* error) {

@@ -3,7 +3,10 @@
 // never seen half-written. Unlike QSaveFile it does not force the data to disk first:
 // for the large work file that would cost more than the whole sort.
 #include <QString>
+#include <QStringList>
 #include <QTemporaryFile>
+#include <memory>
+#include <vector>
 
 namespace fenwright {
 
@@ -28,11 +31,39 @@ class ReplacingFile : public RegisteredTemporaryFile {
   explicit ReplacingFile(const QString& target);
   // Closes the file and renames it over the target; false (with errorString) on failure.
   bool commit();
+  // Writes out and closes the file, which stays under its temporary name (with the
+  // permissions it is to have) until Replace; false (with errorString) on failure.
+  bool complete();
+  // Renames a completed file over the target; false (with errorString) on failure.
+  bool replace();
   QString target() const { return target_; }
 
  private:
   QString target_;
+  bool completed_ = false;
 };
+
+// The files of a run, each complete under its temporary name, that replace their
+// targets together once the whole run has succeeded. Files still held when this is
+// destroyed (the run failed or was stopped) are removed, and the earlier targets stay
+// as they were.
+class PendingReplacements {
+ public:
+  // Completes the file and holds it; throws RunError when it cannot be completed.
+  void Hold(std::unique_ptr<ReplacingFile> file);
+  // Renames every held file over its target, in the order held; throws RunError at
+  // the first that cannot be renamed.
+  void ReplaceAll();
+  QStringList targets() const;
+  bool isEmpty() const { return files_.empty(); }
+
+ private:
+  std::vector<std::unique_ptr<ReplacingFile>> files_;
+};
+
+// A written file finished: held in `pending` when there is one, else renamed over its
+// target at once; throws RunError. The file is gone from `file` afterwards.
+void FinishReplacing(std::unique_ptr<ReplacingFile>& file, PendingReplacements* pending);
 
 // Renames a file over another, replacing it in one step.
 bool ReplaceFile(const QString& from, const QString& to, QString* error);

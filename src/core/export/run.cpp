@@ -1,3 +1,4 @@
+#include "export/date_warnings.h"
 #include "export/run.h"
 
 #include "app/attempt.h"
@@ -11,12 +12,15 @@
 #include "export/error_policy.h"
 #include "export/map_outputs.h"
 #include "export/progress_throttle.h"
+#include "export/replacing_file.h"
+#include "export/run_lock.h"
 #include "export/symbol_assignment.h"
 #include "export/work_file.h"
 #include "sources/source_kinds.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 
@@ -38,6 +42,19 @@ QString CompletionMessage(qint64 species, qint64 records, qint64 elapsed) {
       .arg(rate);
 }
 
+QString StoppedMessage(qint64 records) {
+  return QStringLiteral("Stopped after %1 records: the DMAP files hold only these").arg(records);
+}
+
+QString FailedMessage() {
+  return QStringLiteral("Export failed: no DMAP file was written, the earlier files are as they were");
+}
+
+QString StoppedUnwrittenMessage(qint64 records) {
+  return QStringLiteral("Stopped after %1 records: no DMAP file was written, the earlier files are as they were")
+      .arg(records);
+}
+
 QString WorkFilePath(const QString& programFolder) {
   QString folder = programFolder;
   if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
@@ -54,6 +71,31 @@ bool SameFile(const QString& a, const QString& b) {
                                      error) &&
          !error;
 }
+
+// The run's prompts as its lookups see them: every error they report is counted.
+class CountingPrompts final : public Prompts {
+ public:
+  explicit CountingPrompts(Prompts& to) : to_(to) {}
+  void ShowMessage(const QString& text, const QString& title) override {
+    ++shown_;
+    to_.ShowMessage(text, title);
+  }
+  bool AskRetry(const QString& text) override { return to_.AskRetry(text); }
+  std::optional<QString> AskPassword(const QString& prompt, const QString& title, const QString& current) override {
+    return to_.AskPassword(prompt, title, current);
+  }
+  StructureAnswer AskStructure(const QString& title, const QString& text) override {
+    return to_.AskStructure(title, text);
+  }
+  std::optional<QString> AskText(const QString& prompt, const QString& title, const QString& current) override {
+    return to_.AskText(prompt, title, current);
+  }
+  int shown() const { return shown_; }
+
+ private:
+  Prompts& to_;
+  std::atomic<int> shown_{0};
+};
 
 // One export run, stage by stage. It is also what the source's extraction loop sees of
 // the run: records go to the work file, progress to the host, failures to the policy.
@@ -73,8 +115,9 @@ class ExportRun final : public ExtractionRun {
         symbols_(settings),
         workFile_(env.sortOptions),
         builder_(symbols_, workFile_),
-        setup_{settings, filters, env.engines, dates_, host, clock_, env.inputs ? *env.inputs : InputFiles::Disk(),
-               env.queryPerRow, env.preferredNameSwitch} {
+        lookupPrompts_(host),
+        setup_{settings, filters, env.engines, dates_, lookupPrompts_, clock_,
+               env.inputs ? *env.inputs : InputFiles::Disk(), env.queryPerRow, env.preferredNameSwitch} {
     const QString dmapFolder = FolderPart(settings.DmapPath);
     const QString prefix = DmapFilePrefix(settings.FilePrefix);
     namesPath_ = NativePath(dmapFolder + prefix + QStringLiteral(".NAM"));
@@ -88,6 +131,20 @@ class ExportRun final : public ExtractionRun {
     if (kind_.cannotStart) {
       if (const auto reason = kind_.cannotStart(settings_)) {
         host_.ShowMessage(*reason, QStringLiteral("Help"));
+        result_.outcomeMessage = *reason;
+        return result_;
+      }
+    }
+    // The program folder's work file is this run's alone while it runs.
+    ProgramFolderLock folderLock(env_.programFolder);
+    if (!folderLock.Take(0)) {
+      const int wait = env_.lockWaitSeconds;
+      if (wait > 0) host_.Warning(WaitingForFolderMessage(env_.programFolder, folderLock.Holder(), wait));
+      if (wait <= 0 || !folderLock.Take(wait * 1000)) {
+        result_.outcome = RunOutcome::Failed;
+        result_.outcomeMessage = FolderInUseMessage(env_.programFolder, folderLock.Holder());
+        result_.errorsReported = 1;
+        host_.ShowMessage(result_.outcomeMessage, QStringLiteral("Help"));
         return result_;
       }
     }
@@ -102,11 +159,20 @@ class ExportRun final : public ExtractionRun {
       OpenWorkFile();
       BeginMapOutput();
       Extract();
+      // A source that failed under the loop gave only part of its records: they replace
+      // nothing. A stop on request writes them only where the caller asks for that.
+      if (feedback_.stopReason() == StopReason::Failed) throw JumpToWrapUp{};
+      if (feedback_.stopReason() == StopReason::Requested && !env_.writeWhenStopped) {
+        stoppedUnwritten_ = true;
+        throw JumpToWrapUp{};
+      }
       WriteOutputFiles();
       WriteKey();
+      FinishMapOutput();
+      ReplaceOutputs();
       result_.completed = true;
     } catch (const JumpToWrapUp&) {
-      result_.wrappedUpEarly = true;
+      result_.wrappedUpEarly = !stoppedUnwritten_;
     }
     WrapUp();
     Finish(start);
@@ -127,18 +193,30 @@ class ExportRun final : public ExtractionRun {
   }
   Feedback& feedback() override { return feedback_; }
   bool RetryAfterFailure() override {
-    switch (policy_.HandleCurrentException(extraction_ ? extraction_->LastPlace() : ErrorPlace{})) {
-      case RunErrorPolicy::Action::Retry: return true;
-      case RunErrorPolicy::Action::GoOn: return false;
+    const RunError error = CurrentError().At(extraction_ ? extraction_->LastPlace() : ErrorPlace{});
+    // A lost connection or a reader that died: nothing more can be read from the source,
+    // and what was read is not the whole of it.
+    const bool sourceLost = error.kind() == ErrorKind::ConnectionClosed || error.kind() == ErrorKind::ReaderFailed;
+    if (sourceLost && extracting_) feedback_.Fail();
+    switch (policy_.Handle(error)) {
+      case RunErrorPolicy::Action::Retry:
+        if (!sourceLost) return true;
+        break;
+      case RunErrorPolicy::Action::GoOn:
+        if (!(sourceLost && extracting_)) return false;
+        break;
       case RunErrorPolicy::Action::WrapUp: break;
     }
     throw JumpToWrapUp{};
   }
   std::optional<QString> AskPassword(const QString& current) override {
-    return host_.AskPassword(QStringLiteral("Enter Password"), QStringLiteral("Database Is Password Protected"), current);
+    auto answer =
+        host_.AskPassword(QStringLiteral("Enter Password"), QStringLiteral("Database Is Password Protected"), current);
+    passwordDeclined_ = !answer || answer->isEmpty();
+    return answer;
   }
   void DateWarning(const QString& text) override {
-    if (!dateWarnings_.contains(text)) dateWarnings_ += text + QLatin1Char(' ');
+    dateWarnings_.Add(text);
   }
   void Warning(const QString& text) override { host_.Warning(text); }
 
@@ -200,15 +278,19 @@ class ExportRun final : public ExtractionRun {
                         QStringLiteral("Help"));
       throw JumpToWrapUp{};
     }
+    extracting_ = true;
     try {
       extraction_->Run(*this);
     } catch (const JumpToWrapUp&) {
+      extracting_ = false;
       throw;
     } catch (...) {
+      extracting_ = false;
       feedback_.Fail();
       policy_.HandleCurrentException(extraction_->LastPlace());
       throw JumpToWrapUp{};
     }
+    extracting_ = false;
   }
 
   void ShowProgress(qint64 maximum, qint64 value) {
@@ -229,6 +311,7 @@ class ExportRun final : public ExtractionRun {
     pass.tidyNames = filters_.TidyNames;
     if (mapOutput_) pass.sinks.push_back(mapOutput_.get());
     pass.speciesStarted = [this](const QString& name) { throttle_.SpeciesStarted(name); };
+    pass.pending = &pending_;
 
     throttle_.PhaseStarted(RunPhase::SortingData);
     const bool pickSpecies = kind_.offers.dataFilters && filters_.FiltersApplied && filters_.SelectSpecies;
@@ -254,32 +337,46 @@ class ExportRun final : public ExtractionRun {
       result_.speciesNumber = writer.Finish();
     });
     if (!written) throw JumpToWrapUp{};
-    result_.outputFiles << namesPath_ << distributionPath_;
-    if (result_.speciesNumber == 0 && hadDmapFiles_)
+    emptyOutputs_ = result_.speciesNumber == 0 && hadDmapFiles_;
+  }
+
+  // The key completes the DMAP files: without it nothing replaces the earlier ones.
+  void WriteKey() {
+    throttle_.PhaseStarted(RunPhase::CreatingSymbols);
+    if (!Attempt(*this, [&] {
+          WriteSymbolKey(keyPath_, settings_, symbols_.year1(), symbols_.year2(), symbols_.classBounds(), &pending_);
+        }))
+      throw JumpToWrapUp{};
+  }
+
+  // A map output that cannot be completed is reported and left out; the DMAP files
+  // are written all the same.
+  void FinishMapOutput() {
+    if (!mapOutput_) return;
+    mapOutput_->ReplaceWith(&pending_);
+    Attempt(*this, [&] { mapOutput_->Finish(); });
+    mapOutput_.reset();
+  }
+
+  // Every output, complete under its temporary name, replaces the earlier one now.
+  void ReplaceOutputs() {
+    const QStringList targets = pending_.targets();
+    if (!Attempt(*this, [&] { pending_.ReplaceAll(); })) throw JumpToWrapUp{};
+    result_.outputFiles = targets;
+    if (emptyOutputs_)
       host_.Warning(QStringLiteral("the DMAP files %1 and %2, which this run replaced, now hold no species")
                         .arg(namesPath_, distributionPath_));
   }
 
-  void WriteKey() {
-    throttle_.PhaseStarted(RunPhase::CreatingSymbols);
-    if (Attempt(*this, [&] {
-          WriteSymbolKey(keyPath_, settings_, symbols_.year1(), symbols_.year2(), symbols_.classBounds());
-        }))
-      result_.outputFiles << keyPath_;
-  }
-
-  // Every file the run opened is closed, also after a jump here.
+  // Every file the run opened is closed, also after a jump here; outputs not replaced
+  // by now are dropped (the earlier ones stay).
   void WrapUp() {
     try {
       workFile_.Close();
     } catch (...) {
       if (!workFile_.failed()) policy_.HandleCurrentException();
     }
-    if (!mapOutput_) return;
-    try {
-      if (Attempt(*this, [&] { mapOutput_->Finish(); })) result_.outputFiles << mapOutput_->path();
-    } catch (const JumpToWrapUp&) {
-    }
+    mapOutput_.reset();
   }
 
   void Finish(const QDateTime& start) {
@@ -288,13 +385,27 @@ class ExportRun final : public ExtractionRun {
     host_.SetEnables(true);
     result_.recordCount = builder_.RecordCount();
     result_.stopReason = feedback_.stopReason();
-    result_.errorsReported = policy_.errorsReported();
-    result_.dateWarnings = dateWarnings_;
+    result_.errorsReported = policy_.errorsReported() + lookupPrompts_.shown();
+    result_.dateWarnings = dateWarnings_.dates().join(QStringLiteral("; "));
     result_.completionMessage =
         CompletionMessage(result_.speciesNumber, result_.recordCount, ElapsedSeconds(start, clock_.Now()));
-    host_.Finished(result_.completionMessage);
+    if (result_.completed) {
+      const bool stopped = result_.stopReason == StopReason::Requested;
+      result_.outcome = stopped ? RunOutcome::Stopped : RunOutcome::Written;
+      result_.outcomeMessage = stopped ? StoppedMessage(result_.recordCount) : result_.completionMessage;
+    } else if (stoppedUnwritten_) {
+      result_.outcome = RunOutcome::NothingWritten;
+      result_.outcomeMessage = StoppedUnwrittenMessage(result_.recordCount);
+    } else if (passwordDeclined_ && result_.errorsReported == 0) {
+      result_.outcome = RunOutcome::NothingWritten;
+      result_.outcomeMessage = QStringLiteral("No password was given: no DMAP file was written, the earlier files are as they were");
+    } else {
+      result_.outcome = RunOutcome::Failed;
+      result_.outcomeMessage = FailedMessage();
+    }
+    host_.Finished(result_.outcomeMessage);
     if (!dateWarnings_.isEmpty())
-      host_.ShowMessage(QStringLiteral("Date Warning For ") + dateWarnings_, QStringLiteral("Help"));
+      host_.ShowMessage(dateWarnings_.Message(), QStringLiteral("Help"));
   }
 
   const ExportSettings& settings_;
@@ -311,13 +422,19 @@ class ExportRun final : public ExtractionRun {
   SymbolAssigner symbols_;
   WorkFileWriter workFile_;
   RecordBuilder builder_;
+  CountingPrompts lookupPrompts_;
   ExtractionSetup setup_;
+  PendingReplacements pending_;  // the run's complete outputs, waiting to replace the earlier ones
   std::unique_ptr<Extraction> extraction_;
   std::unique_ptr<MapOutput> mapOutput_;
   QString namesPath_, distributionPath_, keyPath_;
-  QString dateWarnings_;
+  DateWarningList dateWarnings_;
   bool progressShown_ = false;
   bool hadDmapFiles_ = false;  // the run replaces DMAP files of an earlier run
+  bool emptyOutputs_ = false;  // ... with files that hold no species
+  bool extracting_ = false;    // the source's loop is running
+  bool stoppedUnwritten_ = false;  // stopped on request, and nothing is written
+  bool passwordDeclined_ = false;  // the password prompt was answered with nothing
   RunResult result_;
 };
 

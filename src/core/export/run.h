@@ -32,9 +32,37 @@ struct RunEnvironment {
   bool* preferredNameSwitch = nullptr;
   SortOptions sortOptions;
   UserOptions userOptions;
+  // What a stop on request leaves: true (the window's stop) writes the DMAP files from
+  // the records read so far; false (the command line's Ctrl-C) writes nothing and keeps
+  // the earlier files as they were.
+  bool writeWhenStopped = true;
+  // One run at a time uses a program folder: how long a run waits for another that
+  // holds the folder before it gives up (0: it gives up at once, as the window does).
+  int lockWaitSeconds = 0;
+};
+
+// How a run ended, for the window and the command line to show.
+enum class RunOutcome {
+  // The DMAP files, the key and any map output replaced the earlier ones, from every
+  // record the source gave (or the first 500 when only those were asked for). Errors
+  // the user was told of and the run went on after are counted in errorsReported.
+  Written,
+  // Stopped on request: the files were written from the records read until the stop.
+  Stopped,
+  // An error ended the run (a source that failed while it was read, a lookup database
+  // that failed, a file that could not be written): no earlier output was replaced.
+  Failed,
+  // The run wrote nothing and met no error: it could not start, no password was given,
+  // or a stop on request kept the earlier files.
+  NothingWritten,
 };
 
 struct RunResult {
+  RunOutcome outcome = RunOutcome::NothingWritten;
+  // The last line the run shows, matching the outcome: the completion message ("Export
+  // Complete ..."), "Stopped after N records: the DMAP files hold only these", or what
+  // failed or why nothing was written. The host's Finished receives it.
+  QString outcomeMessage;
   bool started = false;         // false when the run ended before opening anything
   bool completed = false;       // the DMAP files and key were written
   bool wrappedUpEarly = false;  // an error sent the run to its wrap-up
@@ -43,11 +71,11 @@ struct RunResult {
   // failed under it) when it stopped early. A completed run's DMAP files then hold only
   // the records read until the stop.
   StopReason stopReason = StopReason::None;
-  int errorsReported = 0;       // unexpected errors shown on the way
+  int errorsReported = 0;       // unexpected errors shown on the way (the run's and its lookups')
   qint64 recordCount = 0;
   qint64 speciesNumber = 0;
   QString completionMessage;
-  QString dateWarnings;
+  QString dateWarnings;  // the dates that could not be read, each once, joined by "; "
   QString workFilePath;
   QStringList outputFiles;
 };
@@ -57,6 +85,11 @@ RunResult CreateFiles(const ExportSettings& settings, const RecordFilterSet& fil
 
 // "Export Complete 12 Species, 340 Species Records. (7.00 Seconds, [48 Per Second])"
 QString CompletionMessage(qint64 species, qint64 records, qint64 elapsedSeconds);
+// "Stopped after 120 records: the DMAP files hold only these"
+QString StoppedMessage(qint64 records);
+// The last line of a run that replaced nothing.
+QString FailedMessage();
+QString StoppedUnwrittenMessage(qint64 records);
 // Whole seconds between two times: how often the clock's seconds changed.
 qint64 ElapsedSeconds(const QDateTime& start, const QDateTime& end);
 

@@ -140,10 +140,7 @@ void WebMapOutput::Finish() {
       "<script>\n" + Resource("page.js") + "</script>\n"
       "</body>\n"
       "</html>\n");
-  const bool committed = file_->commit();
-  const RunError error = FileError(*file_, path_);
-  file_.reset();
-  if (!committed) throw error;
+  FinishReplacing(file_, pending_);
 }
 
 }  // namespace fenwright

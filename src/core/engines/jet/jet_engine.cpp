@@ -1,5 +1,7 @@
 #include "engines/jet/jet_engine.h"
 
+#include "base/paths.h"
+
 #include "engines/jet/jet_header.h"
 #include "engines/jet/jet_query.h"
 #include "engines/jet/sqlite_recordset.h"
@@ -149,6 +151,10 @@ QString JetEngine::ReaderProgramFor(const QString& programFolder) {
 
 std::unique_ptr<Database> JetEngine::Open(const QString& path, const QString& password) {
   const QFileInfo info(path);
+  if (!path.isEmpty() && !info.exists()) {
+    const QString unreadable = UnreadableFolderOnPath(path);
+    if (!unreadable.isEmpty()) throw RunError(ErrorKind::FileAccess, UnreadableFolderText(unreadable, path));
+  }
   if (path.isEmpty() || !info.dir().exists())
     throw RunError(ErrorKind::PathNotValid, QStringLiteral("'%1' is not a valid path.").arg(path));
   if (!info.exists()) throw RunError(ErrorKind::Other, QStringLiteral("Could not find file '%1'.").arg(path), error_number::kFileNotFoundByJet);

@@ -1,5 +1,6 @@
 #include "engines/jet/table_loader.h"
 
+#include "base/temporary_files.h"
 #include "engines/database.h"
 #include "engines/jet/sqlite_support.h"
 #include "engines/jet/stream_loader.h"
@@ -12,6 +13,7 @@
 #include <QTemporaryDir>
 #include <atomic>
 #include <exception>
+#include <mutex>
 #include <sqlite3.h>
 #include <thread>
 
@@ -132,9 +134,18 @@ std::unique_ptr<LoadedTables> LoadTables(const QString& path, const QStringList&
                                          const QList<ComparedColumn>& compared, const ReaderSettings& reader) {
   auto loaded = std::make_unique<LoadedTables>();
   if (tables.isEmpty()) return loaded;
-  QTemporaryDir streams;
+  // The streams are written into a folder named for this process: a run stopped by a
+  // signal removes it, and a later run removes those of runs that are gone.
+  static std::once_flag tidied;
+  std::call_once(tidied, [] { RemoveLeftoverTemporaryFolders(QDir::tempPath()); });
+  QTemporaryDir streams(TemporaryFolderTemplate());
   if (!streams.isValid())
     throw RunError(ErrorKind::Other, QStringLiteral("No folder for temporary files: %1").arg(streams.errorString()), error_number::kJetIoError);
+  struct Registered {
+    QString path;
+    explicit Registered(QString p) : path(std::move(p)) { RegisterTemporaryFolder(path); }
+    ~Registered() { ForgetTemporaryFolder(path); }
+  } registered(streams.path());
 
   static std::atomic<int> serial{0};
   std::vector<std::unique_ptr<TableLoad>> loads;

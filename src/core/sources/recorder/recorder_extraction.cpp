@@ -117,9 +117,17 @@ void RecorderExtraction::Run(ExtractionRun& run) {
                                               reporter_);
   else if (r2000)
     names_ = std::make_unique<OldNames>(*db, reporter_);
-  else
-    names_ = std::make_unique<DictionaryNames>(setup_.engines.Engine(EngineKind::Jet),
-                                               NativePath(DictionaryPath(s.DataPath)), reporter_);
+  else {
+    // The dictionary is opened before a record is read: one that cannot be read ends the
+    // run before any earlier output is replaced.
+    auto dictionary = std::make_unique<DictionaryNames>(setup_.engines.Engine(EngineKind::Jet),
+                                                        NativePath(DictionaryPath(s.DataPath)), reporter_);
+    if (!Attempt(run, [&] { dictionary->Open(); })) {
+      run.feedback().Fail();
+      throw JumpToWrapUp{};
+    }
+    names_ = std::move(dictionary);
+  }
 
   options.recorder6 = recorder6_;
   options.qualifierText = r2000;
@@ -208,6 +216,7 @@ void RecorderExtraction::ReadSamples(ExtractionRun& run, RecorderReader& reader)
       QString event;
       take = Attempt(run, [&] { event = KeyText(RequiredText(sample.surveyEventKey)); }) &&
              lookups_->GoodSample(event, surveys);
+      EndIfLookupsFailed(run);
     }
     if (take) {
       Attempt(run, [&] { record.sampleTypeKey = KeyText(RequiredText(sample.sampleTypeKey)); });
@@ -304,6 +313,7 @@ void RecorderExtraction::Hand(ExtractionRun& run, Record& r) {
   Occurrence& o = r.occurrence;
   o.TaxonListItemKey = r.taxonListItemKey;
   o.SpeciesName = SpeciesName(r.taxonListItemKey, r.nameFacts.get());
+  EndIfLookupsFailed(run);
   if (recordTests_ &&
       !PassesRecordTests(setup_.filters, dates_.ReadDate(o.RecordDate.text, DateMode::Comparison), r.keys))
     return;
@@ -311,6 +321,7 @@ void RecorderExtraction::Hand(ExtractionRun& run, Record& r) {
   if (s.SymbolSource == SymbolRule::SampleMethod) o.SampleMethod = lookups_->SampleMethod(r.sampleTypeKey);
   if (s.SymbolSource == SymbolRule::Stage)
     o.Stage = s.SourceType == SourceCode::Recorder2000 ? r.stageQualifier : lookups_->SampleStage(r.stageQualifier);
+  EndIfLookupsFailed(run);
   if (run.AddRecord(o) && r.undated) ++undatedRecords_;
 }
 
@@ -319,6 +330,14 @@ QString UndatedRecordsWarning(qint64 records) {
                       : QStringLiteral("%1 records have a determination without a date: they are dated by their entry "
                                        "date")
                             .arg(records);
+}
+
+// A lookup that failed (reported once) would leave every later record without its name
+// or symbol: the run ends, and its records replace no earlier output.
+void RecorderExtraction::EndIfLookupsFailed(ExtractionRun& run) {
+  if (!lookups_->failed() && !names_->failed()) return;
+  run.feedback().Fail();
+  throw JumpToWrapUp{};
 }
 
 }  // namespace fenwright

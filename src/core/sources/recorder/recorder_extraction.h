@@ -35,6 +35,7 @@ class RecorderExtraction : public Extraction {
   bool ReadDetermination(ExtractionRun& run, RecorderReader& reader, const RecorderSampleRow& sample,
                          const RecorderOccurrenceRow& occurrence, Record& record);
   void Hand(ExtractionRun& run, Record& record);
+  void EndIfLookupsFailed(ExtractionRun& run);
   QString SpeciesName(const QString& taxonListItemKey, const RecorderNameFacts* facts);
 
   const ExtractionSetup& setup_;

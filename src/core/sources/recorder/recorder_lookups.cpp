@@ -5,13 +5,18 @@
 
 namespace fenwright {
 
-bool ReportedStep(ErrorReporter& reporter, const QString& label, const std::function<void()>& step) {
+bool ReportedStep(ErrorReporter& reporter, const QString& label, const std::function<void()>& step,
+                  LookupState* state) {
+  if (state && state->ended) return false;
   while (true) {
     try {
       step();
       return true;
     } catch (const RunError& e) {
-      if (!reporter.ReportError(label, e.number(), e.message())) return false;
+      if (!reporter.ReportError(label, e.number(), e.message())) {
+        if (state) state->ended = true;
+        return false;
+      }
     }
   }
 }
@@ -23,7 +28,7 @@ QString RecorderLookups::ShortName(QHash<QString, QString>& cache, const QString
   ReportedStep(reporter_, label, [&] {
     auto rows = db_.Query(sql, {key});
     if (!rows->AtEnd()) name = ValueText(Dbl(rows->Field(QStringLiteral("SHORT_NAME"))));
-  });
+  }, &state_);
   cache.insert(key, name);
   return name;
 }
@@ -47,7 +52,7 @@ bool RecorderLookups::GoodSample(const QString& surveyEventKey, const QStringLis
                                            "SURVEY_EVENT.SURVEY_KEY Where SURVEY_EVENT_KEY = ?"),
                             {surveyEventKey});
       if (!rows->AtEnd()) survey = ValueText(Dbl(rows->Field(QStringLiteral("ITEM_NAME"))));
-    });
+    }, &state_);
     found = surveyOfEvent_.insert(surveyEventKey, survey);
   }
   return !found->isEmpty() && surveys.contains(*found);
@@ -70,20 +75,32 @@ bool HasTaxonVersions(Database& database) {
   return HasColumn(database, QStringLiteral("TAXON_VERSION"), QStringLiteral("TAXON_KEY"));
 }
 
+void DictionaryNames::Open() {
+  try {
+    if (!dictionary_) dictionary_ = engine_.Open(path_, QString());
+    if (!taxonVersions_) taxonVersions_ = HasTaxonVersions(*dictionary_);
+    dictionary_->Query(Query(*taxonVersions_), {QString()});  // a damaged file or one without the tables fails here
+  } catch (const RunError& e) {
+    dictionary_.reset();
+    taxonVersions_.reset();
+    throw RunError(ErrorKind::Other, QStringLiteral("The species dictionary %1 cannot be read: %2").arg(path_, e.message()),
+                   e.number());
+  }
+}
+
 QString DictionaryNames::Name(const QString& key) {
   if (const auto found = names_.constFind(key); found != names_.constEnd()) return *found;
-  if (failed_) return QString();
+  if (state_.ended) return QString();
   const QString label = QStringLiteral("MainForm:ReadSpeciesName");
-  if (!dictionary_ && !ReportedStep(reporter_, label, [&] { dictionary_ = engine_.Open(path_, QString()); })) {
-    failed_ = true;  // said once; every name of the run is then empty
-    return QString();
-  }
+  if (!dictionary_ && !ReportedStep(reporter_, label, [&] { dictionary_ = engine_.Open(path_, QString()); }, &state_))
+    return QString();  // said once; every name of the run is then empty
   QString name;
-  ReportedStep(reporter_, label, [&] {
-    if (!taxonVersions_) taxonVersions_ = HasTaxonVersions(*dictionary_);
-    auto rows = dictionary_->Query(Query(*taxonVersions_), {key});
-    if (!rows->AtEnd()) name = ValueText(Dbl(rows->Field(QStringLiteral("ITEM_NAME"))));
-  });
+  if (!ReportedStep(reporter_, label, [&] {
+        if (!taxonVersions_) taxonVersions_ = HasTaxonVersions(*dictionary_);
+        auto rows = dictionary_->Query(Query(*taxonVersions_), {key});
+        if (!rows->AtEnd()) name = ValueText(Dbl(rows->Field(QStringLiteral("ITEM_NAME"))));
+      }, &state_))
+    return QString();
   names_.insert(key, name);
   return name;
 }
@@ -105,7 +122,7 @@ QString OldNames::Name(const QString& key) {
     }
     auto taxa = db_.Query(QStringLiteral("Select ITEM_NAME From TAXON Where TAXON_KEY = ?"), {taxon});
     if (!taxa->AtEnd()) name = ValueText(Dbl(taxa->Field(QStringLiteral("ITEM_NAME"))));
-  });
+  }, &state_);
   names_.insert(key, name);
   return name;
 }
@@ -138,7 +155,7 @@ QString Recorder6Names::PreferredName(const QString& key, const RecorderNameFact
     name = ValueText(Dbl(second->Field(QStringLiteral("ACTUAL_NAME"))));
     if (preferredOrder_)
       name = QLatin1Char('{') + ValueText(Dbl(second->Field(QStringLiteral("SORT_ORDER")))) + QLatin1Char('}') + name;
-  });
+  }, &state_);
   preferred_.insert(key, name);
   return name;
 }
@@ -172,7 +189,7 @@ QString Recorder6Names::Name(const QString& key) {
     if (preferred->AtEnd()) return;
     name = ValueText(Dbl(preferred->Field(QStringLiteral("PREFERRED_NAME"))));
     switched = switch_ = true;
-  });
+  }, &state_);
   if (!switched) listed_.insert(key, name);
   return name;
 }

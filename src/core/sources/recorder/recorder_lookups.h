@@ -4,7 +4,9 @@
 // to a chosen survey. Each is looked up with the recording program's own query the
 // first time a key is met and kept for the run, which gives the per-call answers without
 // a query per record. A failure goes to the error report under the lookup's own label
-// and gives the empty text.
+// and gives the empty text; after it that database is asked nothing more in the run
+// (a damaged or lost database is reported once, not once per key), and the lookups say
+// they failed, so that the run can end without replacing earlier outputs.
 #include "app/report_error.h"
 #include "engines/database.h"
 #include "sources/recorder/recorder_reader.h"
@@ -18,9 +20,16 @@
 
 namespace fenwright {
 
+// Whether the lookups of one database have met a failure; once they have, they are over.
+struct LookupState {
+  bool ended = false;
+};
+
 // Runs a lookup step under the error report: true when it succeeded; false when it
-// failed and the report said to go on (a Retry runs it again).
-bool ReportedStep(ErrorReporter& reporter, const QString& label, const std::function<void()>& step);
+// failed and the report said to go on (a Retry runs it again). With a state, a step of
+// lookups that are over is not run (false), and a failure ends them.
+bool ReportedStep(ErrorReporter& reporter, const QString& label, const std::function<void()>& step,
+                  LookupState* state = nullptr);
 
 class RecorderLookups {
  public:
@@ -33,12 +42,15 @@ class RecorderLookups {
   // ReadGoodSample: whether the survey event's survey is one of the names (compared
   // exactly, letter case included).
   bool GoodSample(const QString& surveyEventKey, const QStringList& surveys);
+  // A lookup failed: the answers since are empty.
+  bool failed() const { return state_.ended; }
 
  private:
   QString ShortName(QHash<QString, QString>& cache, const QString& label, const QString& sql, const QString& key);
 
   Database& db_;
   ErrorReporter& reporter_;
+  LookupState state_;
   QHash<QString, QString> methods_, stages_, surveyOfEvent_;
 };
 
@@ -58,15 +70,24 @@ class SpeciesNames {
     (void)facts;
     return Name(taxonListItemKey);
   }
+  // A lookup failed: the names since are empty.
+  bool failed() const { return state_.ended; }
+
+ protected:
+  LookupState state_;
 };
 
-// Recorder 2002: the dictionary NBNDICT.MDB, opened once at the first name (without a
-// password). A dictionary that cannot be opened is reported once; its names are empty.
+// Recorder 2002: the dictionary NBNDICT.MDB (opened without a password). Open opens it
+// and asks it once, before the run reads a record; otherwise it is opened at the first
+// name. A dictionary that cannot be opened or read is reported once; its names are empty.
 class DictionaryNames : public SpeciesNames {
  public:
   DictionaryNames(DatabaseEngine& engine, QString dictionaryPath, ErrorReporter& reporter)
       : engine_(engine), path_(std::move(dictionaryPath)), reporter_(reporter) {}
   QString Name(const QString& key) override;
+  // Opens the dictionary and reads it once; throws RunError ("The species dictionary
+  // PATH cannot be read: REASON", with the engine's number) when it cannot.
+  void Open();
 
   // The name query of a list item key, through TAXON_VERSION or straight to TAXON.
   static QString Query(bool taxonVersions);
@@ -77,7 +98,6 @@ class DictionaryNames : public SpeciesNames {
   ErrorReporter& reporter_;
   std::unique_ptr<Database> dictionary_;
   std::optional<bool> taxonVersions_;  // the dictionary has TAXON_VERSION
-  bool failed_ = false;
   QHash<QString, QString> names_;
 };
 

@@ -38,6 +38,8 @@ std::optional<QString> ReadSqlDataFile(const QString& settingsFolder) {
 }
 
 bool WriteSqlDataFile(const QString& settingsFolder, const QString& text) {
+  // A program folder used for the first time is made here, with its first file.
+  if (!QDir().mkpath(settingsFolder.isEmpty() ? QStringLiteral(".") : settingsFolder)) return false;
   QSaveFile file(QDir(settingsFolder).filePath(QLatin1String(kSqlDataFileName)));
   if (!file.open(QIODevice::WriteOnly)) return false;
   // Windows-1252 as the program has always written it, unless that would lose a
@@ -227,7 +229,9 @@ std::optional<QString> SqlServerConnection::State::Open(QString text, bool noTim
           continue;
         }
       }
-      prompts.ShowMessage(CannotAccessText(), QStringLiteral("UseSQLServer"));
+      // The driver's reason goes on the next line: a refused login, a server not found
+      // and a timeout want different remedies.
+      prompts.ShowMessage(CannotAccessText() + QLatin1Char('\n') + e.message(), QStringLiteral("UseSQLServer"));
       return std::nullopt;
     }
   }
