@@ -211,7 +211,7 @@ class TestRun : public QObject {
     QVERIFY(f.host.progressValue > 0 && f.host.progressValue <= f.host.progressMaximum);
     QVERIFY(f.host.progressUpdates >= 8);
     QCOMPARE(f.host.progressVisible, (QList<bool>{true, false}));
-    QCOMPARE(f.host.messages, QStringList{"Help: Date Warning For sometime in May "});
+    QCOMPARE(f.host.messages, QStringList{"Help: Date Warning For 1 Date That Could Not Be Read:\n\nsometime in May"});
     QVERIFY(QFile::exists(f.Dmap(".NAM")) && QFile::exists(f.Dmap(".DIS")) && QFile::exists(f.Dmap(".MPK")));
     QCOMPARE(QFileInfo(r.workFilePath).size(), 8 * 307);
   }
@@ -638,8 +638,8 @@ class TestRun : public QObject {
     f.WriteData(test::MapMateExport({{"A", "SU1234", "May", "1", "", ""}, {"B", "SU1234", "soon", "1", "", ""},
                                      {"C", "SU1234", "May", "1", "", ""}, {"D", "SU1234", "", "1", "", ""}}));
     const RunResult r = f.Run();
-    QCOMPARE(r.dateWarnings, QStringLiteral("May soon "));
-    QCOMPARE(f.host.messages, QStringList{"Help: Date Warning For May soon "});
+    QCOMPARE(r.dateWarnings, QStringLiteral("May; soon"));  // the record without a date is not warned of
+    QCOMPARE(f.host.messages, QStringList{"Help: Date Warning For 2 Dates That Could Not Be Read:\n\nMay\nsoon"});
     // Unreadable dates take today's date.
     QVERIFY(test::ReadBytes(r.workFilePath).contains("04/03/2026"));
   }

@@ -264,7 +264,7 @@ class TestWindowRun : public QObject {
     QCOMPARE(finished.count(), 0);
     QVERIFY(!w->lastRun().started);
     QVERIFY(EarlierOutputsIntact(w.Path("dmap")));
-    QCOMPARE(int(w->lastRun().outcome), int(RunOutcome::Failed));
+    QCOMPARE(int(w->lastRun().outcome), int(RunOutcome::NothingWritten));
   }
 
   // One run at a time per program folder: while another run holds it, the window

@@ -3,6 +3,8 @@
 namespace fenwright {
 
 void DateWarningList::Add(const QString& date) {
+  // A record without a date is not one whose date could not be read.
+  if (date.isEmpty()) return;
   if (!dates_.contains(date)) dates_ << date;
 }
 
