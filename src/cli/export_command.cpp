@@ -138,37 +138,129 @@ class RefreshingSurveys : public SettingsLoadObserver {
 
 }  // namespace
 
+namespace {
+
+// The export command's own options, beside the source's and the filters'.
+struct ExportOptions {
+  QCommandLineOption dmap{QStringLiteral("dmap"), {}, QStringLiteral("PATH")};
+  QCommandLineOption first500{QStringLiteral("first-500")};
+  QCommandLineOption kml{QStringLiteral("kml"), {}, QStringLiteral("FILE")};
+  QCommandLineOption html{QStringLiteral("html"), {}, QStringLiteral("FILE")};
+  QCommandLineOption webMap{QStringLiteral("web-map"), {}, QStringLiteral("FILE")};
+  QCommandLineOption survey{QStringLiteral("survey"), {}, QStringLiteral("NAME")};
+  QCommandLineOption queryPerRow{QStringLiteral("query-per-row")};
+  QCommandLineOption noTimeout{QStringLiteral("no-timeout")};
+  QCommandLineOption lockWait{QStringLiteral("lock-wait"), {}, QStringLiteral("SECONDS"), QStringLiteral("600")};
+
+  void AddTo(QCommandLineParser& parser) const {
+    parser.addOptions({dmap, first500, kml, html, webMap, survey, queryPerRow, noTimeout, lockWait});
+  }
+};
+
+// The command line's outputs over the settings file's.
+void ApplyOutputOptions(const QCommandLineParser& parser, const ExportOptions& o, ExportSettings& settings) {
+  if (parser.isSet(o.dmap)) settings.DmapPath = parser.value(o.dmap);
+  if (parser.isSet(o.first500)) settings.First500Only = true;
+  if (parser.isSet(o.kml)) {
+    settings.GoogleEarthOutput = true;
+    settings.GoogleEarthPath = GetGoogleName(parser.value(o.kml));
+  }
+  if (parser.isSet(o.html)) {
+    settings.VirtualEarthOutput = true;
+    settings.VirtualEarthPath = GetLiveName(parser.value(o.html));
+  }
+  if (parser.isSet(o.webMap)) {
+    settings.WebMapOutput = true;
+    settings.WebMapPath = GetLiveName(parser.value(o.webMap));
+  }
+}
+
+// The surveys the run reads: --survey's, or the settings file's once the list is read.
+// 0 when they are chosen, else the exit status.
+int ChooseSurveys(const QCommandLineParser& parser, const ExportOptions& o, ExportSettings& settings,
+                  ProgramEngines& engines, TerminalHost& host, QString& accessPassword, std::FILE* err) {
+  // With "Refresh", the settings file's surveys that its list did not hold (Recorder 6 is
+  // read only now that it is connected) are selected in the list read now, as the window
+  // selects them once it has read its list.
+  if (!parser.isSet(o.survey) && settings.RefreshLists && !settings.Surveys.wanted.isEmpty() &&
+      KindOf(settings.SourceType).offers.surveyList) {
+    const QStringList wanted = settings.Surveys.wanted;
+    const auto names = ReadSurveyNames(settings, engines.set(), host, SystemClock(), accessPassword);
+    if (!names) {
+      Print(err, QStringLiteral("The survey list could not be read to select the settings file's surveys"));
+      return 1;
+    }
+    settings.Surveys.SetNames(*names);
+    for (const QString& name : wanted)
+      if (!names->contains(name))
+        Print(err, QStringLiteral("Warning: the source has no survey named \"%1\" (fenwright-cli surveys lists them)").arg(name));
+  }
+  if (parser.isSet(o.survey)) {
+    settings.Surveys.wanted.clear();  // the command line's choice replaces the file's
+    if (!KindOf(settings.SourceType).offers.surveyList) {
+      Print(err, QStringLiteral("--survey: %1 sources have no surveys").arg(SourceName(settings.SourceType)));
+      return 2;
+    }
+    const auto names = ReadSurveyNames(settings, engines.set(), host, SystemClock(), accessPassword);
+    if (!names) return 1;
+    settings.Surveys.SetNames(*names);
+    settings.Surveys.Select(0, false);
+    for (const QString& wanted : parser.values(o.survey)) {
+      const qsizetype at = settings.Surveys.entries.indexOf(wanted, 1);
+      if (at < 1) {
+        Print(err, QStringLiteral("--survey: the source has no survey named \"%1\" (fenwright-cli surveys lists them)").arg(wanted));
+        return 2;
+      }
+      settings.Surveys.Select(int(at));
+    }
+  }
+
+  return 0;
+}
+
+// The exit status of a run that started, and the lines that go with it.
+int ExitStatus(const RunResult& result, std::FILE* err) {
+  switch (result.outcome) {
+    case RunOutcome::Written:
+    case RunOutcome::Stopped:
+      for (const QString& file : result.outputFiles) Print(err, QStringLiteral("Wrote ") + file);
+      if (result.errorsReported > 0) {
+        Print(err, QStringLiteral("%1 error(s) were reported during the run: the files may lack records")
+                       .arg(result.errorsReported));
+        return 1;
+      }
+      return result.outcome == RunOutcome::Written ? 0 : 1;
+    case RunOutcome::NothingWritten:
+      return result.stopReason == StopReason::Requested ? 130 : 1;
+    case RunOutcome::Failed:
+      break;
+  }
+  return 1;
+}
+
+}  // namespace
+
 int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   QCommandLineParser parser;
   const SourceOptions source;
   source.AddTo(parser);
-  const QCommandLineOption dmapOption(QStringLiteral("dmap"), {}, QStringLiteral("PATH"));
-  const QCommandLineOption first500Option(QStringLiteral("first-500"));
-  const QCommandLineOption kmlOption(QStringLiteral("kml"), {}, QStringLiteral("FILE"));
-  const QCommandLineOption htmlOption(QStringLiteral("html"), {}, QStringLiteral("FILE"));
-  const QCommandLineOption webMapOption(QStringLiteral("web-map"), {}, QStringLiteral("FILE"));
-  const QCommandLineOption surveyOption(QStringLiteral("survey"), {}, QStringLiteral("NAME"));
-  const QCommandLineOption queryPerRowOption(QStringLiteral("query-per-row"));
-  const QCommandLineOption noTimeoutOption(QStringLiteral("no-timeout"));
-  const QCommandLineOption lockWaitOption(QStringLiteral("lock-wait"), {}, QStringLiteral("SECONDS"),
-                                          QStringLiteral("600"));
+  const ExportOptions options;
+  options.AddTo(parser);
   const FilterOptions filterOptions;
-  parser.addOptions({dmapOption, first500Option, kmlOption, htmlOption, webMapOption, surveyOption, queryPerRowOption,
-                     noTimeoutOption, lockWaitOption});
   filterOptions.AddTo(parser);
   if (!ParseOptions(parser, arguments, err)) return 2;
-  if (int(parser.isSet(kmlOption)) + int(parser.isSet(htmlOption)) + int(parser.isSet(webMapOption)) > 1) {
+  if (int(parser.isSet(options.kml)) + int(parser.isSet(options.html)) + int(parser.isSet(options.webMap)) > 1) {
     Print(err, QStringLiteral("Choose one of --kml, --html and --web-map"));
     return 2;
   }
-  if (const QString wrong = OptionProblem(parser, source.data, dmapOption, {kmlOption, htmlOption, webMapOption});
+  if (const QString wrong = OptionProblem(parser, source.data, options.dmap, {options.kml, options.html, options.webMap});
       !wrong.isEmpty()) {
     Print(err, wrong + QStringLiteral("; see fenwright-cli --help"));
     return 2;
   }
 
   bool lockWaitRead = false;
-  const int lockWait = parser.value(lockWaitOption).toInt(&lockWaitRead);
+  const int lockWait = parser.value(options.lockWait).toInt(&lockWaitRead);
   if (!lockWaitRead || lockWait < 0 || lockWait > 7 * 24 * 3600) {
     Print(err, QStringLiteral("--lock-wait needs a number of seconds; see fenwright-cli --help"));
     return 2;
@@ -185,61 +277,14 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   auto document = LoadSettings(parser, source, QStringLiteral("export"), err, &refresh);
   if (!document) return 2;
   ExportSettings& settings = document->settings;
-  if (parser.isSet(dmapOption)) settings.DmapPath = parser.value(dmapOption);
-  if (parser.isSet(first500Option)) settings.First500Only = true;
-  if (parser.isSet(kmlOption)) {
-    settings.GoogleEarthOutput = true;
-    settings.GoogleEarthPath = GetGoogleName(parser.value(kmlOption));
-  }
-  if (parser.isSet(htmlOption)) {
-    settings.VirtualEarthOutput = true;
-    settings.VirtualEarthPath = GetLiveName(parser.value(htmlOption));
-  }
-  if (parser.isSet(webMapOption)) {
-    settings.WebMapOutput = true;
-    settings.WebMapPath = GetLiveName(parser.value(webMapOption));
-  }
+  ApplyOutputOptions(parser, options, settings);
   // Recorder 6: the connection the run reads, opened before it starts.
   if (settings.SourceType == SourceCode::Recorder6 &&
-      !ConnectRecorder6(engines.sqlServer(), settings.DataPath, parser.isSet(noTimeoutOption) || settings.NoTimeout,
+      !ConnectRecorder6(engines.sqlServer(), settings.DataPath, parser.isSet(options.noTimeout) || settings.NoTimeout,
                         password, host))
     return 1;
-  // With "Refresh", the settings file's surveys that its list did not hold (Recorder 6 is
-  // read only now that it is connected) are selected in the list read now, as the window
-  // selects them once it has read its list.
-  if (!parser.isSet(surveyOption) && settings.RefreshLists && !settings.Surveys.wanted.isEmpty() &&
-      KindOf(settings.SourceType).offers.surveyList) {
-    const QStringList wanted = settings.Surveys.wanted;
-    const auto names = ReadSurveyNames(settings, engines.set(), host, SystemClock(), accessPassword);
-    if (!names) {
-      Print(err, QStringLiteral("The survey list could not be read to select the settings file's surveys"));
-      return 1;
-    }
-    settings.Surveys.SetNames(*names);
-    for (const QString& name : wanted)
-      if (!names->contains(name))
-        Print(err, QStringLiteral("Warning: the source has no survey named \"%1\" (fenwright-cli surveys lists them)").arg(name));
-  }
-  if (parser.isSet(surveyOption)) {
-    settings.Surveys.wanted.clear();  // the command line's choice replaces the file's
-    if (!KindOf(settings.SourceType).offers.surveyList) {
-      Print(err, QStringLiteral("--survey: %1 sources have no surveys").arg(SourceName(settings.SourceType)));
-      return 2;
-    }
-    const auto names = ReadSurveyNames(settings, engines.set(), host, SystemClock(), accessPassword);
-    if (!names) return 1;
-    settings.Surveys.SetNames(*names);
-    settings.Surveys.Select(0, false);
-    for (const QString& wanted : parser.values(surveyOption)) {
-      const qsizetype at = settings.Surveys.entries.indexOf(wanted, 1);
-      if (at < 1) {
-        Print(err, QStringLiteral("--survey: the source has no survey named \"%1\" (fenwright-cli surveys lists them)").arg(wanted));
-        return 2;
-      }
-      settings.Surveys.Select(int(at));
-    }
-  }
-
+  if (const int status = ChooseSurveys(parser, options, settings, engines, host, accessPassword, err); status != 0)
+    return status;
   const ValidationResult validation = Validate(settings);
   if (!validation.ok) {
     for (const auto& m : validation.messages) Print(err, m.title + QStringLiteral(": ") + m.text);
@@ -261,7 +306,7 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   environment.preferredNameSwitch = &engines.sqlServer().preferredNames;
   environment.programFolder = programFolder;
   environment.engines = engines.set();
-  environment.queryPerRow = parser.isSet(queryPerRowOption);
+  environment.queryPerRow = parser.isSet(options.queryPerRow);
   Feedback feedback;
   environment.feedback = &feedback;
   // Ctrl-C keeps the earlier DMAP files: files under the usual names that hold part of
@@ -272,22 +317,7 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   const RunResult result = CreateFiles(settings, filters, host, environment);
   interrupts.StopOnInterrupt(nullptr);
   if (!result.started) return 1;
-  switch (result.outcome) {
-    case RunOutcome::Written:
-    case RunOutcome::Stopped:
-      for (const QString& file : result.outputFiles) Print(err, QStringLiteral("Wrote ") + file);
-      if (result.errorsReported > 0) {
-        Print(err, QStringLiteral("%1 error(s) were reported during the run: the files may lack records")
-                       .arg(result.errorsReported));
-        return 1;
-      }
-      return result.outcome == RunOutcome::Written ? 0 : 1;
-    case RunOutcome::NothingWritten:
-      return result.stopReason == StopReason::Requested ? 130 : 1;
-    case RunOutcome::Failed:
-      break;
-  }
-  return 1;
+  return ExitStatus(result, err);
 }
 
 }  // namespace fenwright::cli

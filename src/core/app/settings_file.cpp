@@ -87,10 +87,22 @@ QByteArray SettingsFileBytes(const ExportSettings& s) {
   return ToWindows1252(text);
 }
 
-QStringList ApplySettingsText(ExportSettings& s, const QString& text, SettingsLoadObserver* observer) {
-  QStringList warnings;
-  QStringList surveyLines;  // the names of the "Survey" lines
-  s.Surveys.wanted.clear();  // a file chooses afresh
+namespace {
+
+// "True" or "False" settings: a line with any other value changes nothing.
+bool ApplyYesNoKey(ExportSettings& s, const QString& key, const QString& value) {
+  if (key != QLatin1String("Refresh  :=:") && key != QLatin1String("NoTimeout:=:") &&
+      key != QLatin1String("UsePrefer:=:"))
+    return false;
+  if (const auto b = ReadBool(value)) {
+    if (key.startsWith(QLatin1String("Refresh"))) s.RefreshLists = *b;
+    else if (key.startsWith(QLatin1String("NoTimeout"))) s.NoTimeout = *b;
+    else s.UsePreferredNames = *b;
+  }
+  return true;
+}
+
+bool ApplyTextKey(ExportSettings& s, const QString& key, const QString& value) {
   // Text settings and their keys.
   struct TextKey {
     const char* key;
@@ -104,6 +116,39 @@ QStringList ApplySettingsText(ExportSettings& s, const QString& text, SettingsLo
       {"Class Num:=:", &ExportSettings::ClassCount}, {"Class Int:=:", &ExportSettings::ClassInterval},
   };
 
+  for (const auto& k : kTextKeys) {
+    if (key == QLatin1String(k.key)) {
+      s.*(k.field) = value;
+      return true;
+    }
+  }
+  return false;
+}
+
+// A value table's row: its value ("Cmb") or its symbol ("Txt"; the seventh is "Other").
+bool ApplyTableKey(ExportSettings& s, const QString& key, const QString& value) {
+  for (const auto& t : kTables) {
+    ValueSymbolTable& table = s.*(t.table);
+    for (int i = 0; i < 7; ++i) {
+      if (i < 6 && key == Key(t.prefix, "Cmb", t.firstValueIndex + i) + QLatin1String(":=:")) {
+        table.rows[i].value = value;
+        return true;
+      }
+      if (key == Key(t.prefix, "Txt", t.firstSymbolIndex + i) + QLatin1String(":=:")) {
+        (i < 6 ? table.rows[i].symbol : table.otherSymbol) = value;
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+QStringList ApplySettingsText(ExportSettings& s, const QString& text, SettingsLoadObserver* observer) {
+  QStringList warnings;
+  QStringList surveyLines;  // the names of the "Survey" lines
+  s.Surveys.wanted.clear();  // a file chooses afresh
   static const QRegularExpression kLineEnd(QStringLiteral("\r\n|\r|\n"));
   const QStringList lines = text.split(kLineEnd);
   int lineNumber = 0;
@@ -113,38 +158,7 @@ QStringList ApplySettingsText(ExportSettings& s, const QString& text, SettingsLo
     const QString value = line.mid(12);
     if (key.size() < 12) continue;
 
-    if (key == QLatin1String("Refresh  :=:") || key == QLatin1String("NoTimeout:=:") ||
-        key == QLatin1String("UsePrefer:=:")) {
-      const auto b = ReadBool(value);
-      if (!b) continue;
-      if (key.startsWith(QLatin1String("Refresh"))) s.RefreshLists = *b;
-      else if (key.startsWith(QLatin1String("NoTimeout"))) s.NoTimeout = *b;
-      else s.UsePreferredNames = *b;
-      continue;
-    }
-    bool done = false;
-    for (const auto& k : kTextKeys) {
-      if (key == QLatin1String(k.key)) {
-        s.*(k.field) = value;
-        done = true;
-        break;
-      }
-    }
-    if (done) continue;
-    for (const auto& t : kTables) {
-      ValueSymbolTable& table = s.*(t.table);
-      for (int i = 0; i < 7 && !done; ++i) {
-        if (i < 6 && key == Key(t.prefix, "Cmb", t.firstValueIndex + i) + QLatin1String(":=:")) {
-          table.rows[i].value = value;
-          done = true;
-        } else if (key == Key(t.prefix, "Txt", t.firstSymbolIndex + i) + QLatin1String(":=:")) {
-          (i < 6 ? table.rows[i].symbol : table.otherSymbol) = value;
-          done = true;
-        }
-      }
-      if (done) break;
-    }
-    if (done) continue;
+    if (ApplyYesNoKey(s, key, value) || ApplyTextKey(s, key, value) || ApplyTableKey(s, key, value)) continue;
 
     if (key == QLatin1String("Data Sour:=:")) {
       const auto code = SourceCodeOf(LeadingWhole(value));
