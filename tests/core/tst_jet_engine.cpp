@@ -353,11 +353,13 @@ class TestJetEngine : public QObject {
     timer.start();
     for (int i = 0; i < 300; ++i) {
       QByteArray bytes = original;
+      bool headerDamaged = false;
       switch (i % 3) {
         case 0: bytes.truncate(random.bounded(int(bytes.size()))); break;
         case 1: {
           const int page = random.bounded(pages);
           std::memset(bytes.data() + page * 4096 + random.bounded(2048), 0, random.bounded(1, 2048));
+          headerDamaged = page == 0;
           break;
         }
         default:
@@ -372,8 +374,11 @@ class TestJetEngine : public QObject {
         for (; !rs->AtEnd(); rs->MoveNext()) rs->Field("ASWASNAME");
         ++answered;
       } catch (const RunError& e) {
+        // A header whose creation date is damaged decodes its password field as some
+        // password: the file then asks for one, as Access does.
         QVERIFY2(e.kind() == ErrorKind::NotADatabase || e.kind() == ErrorKind::TableMissing ||
-                     e.kind() == ErrorKind::FieldMissing || e.kind() == ErrorKind::ReaderFailed,
+                     e.kind() == ErrorKind::FieldMissing || e.kind() == ErrorKind::ReaderFailed ||
+                     (headerDamaged && e.kind() == ErrorKind::PasswordRefused),
                  qPrintable(e.message()));
         QVERIFY(!e.message().isEmpty());
         ++refused;

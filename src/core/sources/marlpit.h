@@ -3,6 +3,7 @@
 // in species-name order.
 #include "base/dates.h"
 #include "sources/extraction.h"
+#include "sources/source_kinds.h"
 #include "spatial/grid_ref.h"
 
 #include <QString>
@@ -11,7 +12,6 @@
 namespace fenwright {
 
 struct ExportSettings;
-struct ExtractionSetup;
 
 class MarlpitExtraction : public Extraction {
  public:
@@ -25,7 +25,7 @@ class MarlpitExtraction : public Extraction {
 
  private:
   const ExportSettings& settings_;
-  const ExtractionSetup& setup_;
+  const ExtractionSetup setup_;  // a copy: the bundle of references may be a temporary
   DateReader& dates_;
   GridRefChecker grid_;
   QString password_;  // the password tried first; an answer to the prompt replaces it

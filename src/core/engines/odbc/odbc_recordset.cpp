@@ -99,8 +99,10 @@ void OdbcRecordset::AfterExecute(SQLRETURN rc) {
   }
   FetchBlock();
   // A streamed query with more than its first block, all of whose columns are bound.
-  Statement& s = *statement_;
-  if (stream_ && !atEnd_ && s.boundCount == int(s.columns.size()) && s.fetched == s.blockRows) StartReadingAhead();
+  // (A first block that held every row has handed the statement back already.)
+  if (!stream_ || atEnd_ || !statement_) return;
+  const Statement& s = *statement_;
+  if (s.boundCount == int(s.columns.size()) && s.fetched == s.blockRows) StartReadingAhead();
 }
 
 void OdbcRecordset::Describe() {

@@ -7,6 +7,7 @@
 #include "app/report_error.h"
 #include "base/dates.h"
 #include "sources/extraction.h"
+#include "sources/source_kinds.h"
 #include "sources/recorder/recorder_lookups.h"
 #include "sources/recorder/recorder_reader.h"
 #include "spatial/grid_ref.h"
@@ -16,7 +17,6 @@
 namespace fenwright {
 
 struct ExportSettings;
-struct ExtractionSetup;
 class DateReader;
 
 class RecorderExtraction : public Extraction {
@@ -38,7 +38,7 @@ class RecorderExtraction : public Extraction {
   void EndIfLookupsFailed(ExtractionRun& run);
   QString SpeciesName(const QString& taxonListItemKey, const RecorderNameFacts* facts);
 
-  const ExtractionSetup& setup_;
+  const ExtractionSetup setup_;  // a copy: the bundle of references may be a temporary
   const ExportSettings& settings_;
   DateReader& dates_;
   ErrorReporter reporter_;  // the lookups' own error reports
