@@ -276,24 +276,18 @@ class TestMainWindow : public QObject {
     Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("page")));
     Click(c.check[mcheck::kVirtualEarth]);
     QVERIFY(c.check[mcheck::kVirtualEarth]->isChecked());
-    QList<DialogRequest> asked = Dialogs::TakeAsked();
-    QCOMPARE(asked.size(), 1);
-    QCOMPARE(int(asked[0].kind), int(DialogKind::SaveFile));
-    QCOMPARE(asked[0].title, QStringLiteral("Virtual Earth Output"));
-    QCOMPARE(asked[0].filter, QStringLiteral("Html Files *.htm|*.htm|All Files *.*|*.*"));
+    DialogRequest asked;
+    QCOMPARE(OneDialog(&asked), QStringLiteral("SaveFile|Virtual Earth Output|Html Files *.htm|*.htm|All Files *.*|*.*"));
     QCOMPARE(w->CurrentSettings().VirtualEarthPath, w.Path("page.htm"));
 
     Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("places")));
     Click(c.check[mcheck::kGoogleEarth]);
     QVERIFY(c.check[mcheck::kGoogleEarth]->isChecked());
     QVERIFY(!c.check[mcheck::kVirtualEarth]->isChecked());
-    asked = Dialogs::TakeAsked();
-    QCOMPARE(asked.size(), 1);
-    QCOMPARE(asked[0].title, QStringLiteral("Google Earth Output"));
-    QCOMPARE(asked[0].filter, QStringLiteral("Google Files *.kml|*.kml|All Files *.*|*.*"));
+    QCOMPARE(OneDialog(&asked), QStringLiteral("SaveFile|Google Earth Output|Google Files *.kml|*.kml|All Files *.*|*.*"));
     // The dialog opens where the page was just chosen, not in the home folder
     // (C:\Fenwright\ is not in the Wine prefix).
-    QCOMPARE(asked[0].folder, QFileInfo(w.Path("page")).absolutePath());
+    QCOMPARE(asked.folder, QFileInfo(w.Path("page")).absolutePath());
     const ExportSettings s = w->CurrentSettings();
     QVERIFY(s.GoogleEarthOutput && !s.VirtualEarthOutput);
     QCOMPARE(s.GoogleEarthPath, w.Path("places.kml"));
@@ -306,9 +300,8 @@ class TestMainWindow : public QObject {
     Dialogs::SetNextAnswer(DialogAnswer::Cancel());
     Click(c.check[mcheck::kGoogleEarth]);
     QVERIFY(!c.check[mcheck::kGoogleEarth]->isChecked());
-    asked = Dialogs::TakeAsked();
-    QCOMPARE(asked.size(), 1);
-    QCOMPARE(asked[0].fileName, QStringLiteral("places.kml"));
+    QCOMPARE(OneDialog(&asked), QStringLiteral("SaveFile|Google Earth Output|Google Files *.kml|*.kml|All Files *.*|*.*"));
+    QCOMPARE(asked.fileName, QStringLiteral("places.kml"));
     QVERIFY(!w->document().SettingsChanged);  // the outputs are not settings
   }
 
@@ -332,11 +325,7 @@ class TestMainWindow : public QObject {
     Click(c.check[mcheck::kWebMap]);
     QVERIFY(c.check[mcheck::kWebMap]->isChecked());
     QVERIFY(!c.check[mcheck::kGoogleEarth]->isChecked() && !c.check[mcheck::kVirtualEarth]->isChecked());
-    const QList<DialogRequest> asked = Dialogs::TakeAsked();
-    QCOMPARE(asked.size(), 1);
-    QCOMPARE(int(asked[0].kind), int(DialogKind::SaveFile));
-    QCOMPARE(asked[0].title, QStringLiteral("Web Map Output"));
-    QCOMPARE(asked[0].filter, QStringLiteral("Html Files *.htm|*.htm|All Files *.*|*.*"));
+    QCOMPARE(OneDialog(), QStringLiteral("SaveFile|Web Map Output|Html Files *.htm|*.htm|All Files *.*|*.*"));
     ExportSettings s = w->CurrentSettings();
     QVERIFY(s.WebMapOutput && !s.GoogleEarthOutput && !s.VirtualEarthOutput);
     QCOMPARE(s.WebMapPath, w.Path("moths.htm"));
@@ -437,13 +426,10 @@ class TestMainWindow : public QObject {
     TypeInto(w->controls().text[mtext::kFilePrefix], "Dragonflies");
     Dialogs::SetNextAnswer(DialogAnswer::Text(w.Path("dragonflies.ini")));
     w->controls().fileItem[fmenu::kSaveAs]->trigger();
-    const QList<DialogRequest> asked = Dialogs::TakeAsked();
-    QCOMPARE(asked.size(), 1);
-    QCOMPARE(int(asked[0].kind), int(DialogKind::SaveFile));
-    QCOMPARE(asked[0].title, QStringLiteral("Save Settings"));
-    QCOMPARE(asked[0].filter, QStringLiteral("Setup Files|*.INI|All Files *.*|*.*"));
-    QCOMPARE(asked[0].folder, QFileInfo(w.dir.path()).absoluteFilePath());
-    QCOMPARE(asked[0].fileName, QStringLiteral("Fenwright.ini"));
+    DialogRequest asked;
+    QCOMPARE(OneDialog(&asked), QStringLiteral("SaveFile|Save Settings|Setup Files|*.INI|All Files *.*|*.*"));
+    QCOMPARE(asked.folder, QFileInfo(w.dir.path()).absoluteFilePath());
+    QCOMPARE(asked.fileName, QStringLiteral("Fenwright.ini"));
     QVERIFY(ReadBytes(w.Path("dragonflies.ini")).contains("File Pref:=:Dragonflies\r\n"));
     QVERIFY(!QFile::exists(w.Path("Fenwright.ini")));
     QCOMPARE(w->windowTitle(), QStringLiteral("Rididuz ARAV Irudod Using Default Settings"));
@@ -456,10 +442,7 @@ class TestMainWindow : public QObject {
     WriteBytes(path, QByteArray("Data Path:=:C:\\Marlpit\\MARLPIT.MDB\r\nData Sour:=:3\r\nYear One :=:1987\r\n"));
     Dialogs::SetNextAnswer(DialogAnswer::Text(path));
     w->controls().fileItem[fmenu::kLoad]->trigger();
-    const QList<DialogRequest> asked = Dialogs::TakeAsked();
-    QCOMPARE(asked.size(), 1);
-    QCOMPARE(int(asked[0].kind), int(DialogKind::OpenFile));
-    QCOMPARE(asked[0].title, QStringLiteral("Load Settings"));
+    QCOMPARE(OneDialog(), QStringLiteral("OpenFile|Load Settings|Setup Files|*.INI|All Files *.*|*.*"));
     QCOMPARE(w->windowTitle(), QStringLiteral("Rididuz ARAV Irudod Using bats"));
     QCOMPARE(Text(w, mtext::kDataPath), QStringLiteral("C:\\Marlpit\\MARLPIT.MDB"));
     QCOMPARE(Text(w, mtext::kYear1), QStringLiteral("1987"));
@@ -740,13 +723,10 @@ class TestMainWindow : public QObject {
     w->controls().text[mtext::kDataPath]->setText(dataPath);
     Dialogs::SetNextAnswer(DialogAnswer::Cancel());
     QTest::mouseClick(w->controls().action[maction::kBrowseData], Qt::LeftButton);
-    const QList<DialogRequest> asked = Dialogs::TakeAsked();
-    QCOMPARE(asked.size(), 1);
-    QCOMPARE(int(asked[0].kind), int(DialogKind::OpenFile));
-    QCOMPARE(asked[0].title, title);
-    QCOMPARE(asked[0].filter, filter);
-    QCOMPARE(asked[0].fileName, offered);
-    QCOMPARE(QFileInfo(asked[0].folder).canonicalFilePath(),
+    DialogRequest asked;
+    QCOMPARE(OneDialog(&asked), QStringLiteral("OpenFile|%1|%2").arg(title, filter));
+    QCOMPARE(asked.fileName, offered);
+    QCOMPARE(QFileInfo(asked.folder).canonicalFilePath(),
              folder.isEmpty() ? QFileInfo(QDir::homePath()).canonicalFilePath()
                               : QFileInfo(wine_.filePath(folder)).canonicalFilePath());
     QCOMPARE(Text(w, mtext::kDataPath), dataPath);  // cancelled: as it was
@@ -761,12 +741,10 @@ class TestMainWindow : public QObject {
     WindowFixture w;
     Dialogs::SetNextAnswer(DialogAnswer::Text(wine_.filePath("drive_c/DMAPW/DMAPW.EXE")));
     QTest::mouseClick(w->controls().action[maction::kBrowseDmap], Qt::LeftButton);
-    const QList<DialogRequest> asked = Dialogs::TakeAsked();
-    QCOMPARE(asked.size(), 1);
-    QCOMPARE(asked[0].title, QStringLiteral("DMAP Program"));
-    QCOMPARE(asked[0].filter, QStringLiteral("DMAPW DMAPW.EXE|DMAPW.EXE|All Files *.*|*.*"));
-    QCOMPARE(asked[0].folder, QFileInfo(wine_.filePath("dosdevices/c:/DMAPW")).absoluteFilePath());
-    QCOMPARE(asked[0].fileName, QStringLiteral("DMAPW.EXE"));
+    DialogRequest asked;
+    QCOMPARE(OneDialog(&asked), QStringLiteral("OpenFile|DMAP Program|DMAPW DMAPW.EXE|DMAPW.EXE|All Files *.*|*.*"));
+    QCOMPARE(asked.folder, QFileInfo(wine_.filePath("dosdevices/c:/DMAPW")).absoluteFilePath());
+    QCOMPARE(asked.fileName, QStringLiteral("DMAPW.EXE"));
     QCOMPARE(Text(w, mtext::kDmapPath), wine_.filePath("drive_c/DMAPW/DMAPW.EXE"));
   }
 

@@ -155,12 +155,22 @@ QStringList SelectedRowTexts(const QAbstractItemView* list) {
   return texts;
 }
 
+namespace {
+const char* const kDialogKinds[] = {"Message", "Input", "OpenFile", "SaveFile"};
+}  // namespace
+
 QStringList AskedDialogs() {
-  static const char* kinds[] = {"Message", "Input", "OpenFile", "SaveFile"};
   QStringList lines;
   for (const gui::DialogRequest& r : gui::Dialogs::TakeAsked())
-    lines << QStringLiteral("%1|%2|%3").arg(QLatin1String(kinds[int(r.kind)]), r.title, r.text);
+    lines << QStringLiteral("%1|%2|%3").arg(QLatin1String(kDialogKinds[int(r.kind)]), r.title, r.text);
   return lines;
+}
+
+QString OneDialog(gui::DialogRequest* request) {
+  const QList<gui::DialogRequest> asked = gui::Dialogs::TakeAsked();
+  if (asked.size() != 1) return QStringLiteral("%1 dialogs asked").arg(asked.size());
+  if (request) *request = asked[0];
+  return QStringLiteral("%1|%2|%3").arg(QLatin1String(kDialogKinds[int(asked[0].kind)]), asked[0].title, asked[0].filter);
 }
 
 }  // namespace fenwright::test

@@ -72,5 +72,8 @@ QStringList SelectedRowTexts(const QAbstractItemView* list);
 void TypeInto(QWidget* box, const QString& text);
 // The dialogs asked since the last call, as "kind|title|text" lines for comparing.
 QStringList AskedDialogs();
+// The one dialog a step asked, as "kind|title|filter" ("N dialogs asked" when it was not
+// one); `request` receives it for the checks that follow (folder, file name).
+QString OneDialog(gui::DialogRequest* request = nullptr);
 
 }  // namespace fenwright::test
