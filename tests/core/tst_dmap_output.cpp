@@ -8,6 +8,7 @@
 #include "base/paths.h"
 #include "export/work_file.h"
 #include "symbols/symbol_codes.h"
+#include "symbols/symbol_looks.h"
 #include "support/test_files.h"
 
 #include <QDir>
@@ -432,6 +433,40 @@ class TestDmapOutput : public QObject {
       seen.insert(c.code);
     }
     QCOMPARE(seen.size(), 59);
+  }
+
+  // Each code is drawn as its list text names it: the colour and shape words, Max for
+  // the largest of a family and Min for the smallest, the marks and quantities as text.
+  void symbolLooksMatchTheirListTexts() {
+    int sizeOfLast = -1;
+    QString familyOfLast;
+    for (const SymbolCode& c : SymbolCodes()) {
+      const QString text = QString::fromLatin1(c.text).mid(4);
+      const SymbolLook look = LookOf(c.code);
+      if (c.code == '-') {
+        QCOMPARE(look.shape, SymbolShape::Nothing);
+        continue;
+      }
+      if (text.endsWith(QLatin1String("Symbol")) || text.endsWith(QLatin1String("Quantity"))) {
+        QCOMPARE(look.shape, SymbolShape::Character);
+        QCOMPARE(look.character, c.code);
+        continue;
+      }
+      const QStringList words = text.split(QLatin1Char(' '));
+      QCOMPARE(FillName(look.fill), words[0].toLower());
+      QCOMPARE(ShapeName(look.shape), words[1].toLower());
+      const QString family = words[0] + words[1];
+      if (words.value(2) == QLatin1String("Max")) QCOMPARE(look.sizeStep, 0);
+      else if (words.value(2) == QLatin1String("Min")) QCOMPARE(look.sizeStep, 5);
+      else {
+        QCOMPARE(family, familyOfLast);
+        QCOMPARE(look.sizeStep, sizeOfLast + 1);  // the unnamed sizes step down in list order
+      }
+      sizeOfLast = look.sizeStep;
+      familyOfLast = family;
+    }
+    QCOMPARE(LookOf('x').shape, SymbolShape::Nothing);  // not a DMAP code
+    QCOMPARE(LookOf(' ').shape, SymbolShape::Nothing);
   }
 };
 
