@@ -6,6 +6,7 @@
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
 
@@ -87,7 +88,10 @@ CoastRing Ring(int level, std::initializer_list<QPoint> corners) {
 
 // GSHHG's shoreline points (longitude, latitude) in the area, as GMT dumps them.
 QList<QPointF> GshhgPoints(const QString& region) {
+  // GMT leaves its gmt.history in the folder it runs in: a throwaway one.
+  const QTemporaryDir folder;
   QProcess gmt;
+  gmt.setWorkingDirectory(folder.path());
   gmt.start("gmt", {"coast", "-R" + region, "-Dh", "-W", "-M"});
   if (!gmt.waitForFinished(60000) || gmt.exitCode() != 0) return {};
   QList<QPointF> points;

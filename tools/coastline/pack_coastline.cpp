@@ -17,6 +17,7 @@
 #include <QHash>
 #include <QProcess>
 #include <QSaveFile>
+#include <QTemporaryDir>
 #include <QTextStream>
 #include <cmath>
 #include <cstdio>
@@ -52,7 +53,11 @@ struct Piece {
 }
 
 QByteArray Run(const QString& program, const QStringList& arguments, const QByteArray& input = {}) {
+  // GMT leaves its gmt.history in the folder it runs in: a throwaway one.
+  const QTemporaryDir folder;
+  if (!folder.isValid()) Fail(QStringLiteral("cannot make a temporary folder"));
   QProcess process;
+  process.setWorkingDirectory(folder.path());
   process.start(program, arguments);
   if (!process.waitForStarted()) Fail(QStringLiteral("cannot run %1").arg(program));
   process.write(input);
