@@ -158,7 +158,8 @@ QStringList AtlasSettingsLines(const DrawnMapRun& run, const std::vector<Species
                     ? QStringLiteral("each record's own (10 km, quadrant, tetrad, 1 km, 100 m)")
                     : QStringLiteral("%1 km").arg(ResolutionMetres(run.choice.resolution) / 1000));
   lines << QStringLiteral("Species: %1").arg(NumberText(qint64(maps.size())));
-  lines << QStringLiteral("Records: %1 in %2 species squares").arg(NumberText(records), NumberText(squares));
+  lines << QStringLiteral("Records: %1").arg(NumberText(records));
+  lines << QStringLiteral("Squares mapped (each species' own, added up): %1").arg(NumberText(squares));
   if (unplaced > 0) lines << QStringLiteral("Records whose grid reference names no square (not drawn): %1").arg(NumberText(unplaced));
   lines << QStringLiteral("Drawn by Fenwright %1 on %2")
                .arg(ProgramVersion(), QLocale(QLocale::English, QLocale::UnitedKingdom).toString(QDate::currentDate(), QStringLiteral("d MMMM yyyy")));
@@ -302,7 +303,9 @@ void MapImagesOutput::Finish() {
   if (run_->choice.pngImages) pngBase = MapPainter::RenderBase(extent, (layout.mapRect.size() * 2).toSize());
   for (size_t i = 0; i < maps.size(); ++i) {
     const QString name = SafeMapFileName(int(i) + 1, maps[i].name);
-    WriteSvg(folder.filePath(name + QStringLiteral(".svg")), layout, maps[i], MapPageStyle{&run_->key, nullptr, {}}, size);
+    // The coastline to within a unit and a half: each file holds it, so it is kept small.
+    WriteSvg(folder.filePath(name + QStringLiteral(".svg")), layout, maps[i], MapPageStyle{&run_->key, nullptr, {}, 1.5},
+             size);
     if (run_->choice.pngImages) {
       QImage image(size * 2, QImage::Format_RGB32);
       image.fill(Qt::white);

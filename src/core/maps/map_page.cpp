@@ -75,7 +75,8 @@ void DrawMapPage(QPainter& p, const MapPageLayout& layout, const SpeciesMap& map
   p.setFont(layout.textFont);
   p.drawText(layout.countsBox, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, SpeciesCountsText(map));
 
-  const MapPainter painter(layout.extent, layout.mapArea);
+  MapPainter painter(layout.extent, layout.mapArea);
+  painter.setCoastTolerance(style.coastTolerance);
   if (style.base) p.drawImage(painter.mapRect(), *style.base);
   else painter.DrawBase(p);
   painter.DrawRecords(p, map);

@@ -46,6 +46,7 @@ struct MapPageStyle {
   // extent); null: the base map is drawn here.
   const QImage* base = nullptr;
   QString footer;  // the page's foot line (in the layout's footer room)
+  double coastTolerance = 0.5;  // in device units (MapPainter::setCoastTolerance)
 };
 
 // Draws a species' page as laid out.

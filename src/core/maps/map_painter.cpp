@@ -1,12 +1,8 @@
 #include "maps/map_painter.h"
 
 #include "maps/symbol_painter.h"
-#include "spatial/grid_ref.h"
-
-#if __has_include("spatial/coastline.h")
 #include "spatial/coastline.h"
-#define FENWRIGHT_HAS_COASTLINE 1
-#endif
+#include "spatial/grid_ref.h"
 
 #include <QMutex>
 #include <QPainter>
@@ -55,8 +51,9 @@ MapPainter::MapPainter(const MapExtent& extent, const QRectF& target) : extent_(
   scale_ = std::min(target.width() / w, target.height() / h);
   const QSizeF size(w * scale_, h * scale_);
   mapRect_ = QRectF(target.center() - QPointF(size.width() / 2, size.height() / 2), size);
-  // A square too small to see is drawn in a cell of a 250th of the map's shorter side.
-  minimumCell_ = std::min(mapRect_.width(), mapRect_.height()) / 250;
+  // A square too small to see is drawn in a cell of a hundredth of the map's shorter
+  // side (on a map of all Britain and Ireland, about 9 km).
+  minimumCell_ = std::min(mapRect_.width(), mapRect_.height()) / 100;
 }
 
 QPointF MapPainter::ToDevice(double easting, double northing) const {
@@ -79,7 +76,6 @@ QRectF MapPainter::SymbolCell(const MapSquare& s) const {
 
 namespace {
 
-#ifdef FENWRIGHT_HAS_COASTLINE
 // The coastline simplified for a drawing's scale, kept for the next drawing at that
 // scale (an atlas, a scrolled list).
 const Coastline& CoastlineFor(double toleranceMetres) {
@@ -92,7 +88,6 @@ const Coastline& CoastlineFor(double toleranceMetres) {
     at = simplified.emplace(key, SimplifiedCoastline(BritainAndIrelandCoastline(), std::pow(2.0, key))).first;
   return at->second;
 }
-#endif
 
 }  // namespace
 
@@ -101,10 +96,8 @@ void MapPainter::DrawBase(QPainter& p) const {
   p.setClipRect(mapRect_, Qt::IntersectClip);
   p.fillRect(mapRect_, MapSeaColour());
   p.setRenderHint(QPainter::Antialiasing);
-#ifdef FENWRIGHT_HAS_COASTLINE
   {
-    // Half a device unit is as fine as a line can be seen.
-    const Coastline& coast = CoastlineFor(0.5 / scale_);
+    const Coastline& coast = CoastlineFor(coastTolerance_ / scale_);
     const QRectF visible = mapRect_.adjusted(-mapRect_.width(), -mapRect_.height(), mapRect_.width(), mapRect_.height());
     for (int level = 1; level <= 4; ++level) {
       QPainterPath path;
@@ -124,14 +117,12 @@ void MapPainter::DrawBase(QPainter& p) const {
       p.drawPath(path);
     }
   }
-#endif
   // The 100 km squares of the grid and their letters.
   const double lineWidth = std::max(0.3, std::min(mapRect_.width(), mapRect_.height()) / 1200);
   p.setPen(QPen(MapGridColour(), lineWidth));
   p.setBrush(Qt::NoBrush);
-  const double tenKm = 10000 * scale_;
-  // Where the 10 km squares are large enough to see (a county's map), they are drawn too.
-  if (tenKm >= 14) {
+  // On a county's map the 10 km squares are drawn too.
+  if (std::max(extent_.Width(), extent_.Height()) <= 300000 && 10000 * scale_ >= 6) {
     QPen fine(MapGridColour().lighter(118), lineWidth / 2);
     p.setPen(fine);
     for (double e = std::ceil(extent_.west / 10000) * 10000; e <= extent_.east; e += 10000)

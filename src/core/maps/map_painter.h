@@ -54,6 +54,9 @@ class MapPainter {
   QRectF SymbolCell(const MapSquare& square) const;
   double minimumCell() const { return minimumCell_; }
   void setMinimumCell(double deviceUnits) { minimumCell_ = deviceUnits; }
+  // How far the drawn coastline may stray from the true one, in device units (half a
+  // unit by default; more for files that must stay small).
+  void setCoastTolerance(double deviceUnits) { coastTolerance_ = deviceUnits; }
 
   // The sea, the land and its lakes, the 100 km squares and their letters, and a frame.
   void DrawBase(QPainter& painter) const;
@@ -69,6 +72,7 @@ class MapPainter {
   QRectF mapRect_;
   double scale_ = 1;
   double minimumCell_ = 0;
+  double coastTolerance_ = 0.5;
 };
 
 // The colours of the drawn maps.
