@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace fenwright {
@@ -195,6 +197,58 @@ struct Drawn {
   char symbol;
 };
 
+// The records' symbols drawn kind by kind (one code at one size): the painter's state is
+// set once for each kind, and an SVG file holds only each symbol's shape. Layers keep
+// the records' order wherever it shows: a record is drawn in a layer above every
+// earlier record of another kind that it overlaps, and in the same layer or above one
+// of its own kind; within a layer each kind's records keep their order.
+void DrawByKind(QPainter& p, const std::vector<Drawn>& drawn, double bucketSize) {
+  std::map<std::pair<char, int>, int> kindNumbers;
+  std::vector<int> kindOf(drawn.size());
+  std::vector<SymbolShapes> kinds;
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    const int size = int(std::lround(drawn[i].cell.width() * 16));
+    const auto [at, added] = kindNumbers.emplace(std::pair{drawn[i].symbol, size}, int(kinds.size()));
+    if (added) kinds.emplace_back(drawn[i].symbol, drawn[i].cell.width());
+    kindOf[i] = at->second;
+  }
+  std::vector<int> layer(drawn.size(), 0);
+  std::unordered_map<quint64, std::vector<int>> buckets;
+  auto bucketKey = [](int x, int y) { return (quint64(quint32(x)) << 32) | quint32(y); };
+  for (size_t j = 0; j < drawn.size(); ++j) {
+    const QRectF& cell = drawn[j].cell;
+    const int x0 = int(std::floor(cell.left() / bucketSize)), x1 = int(std::floor(cell.right() / bucketSize));
+    const int y0 = int(std::floor(cell.top() / bucketSize)), y1 = int(std::floor(cell.bottom() / bucketSize));
+    int level = 0;
+    for (int x = x0; x <= x1; ++x)
+      for (int y = y0; y <= y1; ++y) {
+        const auto at = buckets.find(bucketKey(x, y));
+        if (at == buckets.end()) continue;
+        for (int i : at->second) {
+          const int needed = kindOf[i] == kindOf[j] ? layer[i] : layer[i] + 1;
+          if (needed > level && drawn[i].cell.intersects(cell)) level = needed;
+        }
+      }
+    layer[j] = level;
+    for (int x = x0; x <= x1; ++x)
+      for (int y = y0; y <= y1; ++y) buckets[bucketKey(x, y)].push_back(int(j));
+  }
+  std::vector<int> order(drawn.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return std::pair{layer[a], kindOf[a]} < std::pair{layer[b], kindOf[b]}; });
+  for (size_t at = 0; at < order.size();) {
+    const SymbolShapes& shapes = kinds[kindOf[order[at]]];
+    p.save();
+    shapes.Prepare(p);
+    size_t end = at;
+    for (; end < order.size() && layer[order[end]] == layer[order[at]] && kindOf[order[end]] == kindOf[order[at]]; ++end)
+      shapes.Draw(p, drawn[order[end]].cell);
+    p.restore();
+    at = end;
+  }
+}
+
 }  // namespace
 
 void MapPainter::DrawRecords(QPainter& p, const SpeciesMap& map, SymbolStamps* stamps) const {
@@ -215,9 +269,10 @@ void MapPainter::DrawRecords(QPainter& p, const SpeciesMap& map, SymbolStamps* s
   std::reverse(drawn.begin(), drawn.end());
   p.save();
   p.setClipRect(mapRect_, Qt::IntersectClip);
-  for (const Drawn& d : drawn) {
-    if (stamps) p.drawImage(d.cell, stamps->Stamp(d.symbol, d.cell.width()));
-    else DrawDmapSymbol(p, d.symbol, d.cell);
+  if (stamps) {
+    for (const Drawn& d : drawn) p.drawImage(d.cell, stamps->Stamp(d.symbol, d.cell.width()));
+  } else {
+    DrawByKind(p, drawn, std::max(1.0, minimumCell_ * 2));
   }
   p.restore();
 }
