@@ -3,6 +3,7 @@
 #include "base/run_error.h"
 #include "export/map_outputs.h"
 #include "symbols/symbol_codes.h"
+#include "symbols/symbol_looks.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,6 +38,29 @@ QString SymbolLabel(const QString& symbol) {
   return symbol;
 }
 
+SymbolLook LookOfSymbol(const QString& symbol) {
+  if (symbol.size() != 1 || symbol[0].unicode() > 0x7f) return {};
+  return LookOf(symbol[0].toLatin1());
+}
+
+// The key's texts by symbol, in the key's order ("A  Before 1998" -> A, "Before 1998");
+// a symbol on several lines (two sample methods given one symbol) has their texts
+// joined.
+std::vector<std::pair<QString, QString>> KeyTexts(const QStringList& keyLines) {
+  std::vector<std::pair<QString, QString>> texts;
+  for (const QString& line : keyLines) {
+    const qsizetype gap = line.indexOf(QLatin1String("  "));
+    if (gap <= 0) continue;
+    const QString symbol = line.left(gap), text = line.mid(gap + 2).trimmed();
+    auto known = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.first == symbol; });
+    if (known == texts.end())
+      texts.emplace_back(symbol, text);
+    else
+      known->second += QStringLiteral("; ") + text;
+  }
+  return texts;
+}
+
 }  // namespace
 
 QByteArray JsonStringForScript(const QString& text) {
@@ -66,11 +90,26 @@ QByteArray JsonStringForScript(const QString& text) {
   return out.toUtf8();
 }
 
-const QStringList& WebMapOutput::Palette() {
-  // Distinct on the map's tiles and from each other.
-  static const QStringList kPalette = {"#e6194b", "#4363d8", "#3cb44b", "#f58231", "#911eb4", "#42d4f4",
-                                       "#f032e6", "#ffe119", "#9a6324", "#800000", "#000075", "#808000"};
-  return kPalette;
+std::optional<PlacedSquare> PlaceSquare(LatLongConverter& converter, const QString& reference) {
+  if (reference.size() < 3) return std::nullopt;
+  // An Irish reference has one letter before its digits, a British one two.
+  const bool irish = reference[1].isDigit();
+  const auto corner = irish ? IrishGridRefToEastNorth(reference) : GridRefToEastNorth(reference);
+  if (!corner) return std::nullopt;
+  double side = 0;
+  if (!irish && reference.size() == 5) {
+    side = 2000;  // a tetrad
+  } else if (!irish && reference.size() == 6 && !reference.back().isDigit()) {
+    side = 5000;  // a quadrant
+  } else {
+    const qsizetype digits = reference.size() - (irish ? 1 : 2);
+    side = 100000;
+    for (qsizetype d = 0; d < digits; d += 2) side /= 10;
+  }
+  const double easting = corner->easting + side / 2, northing = corner->northing + side / 2;
+  const LatLong centre = irish ? Tm65ToWgs84(converter.ProjectIrish(easting, northing))
+                               : Osgb36ToWgs84(converter.Project(easting, northing));
+  return PlacedSquare{centre, side};
 }
 
 WebMapOutput::WebMapOutput(QString path) : path_(std::move(path)) {}
@@ -112,27 +151,42 @@ void WebMapOutput::WriteRecord(const QString& name, const QString& gridRef, cons
   ++pinNumber_;  // every written record uses up a pin number, as on the Virtual Earth page
   const QString accepted = checker_.CheckGridRef(gridRef);
   if (accepted.isEmpty()) return;
-  const auto position = GridRefToWgs84(converter_, accepted);
-  if (!position) return;
-  Put((placed_ == 0 ? "\n[" : ",\n[") + QByteArray::number(pinNumber_) + ',' + Coordinate(position->latitude) + ',' +
-      Coordinate(position->longitude) + ',' + JsonStringForScript(symbol) + ',' +
-      JsonStringForScript(ReplaceFirstAmpersand(name)) + ',' + JsonStringForScript(gridRef) + ']');
-  ++placed_;
+  const auto square = PlaceSquare(converter_, accepted);
+  if (!square) return;
   ++symbolRecords_[symbol];
+  if (LookOfSymbol(symbol).shape == SymbolShape::Nothing) return;  // "-": DMAP plots nothing
+  Put((placed_ == 0 ? "\n[" : ",\n[") + QByteArray::number(pinNumber_) + ',' + Coordinate(square->centre.latitude) +
+      ',' + Coordinate(square->centre.longitude) + ',' + JsonStringForScript(symbol) + ',' +
+      JsonStringForScript(ReplaceFirstAmpersand(name)) + ',' + JsonStringForScript(gridRef) + ',' +
+      QByteArray::number(square->side) + ']');
+  ++placed_;
 }
 
 void WebMapOutput::Finish() {
   if (!file_) return;
+  // The key's symbols first, in the key's order, then any other symbol in the order of
+  // DMAP's symbol list.
+  const auto keyTexts = KeyTexts(keyLines_);
+  auto keyRank = [&](const QString& symbol) {
+    const auto at = std::find_if(keyTexts.begin(), keyTexts.end(), [&](const auto& t) { return t.first == symbol; });
+    return at == keyTexts.end() ? static_cast<int>(keyTexts.size()) : static_cast<int>(at - keyTexts.begin());
+  };
   std::vector<std::pair<QString, qint64>> symbols(symbolRecords_.begin(), symbolRecords_.end());
-  std::stable_sort(symbols.begin(), symbols.end(),
-                   [](const auto& a, const auto& b) { return SymbolRank(a.first) < SymbolRank(b.first); });
+  std::stable_sort(symbols.begin(), symbols.end(), [&](const auto& a, const auto& b) {
+    return std::pair(keyRank(a.first), SymbolRank(a.first)) < std::pair(keyRank(b.first), SymbolRank(b.first));
+  });
   QByteArray symbolData = "[";
   for (size_t i = 0; i < symbols.size(); ++i) {
+    const QString& symbol = symbols[i].first;
+    const int rank = keyRank(symbol);
+    const QString label = rank < static_cast<int>(keyTexts.size()) ? keyTexts[rank].second : SymbolLabel(symbol);
+    const SymbolLook look = LookOfSymbol(symbol);
     if (i > 0) symbolData += ",\n";
-    symbolData += "{\"symbol\":" + JsonStringForScript(symbols[i].first) +
-                  ",\"label\":" + JsonStringForScript(SymbolLabel(symbols[i].first)) +
-                  ",\"colour\":\"" + Palette()[static_cast<qsizetype>(i) % Palette().size()].toLatin1() +
-                  "\",\"records\":" + QByteArray::number(symbols[i].second) + '}';
+    symbolData += "{\"symbol\":" + JsonStringForScript(symbol) + ",\"label\":" + JsonStringForScript(label) +
+                  ",\"shape\":\"" + ShapeName(look.shape).toLatin1() + "\",\"fill\":\"" + FillName(look.fill).toLatin1() +
+                  "\",\"scale\":" + QByteArray::number(look.Scale(), 'g', 4) +
+                  ",\"character\":" + JsonStringForScript(look.character ? QString(QLatin1Char(look.character)) : QString()) +
+                  ",\"records\":" + QByteArray::number(symbols[i].second) + '}';
   }
   symbolData += ']';
   Put("\n]</script>\n"
