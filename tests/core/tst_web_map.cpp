@@ -67,6 +67,13 @@ const char* const kReadSymbol =
     " : inside(0.9, 0) && inside(0, -0.9) ? 'diamond' : 'unknown';"
     "return [shape, e.getAttribute('fill'), b.width, b.height, cx, cy]; })";
 
+// Whether a place (latitude %1, longitude %2) lies in the land the page draws, as the
+// drawn coastline's fill holds it.
+const QString kOnLand =
+    "(() => { const p = fenwrightMap.latLngToLayerPoint([%1, %2]);"
+    "const land = document.querySelector('.leaflet-fenwright-land-pane path.fenwright-land');"
+    "return land ? land.isPointInFill(new DOMPoint(p.x, p.y)) : 'no land drawn'; })()";
+
 // A fill attribute as the symbol's fill: the page's colours and its pied gradient.
 QString FillName(const QString& fill) {
   static const QMap<QString, QString> kFills{{"#000000", "black"}, {"#808080", "grey"}, {"#ffffff", "white"},
@@ -93,10 +100,12 @@ class TestWebMap : public QObject {
   QTemporaryDir dir_;
 
   // Opens a page; empty when it opened, else why not.
-  QString Open(const QString& path) {
+  QString Open(const QString& path, const QString& fragment = {}) {
     if (!started_) return startError_;
     QString error;
-    if (!browser_.Open(QUrl::fromLocalFile(path), &error)) return error.isEmpty() ? QStringLiteral("not opened") : error;
+    QUrl url = QUrl::fromLocalFile(path);
+    if (!fragment.isEmpty()) url.setFragment(fragment);
+    if (!browser_.Open(url, &error)) return error.isEmpty() ? QStringLiteral("not opened") : error;
     return {};
   }
 
@@ -202,9 +211,18 @@ class TestWebMap : public QObject {
     QVERIFY(!page.contains("sourceMappingURL"));
     QVERIFY(!page.contains("<link"));
     QVERIFY(!page.contains(QRegularExpression("<script[^>]*\\ssrc=", QRegularExpression::CaseInsensitiveOption)));
-    // Four script elements: Leaflet, the records, the symbols, the page's own script.
-    QCOMPARE(page.count(QRegularExpression("<script[\\s>]", QRegularExpression::CaseInsensitiveOption)), 4);
-    QCOMPARE(page.count(QRegularExpression("</script", QRegularExpression::CaseInsensitiveOption)), 4);
+    // Five script elements: Leaflet, the records, the symbols, the base map, the page's
+    // own script.
+    QCOMPARE(page.count(QRegularExpression("<script[\\s>]", QRegularExpression::CaseInsensitiveOption)), 5);
+    QCOMPARE(page.count(QRegularExpression("</script", QRegularExpression::CaseInsensitiveOption)), 5);
+    // The coastline and the squares keep the page small.
+    const QRegularExpressionMatch base =
+        QRegularExpression("<script type=\"application/json\" id=\"fenwright-base\">(.*?)</script>",
+                           QRegularExpression::DotMatchesEverythingOption)
+            .match(page);
+    QVERIFY(base.hasMatch());
+    const qsizetype baseBytes = base.captured(1).toUtf8().size();
+    QVERIFY2(baseBytes > 50000 && baseBytes < 1000000, qPrintable(QString::number(baseBytes)));
     QVERIFY(page.contains("https://www.openstreetmap.org/copyright"));
   }
 
@@ -227,7 +245,7 @@ class TestWebMap : public QObject {
 
     // Nothing in a name became markup or script.
     QCOMPARE(Evaluate("typeof window.injected").toString(), QStringLiteral("undefined"));
-    QCOMPARE(Evaluate("document.scripts.length").toInt(), 4);
+    QCOMPARE(Evaluate("document.scripts.length").toInt(), 5);
     QCOMPARE(Evaluate("document.querySelectorAll('img:not(.leaflet-tile)').length").toInt(), 0);
 
     // One symbol per placed record, inside the fitted map.
@@ -405,6 +423,63 @@ class TestWebMap : public QObject {
     QCOMPARE(Evaluate("document.querySelectorAll('.fenwright-legend b').length").toInt(), 0);  // text, not markup
   }
 
+  // Without a network the page is a map: the coastline of Britain and Ireland is drawn
+  // from the page's own data, land filled, the sea and the lakes left open.
+  void coastlineDrawn() {
+    QCOMPARE(Open(WritePage(dir_.filePath("coast.htm"), {})), QString());  // no records: all of both islands
+    QCOMPARE(PageTrouble(), QString());
+    QCOMPARE(browser_.requestedUrls().filter("https://tile.openstreetmap.org/"), QStringList());
+    struct Place {
+      const char* name;
+      double latitude, longitude;
+      bool land;
+    };
+    const Place places[] = {
+        {"London", 51.5074, -0.1278, true},        {"the Cairngorms", 57.08, -3.67, true},
+        {"the middle of Ireland", 53.2, -7.9, true}, {"the Isle of Man", 54.23, -4.53, true},
+        {"Lewis", 58.2, -6.6, true},               {"Mainland, Shetland", 60.3, -1.3, true},
+        {"the North Sea", 55.5, 1.5, false},       {"the Irish Sea", 53.8, -5.3, false},
+        {"the Bristol Channel", 51.35, -3.8, false}, {"Lough Neagh, a lake", 54.62, -6.42, false},
+        {"the Atlantic", 54.0, -12.0, false},
+    };
+    for (const Place& place : places)
+      QVERIFY2(Evaluate(kOnLand.arg(place.latitude).arg(place.longitude)).toVariant() == QVariant(place.land), place.name);
+    // The shore is drawn in detail: many points, not a sketch.
+    QVERIFY(Evaluate("document.querySelector('path.fenwright-land').getAttribute('d').split(/[ML]/).length").toInt() > 1000);
+    QCOMPARE(Evaluate("document.querySelector('.leaflet-control-attribution').textContent.includes('Coastline: GSHHG')").toBool(), true);
+  }
+
+  // The 100 km squares and their letters, on request, where the National Grid puts them.
+  void gridSquares() {
+    QCOMPARE(Open(WritePage(dir_.filePath("squares.htm"), {})), QString());
+    const char* const kLetters = "Array.from(document.querySelectorAll('.fenwright-square-letters')).map(l => { "
+                                 "const b = l.firstChild.getBoundingClientRect(), m = document.getElementById('map').getBoundingClientRect();"
+                                 "return [l.textContent, b.left + b.width / 2 - m.left, b.top + b.height / 2 - m.top]; })";
+    QCOMPARE(Evaluate(QStringLiteral("%1.length").arg(kLetters)).toInt(), 0);  // off at first
+    Evaluate("Array.from(document.querySelectorAll('.leaflet-control-layers label')).find(l => "
+             "l.textContent.trim() === '100 km squares').querySelector('input').click()");
+    QMap<QString, QPointF> letters;
+    for (const QJsonValue& v : Evaluate(kLetters).toArray())
+      letters.insert(v[0].toString(), QPointF(v[1].toDouble(), v[2].toDouble()));
+    QCOMPARE(Evaluate("document.querySelectorAll('path.fenwright-square').length").toInt(), letters.size());
+    // Squares with land in them, shore or not (SK has no shore), and none of open sea.
+    for (const char* code : {"TQ", "SK", "NT", "HP", "SV", "NW", "SH"}) QVERIFY2(letters.contains(code), code);
+    for (const char* code : {"OW", "JM", "HL", "XA", "TB"}) QVERIFY2(!letters.contains(code), code);
+    // Each square's letters at its centre, as the National Grid and its shift to WGS 84
+    // place it.
+    const QMap<QString, QPointF> centres{{"TQ", {550000, 150000}}, {"NT", {350000, 650000}}, {"HP", {450000, 1250000}}};
+    for (auto c = centres.begin(); c != centres.end(); ++c) {
+      const LatLong at = Osgb36ToWgs84(GridToLatLong(NationalGridProjection(), c->x(), c->y()));
+      const QJsonArray expected =
+          Evaluate(QStringLiteral("(p => [p.x, p.y])(fenwrightMap.latLngToContainerPoint([%1, %2]))").arg(at.latitude, 0, 'f', 6).arg(at.longitude, 0, 'f', 6))
+              .toArray();
+      const QPointF shown = letters.value(c.key());
+      QVERIFY2(std::abs(shown.x() - expected[0].toDouble()) < 2 && std::abs(shown.y() - expected[1].toDouble()) < 2,
+               qPrintable(c.key()));
+    }
+    QCOMPARE(PageTrouble(), QString());
+  }
+
   // The tiles are a layer the reader can switch on; without a network the page says
   // that they cannot be loaded.
   void tilesWithoutANetwork() {
@@ -415,20 +490,33 @@ class TestWebMap : public QObject {
     const QJsonArray layers = Evaluate("Array.from(document.querySelectorAll('.leaflet-control-layers label'))"
                                        ".map(l => [l.textContent.trim(), l.querySelector('input').checked])")
                                   .toArray();
-    QCOMPARE(QJsonDocument(layers).toJson(QJsonDocument::Compact), QByteArray("[[\"OpenStreetMap\",false]]"));
+    QCOMPARE(QJsonDocument(layers).toJson(QJsonDocument::Compact),
+             QByteArray("[[\"OpenStreetMap\",false],[\"100 km squares\",false]]"));
     Evaluate("Array.from(document.querySelectorAll('.leaflet-control-layers label')).find(l => "
              "l.textContent.trim() === 'OpenStreetMap').querySelector('input').click()");
-    const QString note = Evaluate(QStringLiteral("new Promise(done => { const t0 = Date.now(); (function wait() {"
-                                                 "const text = %1; if (text || Date.now() - t0 > 20000) done(text);"
-                                                 "else setTimeout(wait, 50); })(); })")
-                                      .arg(kNote))
-                             .toString();
+    const QString kWaitForNote = QStringLiteral("new Promise(done => { const t0 = Date.now(); (function wait() {"
+                                                "const text = %1; if (text || Date.now() - t0 > 20000) done(text);"
+                                                "else setTimeout(wait, 50); })(); })")
+                                     .arg(kNote);
+    const QString note = Evaluate(kWaitForNote).toString();
     QVERIFY2(note.contains("OpenStreetMap tiles cannot be loaded"), qPrintable(note));
+    QVERIFY2(note.contains("coastline"), qPrintable(note));
+    QVERIFY(Evaluate(kOnLand.arg(51.5074).arg(-0.1278)).toBool());  // the coastline still shows
     QVERIFY(!browser_.requestedUrls().filter("https://tile.openstreetmap.org/").isEmpty());
     QCOMPARE(PageTrouble(), QString());
     // Switched off again, the note goes.
     Evaluate("Array.from(document.querySelectorAll('.leaflet-control-layers input'))[0].click()");
     QCOMPARE(Evaluate(kNote).toString(), QString());
+
+    // A link can open the page with the tiles (and the squares) switched on.
+    QCOMPARE(Open(dir_.filePath("tiles.htm"), "squares,openstreetmap"), QString());
+    QCOMPARE(QJsonDocument(Evaluate("Array.from(document.querySelectorAll('.leaflet-control-layers label'))"
+                                    ".map(l => [l.textContent.trim(), l.querySelector('input').checked])")
+                               .toArray())
+                 .toJson(QJsonDocument::Compact),
+             QByteArray("[[\"OpenStreetMap\",true],[\"100 km squares\",true]]"));
+    QVERIFY(Evaluate("document.querySelectorAll('.fenwright-square-letters').length").toInt() > 50);
+    QVERIFY2(Evaluate(kWaitForNote).toString().contains("cannot be loaded"), "no note with the tiles on from the start");
   }
 
   void pageWithoutRecords() {

@@ -3,12 +3,16 @@
 #include "base/run_error.h"
 #include "export/map_outputs.h"
 #include "symbols/symbol_codes.h"
+#include "spatial/coastline.h"
 #include "symbols/symbol_looks.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace fenwright {
@@ -59,6 +63,113 @@ std::vector<std::pair<QString, QString>> KeyTexts(const QStringList& keyLines) {
       known->second += QStringLiteral("; ") + text;
   }
   return texts;
+}
+
+// The page's base map, in whole ten-thousandths of a degree: latitude, longitude.
+struct GridPoint {
+  int latitude = 0, longitude = 0;
+};
+
+GridPoint OnThePage(double easting, double northing) {
+  const LatLong wgs84 = Osgb36ToWgs84(GridToLatLong(NationalGridProjection(), easting, northing));
+  return {static_cast<int>(std::lround(wgs84.latitude * 1e4)), static_cast<int>(std::lround(wgs84.longitude * 1e4))};
+}
+
+// A ring as the page reads it: the first point, then each next point as its difference
+// from the one before; points that fall together are left out.
+QByteArray PackedRing(const std::vector<GridPoint>& points) {
+  QByteArray out = "[";
+  GridPoint last;
+  bool first = true;
+  for (const GridPoint& p : points) {
+    if (!first && p.latitude == last.latitude && p.longitude == last.longitude) continue;
+    if (!first) out += ',';
+    out += QByteArray::number(p.latitude - last.latitude) + ',' + QByteArray::number(p.longitude - last.longitude);
+    last = p;
+    first = false;
+  }
+  return out + ']';
+}
+
+// Whether a point lies inside a closed ring (even-odd).
+bool InsideRing(const std::vector<QPoint>& ring, double x, double y) {
+  bool inside = false;
+  for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    const double xi = ring[i].x(), yi = ring[i].y(), xj = ring[j].x(), yj = ring[j].y();
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+  }
+  return inside;
+}
+
+// The 100 km squares of the National Grid that hold some land, each with its letters,
+// its outline (every 10 km along the sides, so that it bends as the grid does on the
+// page) and its centre.
+QByteArray GridSquares(const Coastline& coast) {
+  // The squares the shore passes through (row, column as SquareCode counts them).
+  std::set<std::pair<int, int>> shore;
+  for (const CoastRing& ring : coast.rings())
+    for (const QPoint& p : ring.points)
+      if (p.x() >= 0 && p.y() >= -100000) shore.emplace((p.y() + 100000) / 100000, p.x() / 100000 + 1);
+  QByteArray out = "[";
+  bool any = false;
+  for (int row = 0; row <= 13; ++row) {
+    for (int column = 1; column <= 7; ++column) {
+      const QString code = SquareCode(row, column);
+      if (code.isEmpty()) continue;
+      const int west = (column - 1) * 100000, south = (row - 1) * 100000;
+      bool land = shore.count({row, column}) > 0;
+      if (!land) {  // no shore in it: all land or all sea, as its centre is
+        bool inside = false;
+        for (const CoastRing& ring : coast.rings())
+          if (InsideRing(ring.points, west + 50000.0, south + 50000.0)) inside = !inside;
+        land = inside;
+      }
+      if (!land) continue;
+      std::vector<GridPoint> outline;
+      for (int step = 0; step < 10; ++step) outline.push_back(OnThePage(west + step * 10000, south));
+      for (int step = 0; step < 10; ++step) outline.push_back(OnThePage(west + 100000, south + step * 10000));
+      for (int step = 0; step < 10; ++step) outline.push_back(OnThePage(west + 100000 - step * 10000, south + 100000));
+      for (int step = 0; step < 10; ++step) outline.push_back(OnThePage(west, south + 100000 - step * 10000));
+      outline.push_back(outline.front());
+      const GridPoint centre = OnThePage(west + 50000, south + 50000);
+      out += QByteArray(any ? ",\n" : "\n") + "[\"" + code.toLatin1() + "\"," + QByteArray::number(centre.latitude) + ',' +
+             QByteArray::number(centre.longitude) + ',' + PackedRing(outline) + ']';
+      any = true;
+    }
+  }
+  return out + ']';
+}
+
+// The page's base map as JSON: the coastline, simplified so that it stays under
+// kCoastBudget bytes, and the 100 km squares. Made once: the same for every page.
+constexpr qsizetype kCoastBudget = 900 * 1000;
+
+QByteArray MakeBaseMap() {
+  const Coastline& full = BritainAndIrelandCoastline();
+  QByteArray land;
+  double tolerance = 0;
+  for (double t : {50.0, 75.0, 100.0, 150.0, 200.0, 300.0, 500.0, 1000.0}) {
+    const Coastline coast = SimplifiedCoastline(full, t);
+    land = "[";
+    bool any = false;
+    for (const CoastRing& ring : coast.rings()) {
+      std::vector<GridPoint> points;
+      points.reserve(ring.points.size());
+      for (const QPoint& p : ring.points) points.push_back(OnThePage(p.x(), p.y()));
+      land += QByteArray(any ? ",\n" : "\n") + '[' + QByteArray::number(ring.level) + ',' + PackedRing(points) + ']';
+      any = true;
+    }
+    land += ']';
+    tolerance = t;
+    if (land.size() <= kCoastBudget) break;
+  }
+  return "{\"unit\":1e-4,\"tolerance\":" + QByteArray::number(tolerance) + ",\"land\":" + land +
+         ",\n\"squares\":" + GridSquares(full) + '}';
+}
+
+const QByteArray& BaseMap() {
+  static const QByteArray kBaseMap = MakeBaseMap();
+  return kBaseMap;
 }
 
 }  // namespace
@@ -191,6 +302,7 @@ void WebMapOutput::Finish() {
   symbolData += ']';
   Put("\n]</script>\n"
       "<script type=\"application/json\" id=\"fenwright-symbols\">" + symbolData + "</script>\n"
+      "<script type=\"application/json\" id=\"fenwright-base\">" + BaseMap() + "</script>\n"
       "<script>\n" + Resource("page.js") + "</script>\n"
       "</body>\n"
       "</html>\n");

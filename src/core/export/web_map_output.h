@@ -1,6 +1,9 @@
 #pragma once
 // The web map page: one self-contained UTF-8 HTML file that any current browser opens
-// without an account or a network. Leaflet is inside the page. Each placed record is
+// without an account or a network. Leaflet is inside the page, and so is its base map:
+// the coastline of Britain and Ireland (simplified to keep the page small) and the 100 km
+// squares of the National Grid; the OpenStreetMap tiles come from the network only when
+// the reader switches them on. Each placed record is
 // drawn as its DMAP symbol (shape, fill and size from the one description of the
 // symbols), centred on its square and sized to it, with the pin number and name as title
 // and the grid reference as description (the Virtual Earth pins' texts); the map is

@@ -1,6 +1,7 @@
-// The web map page's own script: each record drawn as its DMAP symbol, centred on its
+// The web map page's own script: the coastline of Britain and Ireland and the 100 km
+// squares from the page's own data, each record drawn as its DMAP symbol, centred on its
 // square and sized to it, a popup with the record's texts, the map fitted to the records
-// and a key of the symbols used. The records and symbols come as JSON in the page's data
+// and a key of the symbols used; the OpenStreetMap tiles on request. The records and symbols come as JSON in the page's data
 // elements; every text reaches the page as text, never as markup.
 (function () {
   'use strict';
@@ -98,6 +99,55 @@
     attribution: '&copy; <a href="https://www.openstreetmap.org/copyright">OpenStreetMap</a> contributors'
   });
 
+  // The base map, drawn from the page's own data so that the page is a map without a
+  // network: the shore of Britain and Ireland (lakes are holes in the land, islands in
+  // them land again), under the tiles, which cover it when they are switched on and
+  // load; and the 100 km squares of the National Grid with their letters, on request.
+  var base = readData('fenwright-base');
+  function unpack(ring) {
+    var points = [], latitude = 0, longitude = 0;
+    for (var i = 0; i + 1 < ring.length; i += 2) {
+      latitude += ring[i];
+      longitude += ring[i + 1];
+      points.push([latitude * base.unit, longitude * base.unit]);
+    }
+    return points;
+  }
+  map.createPane('fenwright-land').style.zIndex = 150;  // below the tiles (200)
+  map.createPane('fenwright-grid').style.zIndex = 350;  // above the tiles, below the symbols (400)
+  L.polygon(base.land.map(function (ring) { return unpack(ring[1]); }), {
+    pane: 'fenwright-land',
+    renderer: L.svg({pane: 'fenwright-land'}),
+    className: 'fenwright-land',
+    interactive: false,
+    color: '#5f7f95',
+    weight: 0.8,
+    fillColor: '#f4f0e6',
+    fillOpacity: 1,
+    attribution: 'Coastline: GSHHG'
+  }).addTo(map);
+
+  var gridRenderer = L.svg({pane: 'fenwright-grid'});
+  var squares = L.layerGroup();
+  base.squares.forEach(function (square) {
+    L.polygon(unpack(square[3]), {
+      pane: 'fenwright-grid',
+      renderer: gridRenderer,
+      className: 'fenwright-square',
+      interactive: false,
+      fill: false,
+      color: '#3c5a73',
+      weight: 1,
+      opacity: 0.7
+    }).addTo(squares);
+    L.marker([square[1] * base.unit, square[2] * base.unit], {
+      pane: 'fenwright-grid',
+      interactive: false,
+      keyboard: false,
+      icon: L.divIcon({className: 'fenwright-square-letters', html: element('span', '', square[0]), iconSize: null})
+    }).addTo(squares);
+  });
+
   // A record's symbol: a Leaflet vector layer, so that it pans, zooms and opens its
   // popup as the other layers do, drawn by drawSymbol at the size of its square.
   var DmapSymbol = L.CircleMarker.extend({
@@ -159,16 +209,20 @@
   if (positions.length > 0) {
     map.fitBounds(positions, {padding: [30, 30], maxZoom: 12});
   } else {
-    map.setView([54.5, -4.5], 5);  // Great Britain and Ireland
+    map.fitBounds([[49.8, -10.7], [60.9, 1.8]]);  // Great Britain and Ireland
   }
 
-  L.control.layers(null, {'OpenStreetMap': tiles}, {position: 'topleft', collapsed: false}).addTo(map);
+  L.control.layers(null, {'OpenStreetMap': tiles, '100 km squares': squares}, {position: 'topleft', collapsed: false}).addTo(map);
+  // A link can open the page with layers switched on: "#squares", "#openstreetmap" or
+  // both, "#squares,openstreetmap".
+  var asked = decodeURIComponent(window.location.hash.slice(1)).toLowerCase().split(',');
+  if (asked.indexOf('squares') >= 0) squares.addTo(map);
 
   // Tiles that cannot be fetched leave the map as it is and say so.
   var tileNote = L.control({position: 'bottomleft'});
   tileNote.onAdd = function () {
     var box = element('div', 'fenwright-note',
-                      'The OpenStreetMap tiles cannot be loaded (no network?): the map shows only what the page holds.');
+                      'The OpenStreetMap tiles cannot be loaded (no network?); the map shows the coastline the page holds.');
     L.DomEvent.disableClickPropagation(box);
     return box;
   };
@@ -176,6 +230,7 @@
     if (!tileNote.getContainer()) tileNote.addTo(map);
   });
   tiles.on('remove', function () { tileNote.remove(); });
+  if (asked.indexOf('openstreetmap') >= 0) tiles.addTo(map);
 
   var legend = L.control({position: 'topright'});
   legend.onAdd = function () {
