@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
+#include <thread>
 
 using namespace fenwright;
 
@@ -113,9 +114,27 @@ class TestCoastline : public QObject {
       QFAIL("cs2cs (proj-bin) is not installed; scripts/setup installs it");
   }
 
+  // The first use, from several threads at once: one load, which every thread sees whole.
+  void loadsOnceForThreadsAtOnce() {
+    std::vector<const Coastline*> seen(8, nullptr);
+    std::vector<qsizetype> points(8, 0);
+    {
+      std::vector<std::jthread> threads;
+      for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&, i] {
+          seen[i] = &BritainAndIrelandCoastline();
+          points[i] = seen[i]->pointCount();
+        });
+    }
+    for (size_t i = 0; i < seen.size(); ++i) {
+      QCOMPARE(seen[i], &BritainAndIrelandCoastline());
+      QCOMPARE(points[i], BritainAndIrelandCoastline().pointCount());
+    }
+    QVERIFY(!BritainAndIrelandCoastline().isEmpty());
+  }
+
   void resourceHoldsClosedRingsOfEveryLevel() {
     const Coastline& coastline = BritainAndIrelandCoastline();
-    QVERIFY(&coastline == &BritainAndIrelandCoastline());
     // GSHHG's high resolution holds some 2,400 rings and 30,000 points here.
     QVERIFY2(coastline.rings().size() > 1500 && coastline.rings().size() < 10000,
              qPrintable(QString::number(coastline.rings().size())));
