@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
+#include <thread>
 
 using namespace fenwright;
 
@@ -109,12 +110,31 @@ class TestCoastline : public QObject {
   Q_OBJECT
  private slots:
   void initTestCase() {
-    if (QStandardPaths::findExecutable("cs2cs").isEmpty()) QFAIL("cs2cs (proj-bin) is not installed; scripts/setup installs it");
+    if (QStandardPaths::findExecutable("cs2cs").isEmpty())
+      QFAIL("cs2cs (proj-bin) is not installed; scripts/setup installs it");
+  }
+
+  // The first use, from several threads at once: one load, which every thread sees whole.
+  void loadsOnceForThreadsAtOnce() {
+    std::vector<const Coastline*> seen(8, nullptr);
+    std::vector<qsizetype> points(8, 0);
+    {
+      std::vector<std::jthread> threads;
+      for (size_t i = 0; i < seen.size(); ++i)
+        threads.emplace_back([&, i] {
+          seen[i] = &BritainAndIrelandCoastline();
+          points[i] = seen[i]->pointCount();
+        });
+    }
+    for (size_t i = 0; i < seen.size(); ++i) {
+      QCOMPARE(seen[i], &BritainAndIrelandCoastline());
+      QCOMPARE(points[i], BritainAndIrelandCoastline().pointCount());
+    }
+    QVERIFY(!BritainAndIrelandCoastline().isEmpty());
   }
 
   void resourceHoldsClosedRingsOfEveryLevel() {
     const Coastline& coastline = BritainAndIrelandCoastline();
-    QVERIFY(&coastline == &BritainAndIrelandCoastline());
     // GSHHG's high resolution holds some 2,400 rings and 30,000 points here.
     QVERIFY2(coastline.rings().size() > 1500 && coastline.rings().size() < 10000,
              qPrintable(QString::number(coastline.rings().size())));
@@ -213,13 +233,16 @@ class TestCoastline : public QObject {
     QVERIFY2(gshhg.size() > 20000, "gmt coast -Dh (gmt, gmt-gshhg-high) gave no shoreline");
     // GSHHG's points by 0.01° cell, for the nearest one to a point.
     QHash<QPair<int, int>, QList<QPointF>> cells;
-    const auto cellOf = [](double lon, double lat) { return qMakePair(int(std::floor(lon * 100)), int(std::floor(lat * 100))); };
+    const auto cellOf = [](double lon, double lat) {
+      return qMakePair(int(std::floor(lon * 100)), int(std::floor(lat * 100)));
+    };
     for (const QPointF& g : gshhg) cells[cellOf(g.x(), g.y())].append(g);
     const Coastline& coastline = BritainAndIrelandCoastline();
 
     QList<EastNorth> sample;
     for (const CoastRing& ring : coastline.rings())
-      for (size_t i = 0; i < ring.points.size(); i += 37) sample.append({double(ring.points[i].x()), double(ring.points[i].y())});
+      for (size_t i = 0; i < ring.points.size(); i += 37)
+        sample.append({double(ring.points[i].x()), double(ring.points[i].y())});
     QVERIFY(sample.size() > 2000);
     const QList<LatLong> back = test::ProjTransform("EPSG:27700", "EPSG:4326", sample, test::GreatBritainArea());
     QCOMPARE(back.size(), sample.size());
@@ -232,7 +255,8 @@ class TestCoastline : public QObject {
         for (int dy = -1; dy <= 1; ++dy)
           for (const QPointF& g : cells.value(qMakePair(cellLon + dx, cellLat + dy)))
             nearest = std::min(nearest, std::hypot((g.x() - p.longitude) * perLon, (g.y() - p.latitude) * perLat));
-      QVERIFY2(nearest < 2, qPrintable(QString("%1, %2: %3 m from GSHHG").arg(p.latitude).arg(p.longitude).arg(nearest)));
+      QVERIFY2(nearest < 2,
+               qPrintable(QString("%1, %2: %3 m from GSHHG").arg(p.latitude).arg(p.longitude).arg(nearest)));
     }
 
     QList<LatLong> gshhgSample;
@@ -294,6 +318,17 @@ class TestCoastline : public QObject {
     // A ring count far beyond the data.
     QByteArray hugeCount = raw.left(8) + QByteArray("\xff\xff\xff\xff\x0f", 5) + raw.mid(9);
     QVERIFY(Coastline::Unpack(qCompress(hugeCount)).isEmpty());
+    // A first point just beyond any grid (easting −100,000,001 m), and a step of the
+    // largest size a varint can hold; the byte replaced is the first point's easting.
+    for (const QByteArray& step :
+         {QByteArray("\x81\x84\xaf\x5f", 4), QByteArray("\xff\xff\xff\xff\xff\xff\xff\xff\xff\x01", 10)}) {
+      QByteArray far = raw.left(11) + step + raw.mid(12);
+      QVERIFY(Coastline::Unpack(qCompress(far)).isEmpty());
+    }
+    // Just inside the guard (−100,000,000 m), the same place reads.
+    QCOMPARE(
+        Coastline::Unpack(qCompress(raw.left(11) + QByteArray("\xff\x83\xaf\x5f", 4) + raw.mid(12))).rings().size(),
+        size_t(2));
   }
 
   void simplifiedKeepsRingsClosedAndWithinTolerance() {

@@ -14,7 +14,6 @@
 #include "spatial/coastline.h"
 
 #include <QCoreApplication>
-#include <QHash>
 #include <QProcess>
 #include <QSaveFile>
 #include <QTemporaryDir>
@@ -24,8 +23,8 @@
 #include <map>
 #include <optional>
 
-using fenwright::CoastRing;
 using fenwright::Coastline;
+using fenwright::CoastRing;
 
 namespace {
 
@@ -153,10 +152,12 @@ std::vector<std::vector<QPoint>> Project(const QString& cs2cs, const std::vector
       input += QByteArray::number(lon, 'f', 10) + ' ' + QByteArray::number(lat, 'f', 10) + '\n';
   // WGS 84 to OSGB 1936 by EPSG 1314 (position vector), then the National Grid's
   // Transverse Mercator on Airy 1830.
-  const QStringList arguments{
-      "-f", "%.3f", "+proj=longlat", "+datum=WGS84", "+no_defs", "+to", "+proj=tmerc", "+lat_0=49", "+lon_0=-2",
-      "+k=0.9996012717", "+x_0=400000", "+y_0=-100000", "+ellps=airy",
-      "+towgs84=446.448,-125.157,542.06,0.15,0.247,0.842,-20.489", "+units=m", "+no_defs"};
+  const QStringList arguments =
+      QStringLiteral(
+          "-f %.3f +proj=longlat +datum=WGS84 +no_defs +to +proj=tmerc +lat_0=49 +lon_0=-2 +k=0.9996012717 "
+          "+x_0=400000 +y_0=-100000 +ellps=airy +towgs84=446.448,-125.157,542.06,0.15,0.247,0.842,-20.489 +units=m "
+          "+no_defs")
+          .split(' ');
   const QList<QByteArray> lines = Run(cs2cs, arguments, input).split('\n');
   std::vector<std::vector<QPoint>> out;
   qsizetype line = 0;
@@ -213,13 +214,14 @@ int main(int argc, char** argv) {
   }
   const Coastline coastline(std::move(coastRings));
   const QByteArray packed = coastline.Pack();
-  if (Coastline::Unpack(packed).pointCount() != coastline.pointCount()) Fail(QStringLiteral("the packed form does not read back"));
+  if (Coastline::Unpack(packed).pointCount() != coastline.pointCount())
+    Fail(QStringLiteral("the packed form does not read back"));
 
   QSaveFile file(output);
   if (!file.open(QIODevice::WriteOnly) || file.write(packed) != packed.size() || !file.commit())
     Fail(QStringLiteral("cannot write %1").arg(output));
   QTextStream(stdout) << "Coastline: " << joined << " rings from GSHHG (" << openLeft << " open pieces left out), "
-                      << coastline.rings().size() << " kept, " << coastline.pointCount() << " points of " << sourcePoints
-                      << ", " << packed.size() << " bytes\n";
+                      << coastline.rings().size() << " kept, " << coastline.pointCount() << " points of "
+                      << sourcePoints << ", " << packed.size() << " bytes\n";
   return 0;
 }

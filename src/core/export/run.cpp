@@ -362,7 +362,10 @@ class ExportRun final : public ExtractionRun {
   void FinishMapOutput() {
     if (mapOutput_) {
       mapOutput_->ReplaceWith(&pending_);
-      Attempt(*this, [&] { mapOutput_->Finish(); });
+      Attempt(*this, [&] {
+        mapOutput_->UseSymbolKey(SymbolKeyLines(settings_, symbols_.year1(), symbols_.year2(), symbols_.classBounds()));
+        mapOutput_->Finish();
+      });
       mapOutput_.reset();
     }
     for (auto& output : extraOutputs_) {

@@ -47,9 +47,10 @@ class Reader {
     }
     return false;
   }
-  bool Signed(std::int64_t& value) {
+  // A zigzag-coded number whose size is at most limit.
+  bool Signed(std::int64_t& value, std::int64_t limit) {
     std::uint64_t raw = 0;
-    if (!Varint(raw)) return false;
+    if (!Varint(raw) || (raw >> 1) > std::uint64_t(limit)) return false;
     value = std::int64_t(raw >> 1) ^ -std::int64_t(raw & 1);
     return true;
   }
@@ -75,31 +76,6 @@ double SegmentDistance(QPoint p, QPoint a, QPoint b) {
   return std::hypot(px - t * dx, py - t * dy);
 }
 
-// Douglas–Peucker on points[first..last]: marks the points kept between the two ends
-// (which the caller keeps). Iterative, so that a long ring cannot exhaust the stack.
-void MarkKept(const std::vector<QPoint>& points, size_t first, size_t last, double tolerance,
-              std::vector<bool>& keep) {
-  std::vector<std::pair<size_t, size_t>> pending{{first, last}};
-  while (!pending.empty()) {
-    const auto [from, to] = pending.back();
-    pending.pop_back();
-    if (to <= from + 1) continue;
-    double farthest = -1;
-    size_t at = from;
-    for (size_t i = from + 1; i < to; ++i) {
-      const double d = SegmentDistance(points[i], points[from], points[to]);
-      if (d > farthest) {
-        farthest = d;
-        at = i;
-      }
-    }
-    if (farthest <= tolerance) continue;
-    keep[at] = true;
-    pending.push_back({from, at});
-    pending.push_back({at, to});
-  }
-}
-
 // The point of points[from..to] (exclusive ends) farthest from the segment between the ends.
 size_t FarthestFromChord(const std::vector<QPoint>& points, size_t from, size_t to) {
   double farthest = -1;
@@ -112,6 +88,22 @@ size_t FarthestFromChord(const std::vector<QPoint>& points, size_t from, size_t 
     }
   }
   return at;
+}
+
+// Douglas–Peucker on points[first..last]: marks the points kept between the two ends
+// (which the caller keeps). Iterative, so that a long ring cannot exhaust the stack.
+void MarkKept(const std::vector<QPoint>& points, size_t first, size_t last, double tolerance, std::vector<bool>& keep) {
+  std::vector<std::pair<size_t, size_t>> pending{{first, last}};
+  while (!pending.empty()) {
+    const auto [from, to] = pending.back();
+    pending.pop_back();
+    if (to <= from + 1) continue;
+    const size_t at = FarthestFromChord(points, from, to);
+    if (SegmentDistance(points[at], points[from], points[to]) <= tolerance) continue;
+    keep[at] = true;
+    pending.push_back({from, at});
+    pending.push_back({at, to});
+  }
 }
 
 }  // namespace
@@ -177,8 +169,7 @@ Coastline Coastline::Unpack(const QByteArray& packed) {
     std::int64_t x = 0, y = 0;
     for (std::uint64_t i = 0; i < distinct; ++i) {
       std::int64_t dx = 0, dy = 0;
-      if (!reader.Signed(dx) || !reader.Signed(dy)) return {};
-      if (std::abs(dx) > 2 * kCoordinateLimit || std::abs(dy) > 2 * kCoordinateLimit) return {};
+      if (!reader.Signed(dx, 2 * kCoordinateLimit) || !reader.Signed(dy, 2 * kCoordinateLimit)) return {};
       x += dx;
       y += dy;
       if (std::abs(x) > kCoordinateLimit || std::abs(y) > kCoordinateLimit) return {};

@@ -22,7 +22,9 @@ class Coastline {
   explicit Coastline(std::vector<CoastRing> rings);
 
   const std::vector<CoastRing>& rings() const { return rings_; }
-  QRect bounds() const { return bounds_; }  // of every point, metres; null when empty
+  // Of every point, metres; null when empty. x is the easting and y the northing, so
+  // QRect's top() is the least northing (the south edge) and bottom() the greatest.
+  QRect bounds() const { return bounds_; }
   qsizetype pointCount() const { return pointCount_; }
   bool isEmpty() const { return rings_.empty(); }
 
