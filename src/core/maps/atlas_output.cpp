@@ -7,6 +7,7 @@
 #include "maps/symbol_painter.h"
 #include "sources/source_kinds.h"
 
+#include <QBuffer>
 #include <QCollator>
 #include <QDate>
 #include <QDir>
@@ -17,11 +18,16 @@
 #include <QPainter>
 #include <QPdfWriter>
 #include <QSvgGenerator>
+#include <QThread>
 #include <algorithm>
+#include <atomic>
+#include <exception>
+#include <mutex>
+#include <numeric>
+#include <thread>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-#include <numeric>
 
 namespace fenwright {
 
@@ -278,24 +284,65 @@ void MapImagesOutput::WriteRecord(const QString& name, const QString& gridRef, c
 
 namespace {
 
-void WriteSvg(const QString& path, const MapPageLayout& layout, const SpeciesMap& map, const MapPageStyle& style,
-              const QSize& size) {
-  QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) throw FileError(file, path);
+// The coastline to within a unit and a half: each file holds it, so it is kept small.
+constexpr double kSvgCoastTolerance = 1.5;
+// Where an SVG file's drawing begins: after the definitions the generator writes first.
+const QByteArray kSvgDrawingStart = QByteArrayLiteral("</defs>\n");
+
+void SetUpSvg(QSvgGenerator& svg, QIODevice* device, const QSize& size) {
+  svg.setOutputDevice(device);
+  svg.setSize(size);
+  svg.setViewBox(QRect(QPoint(0, 0), size));
+  svg.setResolution(96);
+}
+
+// The page's background and base map as SVG elements, drawn once for every file of a
+// run: each species' file carries a copy (the files stay whole, each without the others).
+QByteArray SvgBaseMap(const MapPageLayout& layout, const QSize& size) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
   {
     QSvgGenerator svg;
-    svg.setOutputDevice(&file);
-    svg.setSize(size);
-    svg.setViewBox(QRect(QPoint(0, 0), size));
-    svg.setResolution(96);
+    SetUpSvg(svg, &buffer, size);
+    QPainter p(&svg);
+    p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), Qt::white);
+    MapPainter painter(layout.extent, layout.mapArea);
+    painter.setCoastTolerance(kSvgCoastTolerance);
+    painter.DrawBase(p);
+  }
+  const QByteArray document = buffer.data();
+  const qsizetype start = document.indexOf(kSvgDrawingStart), end = document.lastIndexOf("</svg>");
+  if (start < 0 || end < start) return {};
+  return document.mid(start + kSvgDrawingStart.size(), end - start - kSvgDrawingStart.size());
+}
+
+void WriteSvg(const QString& path, const MapPageLayout& layout, const SpeciesMap& map, MapPageStyle style,
+              const QSize& size, const QByteArray& baseMap) {
+  QBuffer buffer;
+  buffer.open(QIODevice::WriteOnly);
+  {
+    QSvgGenerator svg;
+    SetUpSvg(svg, &buffer, size);
     // The generator writes its title and description as they are given: escaped here,
     // so that a name stays text.
     svg.setTitle(map.name.toHtmlEscaped());
     svg.setDescription(SpeciesCountsText(map).toHtmlEscaped());
     QPainter p(&svg);
-    p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), Qt::white);
+    style.coastTolerance = kSvgCoastTolerance;
+    style.drawBase = baseMap.isEmpty();
+    if (style.drawBase) p.fillRect(QRectF(QPointF(0, 0), QSizeF(size)), Qt::white);
     DrawMapPage(p, layout, map, style);
   }
+  QByteArray document = buffer.data();
+  if (!baseMap.isEmpty()) {
+    // The base map goes first, under everything the page draws.
+    const qsizetype start = document.indexOf(kSvgDrawingStart);
+    if (start < 0) throw RunError(ErrorKind::Other, QStringLiteral("The map image %1 could not be drawn").arg(path));
+    document.insert(start + kSvgDrawingStart.size(), baseMap);
+  }
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(document) != document.size() || !file.flush())
+    throw FileError(file, path);
   file.close();
   if (file.error() != QFileDevice::NoError) throw FileError(file, path);
 }
@@ -313,13 +360,13 @@ void MapImagesOutput::Finish() {
   const QRectF page(QPointF(20, 20), QSizeF(size) - QSizeF(40, 40));
   QSvgGenerator measure;
   const MapPageLayout layout(page, extent, run_->key, &measure);
+  const QByteArray baseMap = SvgBaseMap(layout, size);
   QImage pngBase;
   if (run_->choice.pngImages) pngBase = MapPainter::RenderBase(extent, (layout.mapRect.size() * 2).toSize());
-  for (size_t i = 0; i < maps.size(); ++i) {
+  auto writeOne = [&](size_t i) {
     const QString name = SafeMapFileName(int(i) + 1, maps[i].name);
-    // The coastline to within a unit and a half: each file holds it, so it is kept small.
-    WriteSvg(folder.filePath(name + QStringLiteral(".svg")), layout, maps[i], MapPageStyle{&run_->key, nullptr, {}, 1.5},
-             size);
+    WriteSvg(folder.filePath(name + QStringLiteral(".svg")), layout, maps[i], MapPageStyle{&run_->key, nullptr, {}},
+             size, baseMap);
     if (run_->choice.pngImages) {
       QImage image(size * 2, QImage::Format_RGB32);
       image.fill(Qt::white);
@@ -332,7 +379,27 @@ void MapImagesOutput::Finish() {
       if (!image.save(pngPath, "PNG"))
         throw RunError(ErrorKind::FileAccess, QStringLiteral("Path/File access error (%1: the image cannot be written)").arg(pngPath));
     }
-  }
+  };
+  // The files are independent: written on as many threads as the computer has cores
+  // (at most four), each taking every n-th species. The first failure ends them all.
+  const int threads = std::clamp(QThread::idealThreadCount(), 1, 4);
+  std::atomic<bool> failed{false};
+  std::exception_ptr failure;
+  std::mutex failureMutex;
+  auto work = [&](int first) {
+    try {
+      for (size_t i = size_t(first); i < maps.size() && !failed; i += size_t(threads)) writeOne(i);
+    } catch (...) {
+      std::lock_guard lock(failureMutex);
+      if (!failure) failure = std::current_exception();
+      failed = true;
+    }
+  };
+  std::vector<std::thread> workers;
+  for (int t = 1; t < threads; ++t) workers.emplace_back(work, t);
+  work(0);
+  for (std::thread& worker : workers) worker.join();
+  if (failure) std::rethrow_exception(failure);
   if (pending_) {
     pending_->Hold(std::move(building_));
   } else {

@@ -77,8 +77,12 @@ void DrawMapPage(QPainter& p, const MapPageLayout& layout, const SpeciesMap& map
 
   MapPainter painter(layout.extent, layout.mapArea);
   painter.setCoastTolerance(style.coastTolerance);
-  if (style.base) p.drawImage(painter.mapRect(), *style.base);
-  else painter.DrawBase(p);
+  if (!style.drawBase) {
+  } else if (style.base) {
+    p.drawImage(painter.mapRect(), *style.base);
+  } else {
+    painter.DrawBase(p);
+  }
   painter.DrawRecords(p, map, style.stamps);
 
   if (style.key) {

@@ -48,6 +48,7 @@ struct MapPageStyle {
   QString footer;  // the page's foot line (in the layout's footer room)
   double coastTolerance = 0.5;  // in device units (MapPainter::setCoastTolerance)
   SymbolStamps* stamps = nullptr;  // the records' symbols as stamps (MapPainter::DrawRecords)
+  bool drawBase = true;  // false: the caller draws the base map (and the page's background)
 };
 
 // Draws a species' page as laid out.
