@@ -16,6 +16,7 @@ struct MapRecord {
   char symbol = 0;  // the DMAP code
   bool operator==(const MapRecord&) const = default;
 };
+static_assert(sizeof(MapRecord) <= 6, "a record's place on a map stays a few bytes");
 
 struct SpeciesMap {
   QString name;                     // as the names file lists it
