@@ -289,7 +289,7 @@ class AtlasTest : public QObject {
     {
       QPainter p(&byRecord);
       p.setRenderHint(QPainter::Antialiasing);
-      for (const MapRecord& r : map.records) DrawDmapSymbol(p, r.symbol, painter.SymbolCell(r.square));
+      for (const MapRecord& r : map.records) DrawDmapSymbol(p, r.symbol, painter.SymbolCell(r.square()));
     }
     SymbolStamps stamps(4);
     {

@@ -258,7 +258,7 @@ void MapPainter::DrawRecords(QPainter& p, const SpeciesMap& map, SymbolStamps* s
   std::unordered_set<quint64> seen;
   seen.reserve(map.records.size());
   for (auto r = map.records.rbegin(); r != map.records.rend(); ++r) {
-    const QRectF cell = SymbolCell(r->square);
+    const QRectF cell = SymbolCell(r->square());
     if (!cell.intersects(mapRect_)) continue;
     // Cells a quarter of a unit apart look alike.
     const quint64 key = (quint64(quint32(std::lround(cell.left() * 4)) & 0xffffff) << 40) |

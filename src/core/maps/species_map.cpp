@@ -41,7 +41,7 @@ void CompactSpeciesMap(SpeciesMap& map) {
   // From the last record back: the first met of each square and symbol is the one
   // drawn last.
   for (auto r = map.records.rbegin(); r != map.records.rend(); ++r) {
-    const quint64 key = SquareKey(r->square);
+    const quint64 key = SquareKey(r->square());
     squares.insert(key);
     if (seen.insert((key << 8) | quint8(r->symbol)).second) kept.push_back(*r);
   }
@@ -70,7 +70,7 @@ void SpeciesMapCollector::Add(const QString& name, const QString& gridRef, const
     return;
   }
   bounds_.Add(*square);
-  map.records.push_back(MapRecord{*square, code});
+  map.records.push_back(MapRecord::Of(*square, code));
 }
 
 void SpeciesMapCollector::CloseSpecies() {

@@ -11,12 +11,19 @@
 
 namespace fenwright {
 
+// A record on a map: its square (the fields of a MapSquare, laid out flat so that the
+// record stays six bytes) and its symbol.
 struct MapRecord {
-  MapSquare square;
+  qint16 east = 0;
+  qint16 north = 0;
+  quint8 side = 0;
   char symbol = 0;  // the DMAP code
+
+  static MapRecord Of(const MapSquare& square, char symbol) { return {square.east, square.north, square.side, symbol}; }
+  MapSquare square() const { return {east, north, side}; }
   bool operator==(const MapRecord&) const = default;
 };
-static_assert(sizeof(MapRecord) <= 6, "a record's place on a map stays a few bytes");
+static_assert(sizeof(MapRecord) == 6, "a record's place on a map stays six bytes");
 
 struct SpeciesMap {
   QString name;                     // as the names file lists it
