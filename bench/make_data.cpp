@@ -1,6 +1,7 @@
 // Data for the benchmarks: work files (with the same records as text lines for GNU
-// sort) and MapMate exports of a given size.
+// sort), MapMate exports of a given size, and Recorder 2002 databases of a given shape.
 #include "export/work_file.h"
+#include "support/recorder_generator.h"
 #include "support/taxon_names.h"
 
 #include <QFile>
@@ -126,7 +127,23 @@ int MapMate(const QString& path, qint64 count, int speciesCount) {
 
 }  // namespace
 
+// NBNDATA.MDB and NBNDICT.MDB of a Recorder 2002 database of the named shape.
+int Recorder2002(const QString& folder, qint64 occurrences, const QString& shapeName) {
+  const std::optional<test::RecorderShape> shape = test::NamedRecorderShape(shapeName);
+  if (!shape) {
+    std::fprintf(stderr, "shapes: %s\n", qPrintable(test::RecorderShapeNames().join(QLatin1Char(' '))));
+    return 2;
+  }
+  const QString error = test::WriteGeneratedRecorder(test::RecorderVersion::Recorder2002, occurrences,
+                                                     folder + QStringLiteral("/NBNDATA.MDB"),
+                                                     folder + QStringLiteral("/NBNDICT.MDB"), QString(), *shape);
+  if (!error.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(error));
+  return error.isEmpty() ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+  if (argc == 5 && QByteArray(argv[1]) == "recorder2002")  // FOLDER OCCURRENCES SHAPE
+    return Recorder2002(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong(), QString::fromLocal8Bit(argv[4]));
   if (argc >= 5 && QByteArray(argv[1]) == "work") return WorkFile(argv[2], argv[3], QByteArray(argv[4]).toLongLong());
   if (argc >= 4 && QByteArray(argv[1]) == "mapmate")
     return MapMate(argv[2], QByteArray(argv[3]).toLongLong(), argc >= 5 ? QByteArray(argv[4]).toInt() : 2500);

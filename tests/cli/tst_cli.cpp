@@ -608,6 +608,79 @@ class TestCli : public QObject {
     QVERIFY(!QFile::exists(p.Path("dmap/R2K.NAM")));
   }
 
+  // An Access export keeps the tables it reads in files in a folder of its own in
+  // TMPDIR: the folder is gone after a run that ends, one that fails when it writes, and
+  // one stopped by SIGTERM or Ctrl-C while it reads the tables' files; a run killed
+  // outright cannot remove it, and the next run does.
+  void accessExportLeavesNoTemporaryFiles_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("ends") << "ends";
+    QTest::newRow("fails") << "fails";
+    QTest::newRow("SIGTERM while querying") << "SIGTERM";
+    QTest::newRow("Ctrl-C while querying") << "SIGINT";
+    QTest::newRow("SIGKILL while querying, then a run") << "SIGKILL";
+  }
+  void accessExportLeavesNoTemporaryFiles() {
+    QFETCH(QString, how);
+    Project p(SourceCode::Recorder2002, SymbolRule::YearRange);
+    QDir().mkpath(p.Path("data"));
+    QDir().mkpath(p.Path("tmp"));
+    const bool stopped = how.startsWith("SIG");
+    QCOMPARE(WriteGeneratedRecorder(RecorderVersion::Recorder2002, stopped ? 300000 : 3000, p.Path("data/NBNDATA.MDB"),
+                                    p.Path("data/NBNDICT.MDB")),
+             QString());
+    QStringList arguments = p.Arguments();
+    arguments[arguments.indexOf("--data") + 1] = p.Path("data/NBNDATA.MDB");
+    // A folder where the names file goes: the run fails as it writes, after reading all.
+    if (how == "fails") QVERIFY(QDir().mkpath(p.Path("dmap/R2K.NAM")));
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", p.Path("tmp"));
+    const auto left = [&] { return QDir(p.Path("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden); };
+    if (!stopped) {
+      const CliRun r = RunCli(arguments, environment);
+      QCOMPARE(r.exitCode == 0, how == "ends");
+      if (how == "fails") QVERIFY2(r.err.contains("R2K.NAM"), qPrintable(r.err));
+      QCOMPARE(left(), QStringList{});
+      return;
+    }
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(qEnvironmentVariable("FENWRIGHT_CLI"), arguments);
+    QVERIFY(process.waitForStarted());
+    // Stopped once the data tables are files and their streams gone: while the queries read.
+    const QString folderPattern = QStringLiteral("Fenwright-%1-*").arg(process.processId());
+    const auto querying = [&] {
+      for (const QFileInfo& folder : QDir(p.Path("tmp")).entryInfoList({folderPattern}, QDir::Dirs)) {
+        const QDir d(folder.filePath());
+        if (d.entryList({"table-*.sqlite"}, QDir::Files).size() >= 4 && d.entryList({"stream-*"}, QDir::Files).isEmpty())
+          return true;
+      }
+      return false;
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(querying() || process.state() == QProcess::NotRunning, 120000);
+    QVERIFY2(process.state() == QProcess::Running, "the run ended before it could be stopped");
+    if (how != "SIGKILL") {
+      // SIGTERM ends the program at once; Ctrl-C stops the run after its current sample.
+      const int signal = how == "SIGTERM" ? SIGTERM : SIGINT;
+      ::kill(pid_t(process.processId()), signal);
+      QVERIFY(process.waitForFinished(30000));
+      QCOMPARE(process.exitStatus(), QProcess::NormalExit);
+      QCOMPARE(process.exitCode(), 128 + signal);
+      QCOMPARE(left(), QStringList{});
+    } else {
+      process.kill();
+      QVERIFY(process.waitForFinished(30000));
+      QCOMPARE(process.exitStatus(), QProcess::CrashExit);
+      QVERIFY(!left().isEmpty());  // nothing could remove the folders (the data file's, the dictionary's)
+      // The next run (of a small database) removes the folder of the run that is gone.
+      QVERIFY(WriteSmallRecorder(RecorderVersion::Recorder2002, p.Path("small")));
+      arguments[arguments.indexOf("--data") + 1] = p.Path("small/NBNDATA.MDB");
+      QCOMPARE(RunCli(arguments, environment).exitCode, 0);
+      QCOMPARE(left(), QStringList{});
+    }
+    QVERIFY(!QFile::exists(p.Path("dmap/R2K.NAM")) || how == "SIGKILL");
+  }
+
   // Ctrl-C at the hidden password prompt, on a real (pseudo-)terminal: the program ends
   // and the terminal has its echo back, whether or not the command watches signals.
   void interruptedPasswordPromptRestoresTheTerminal_data() {

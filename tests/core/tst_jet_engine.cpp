@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -37,6 +38,37 @@ QString WriteKinds(const QString& path, const MdbWriter::Options& options = {}) 
   if (!w.Finish(&error)) return error;
   return CheckWithMdbTools(path, {{"KINDS", 4}});
 }
+
+// TMPDIR set to a folder of its own while it lives: the run's temporary folders go there.
+class OwnTemporaryFolder {
+ public:
+  OwnTemporaryFolder() : before_(qgetenv("TMPDIR")) {
+    QDir().mkpath(path());
+    qputenv("TMPDIR", path().toLocal8Bit());
+  }
+  ~OwnTemporaryFolder() {
+    if (before_.isNull())
+      qunsetenv("TMPDIR");
+    else
+      qputenv("TMPDIR", before_);
+  }
+  QString path() const { return dir_.filePath("tmp"); }
+  // Everything in it, as "FOLDER/FILE" (folders end with "/").
+  QStringList Contents() const {
+    QStringList all;
+    for (const QFileInfo& f : QDir(path()).entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)) {
+      all << f.fileName() + (f.isDir() ? "/" : "");
+      if (f.isDir())
+        for (const QString& inner : QDir(f.filePath()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden))
+          all << f.fileName() + "/" + inner;
+    }
+    return all;
+  }
+
+ private:
+  QTemporaryDir dir_;
+  QByteArray before_;
+};
 
 }  // namespace
 
@@ -406,6 +438,7 @@ class TestJetEngine : public QObject {
     const QString reader = dir.filePath("reader.sh");
     test::WriteBytes(reader, script);
     QFile::setPermissions(reader, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    OwnTemporaryFolder tmp;
     JetEngine engine(reader, 1);
     auto db = engine.Open(dir.filePath("kinds.mdb"), {});
     QElapsedTimer timer;
@@ -418,6 +451,58 @@ class TestJetEngine : public QObject {
       QVERIFY2(e.message().contains(said) && e.message().contains("KINDS"), qPrintable(e.message()));
     }
     QVERIFY(timer.elapsed() < 10000);
+    // Neither the stream nor the table's file is left; the folder goes with the database.
+    QCOMPARE(tmp.Contents().size(), 1);
+    db.reset();
+    QCOMPARE(tmp.Contents(), QStringList{});
+  }
+
+  // The tables read are files in a folder of the run, named for its process, until the
+  // database is closed; a table whose reading failed leaves no file, and neither do the
+  // reader's streams. Their rows are those the tables kept in memory give.
+  void tablesAreKeptInTheRunsTemporaryFolder() {
+    QTemporaryDir dir;
+    OwnTemporaryFolder tmp;
+    const QString path = dir.filePath("MARLPIT.MDB");
+    QString error;
+    QVERIFY(WriteMarlpitDatabase(path, 5000, GeneratedMarlpitRow, {}, &error));
+    const QString sql = "Select * From (MAIN Inner Join USERDATA On MAIN.RECORD = USERDATA.MAINRECORD) Order By GRIDREF, RECORD";
+    const QStringList columns{"RECORD", "ASWASNAME", "GRIDREF", "DATE", "USER1", "USER3"};
+    JetEngine inMemory(JetEngine::DefaultReaderProgram(), 30, JetEngine::TableStore::Memory);
+    const QStringList expected = ReadAll(*inMemory.Open(path, {}), sql, columns);
+    QCOMPARE(expected.size(), 5000);
+    QCOMPARE(tmp.Contents().join(" "), QString());
+
+    JetEngine engine;
+    auto db = engine.Open(path, {});
+    QCOMPARE(tmp.Contents(), QStringList{});  // nothing before the first table
+    QCOMPARE(ReadAll(*db, "Select COUNT(*) As N From MAIN", {"N"}), QStringList{"5000"});
+    const QStringList first = tmp.Contents();
+    QCOMPARE(first.size(), 2);
+    const QString folder = first[0];
+    QVERIFY2(QRegularExpression(QStringLiteral("^Fenwright-%1-\\w{6}/$").arg(QCoreApplication::applicationPid()))
+                 .match(folder).hasMatch(),
+             qPrintable(folder));
+    QVERIFY2(QRegularExpression("^table-\\d+\\.sqlite$").match(first[1].mid(folder.size())).hasMatch(), qPrintable(first[1]));
+
+    // USERDATA is read beside a table that is missing: the query fails, and leaves no file.
+    try {
+      db->Query("Select * From USERDATA Inner Join NO_SUCH_TABLE On USERDATA.MAINRECORD = NO_SUCH_TABLE.RECORD");
+      QFAIL("no error");
+    } catch (const RunError& e) {
+      QCOMPARE(e.kind(), ErrorKind::TableMissing);
+    }
+    QCOMPARE(tmp.Contents(), first);
+
+    QCOMPARE(ReadAll(*db, sql, columns), expected);
+    QCOMPARE(tmp.Contents().size(), 3);  // MAIN and USERDATA
+    // A recordset still open when the database closes: the files go with the database.
+    auto open = db->Query(sql);
+    db->Close();
+    QCOMPARE(tmp.Contents(), QStringList{});
+    open.reset();
+    db.reset();
+    QCOMPARE(tmp.Contents(), QStringList{});
   }
 
   // The programs find the reader beside themselves in the build tree and in the

@@ -17,6 +17,8 @@
 #include "support/test_files.h"
 
 #include <QDir>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -587,6 +589,103 @@ class TestRecorderAccess : public QObject {
     }
     QVERIFY(written[0][0] == written[1][0]);
     QVERIFY(written[0][1] == written[1][1]);
+  }
+
+  // The tables kept in temporary files give the same DMAP files as the tables kept in
+  // memory, on generated databases of twenty thousand records of every shape, with
+  // and without a survey filter; the files are in the run's folder while it reads, and
+  // gone with the run.
+  void tablesInFilesWriteWhatTablesInMemoryWrite_data() {
+    QTest::addColumn<QString>("shape");
+    QTest::addColumn<int>("version");
+    QTest::addColumn<bool>("surveyFilter");
+    QTest::newRow("county, 2002") << "county" << int(RecorderVersion::Recorder2002) << false;
+    QTest::newRow("moth-trap, 2002, half the surveys") << "moth-trap" << int(RecorderVersion::Recorder2002) << true;
+    QTest::newRow("casual, 2002") << "casual" << int(RecorderVersion::Recorder2002) << false;
+    QTest::newRow("casual, 2000, half the surveys") << "casual" << int(RecorderVersion::Recorder2000) << true;
+  }
+  void tablesInFilesWriteWhatTablesInMemoryWrite() {
+    QFETCH(QString, shape);
+    QFETCH(int, version);
+    QFETCH(bool, surveyFilter);
+    QTemporaryDir dir;
+    QVERIFY(QDir().mkpath(dir.filePath("tmp")));
+    const QByteArray tmpBefore = qgetenv("TMPDIR");
+    qputenv("TMPDIR", dir.filePath("tmp").toLocal8Bit());
+    auto restore = qScopeGuard([&] {
+      if (tmpBefore.isNull()) qunsetenv("TMPDIR"); else qputenv("TMPDIR", tmpBefore);
+    });
+    QCOMPARE(WriteGeneratedRecorder(RecorderVersion(version), 20000, dir.filePath("NBNDATA.MDB"), dir.filePath("NBNDICT.MDB"),
+                                    QString(), *NamedRecorderShape(shape)),
+             QString());
+    const QStringList outputs{"R2K.NAM", "R2K.DIS", "R2K.MPK"};
+    QList<QByteArray> written[2];
+    for (int store = 0; store < 2; ++store) {
+      ExportSettings settings;
+      settings.SourceType = version == 0 ? SourceCode::Recorder2002 : SourceCode::Recorder2000;
+      settings.SymbolSource = SymbolRule::YearRange;
+      settings.DataPath = dir.filePath("NBNDATA.MDB");
+      settings.DmapPath = dir.filePath(QStringLiteral("dmap%1/DMAPW.EXE").arg(store));
+      QDir().mkpath(dir.filePath(QStringLiteral("dmap%1").arg(store)));
+      if (surveyFilter) {
+        settings.Surveys.SetNames(GeneratedSurveyNames());
+        settings.Surveys.Select(0, false);
+        for (int i = 2; i < settings.Surveys.entries.size(); i += 2) settings.Surveys.Select(i);
+      }
+      QVERIFY(Validate(settings).ok);
+      ScriptedHost host;
+      FixedClock clock;
+      JetEngine jet(JetEngine::DefaultReaderProgram(), 30,
+                    store == 0 ? JetEngine::TableStore::Memory : JetEngine::TableStore::TemporaryFiles);
+      // The folder of the tables while the run reads: seen by the engine's next query.
+      struct Watching : DatabaseEngine {
+        DatabaseEngine* inner;
+        QString tmp;
+        QStringList* seen;
+        struct Db : Database {
+          std::unique_ptr<Database> db;
+          QString tmp;
+          QStringList* seen;
+          std::unique_ptr<Recordset> Query(const QString& sql, const QVariantList& values) override {
+            for (const QFileInfo& f : QDir(tmp).entryInfoList({"Fenwright-*"}, QDir::Dirs))
+              for (const QString& name : QDir(f.filePath()).entryList(QDir::Files))
+                if (!seen->contains(name)) *seen << name;
+            return db->Query(sql, values);
+          }
+          void Close() override { db->Close(); }
+        };
+        std::unique_ptr<Database> Open(const QString& path, const QString& password) override {
+          auto d = std::make_unique<Db>();
+          d->db = inner->Open(path, password);
+          d->tmp = tmp;
+          d->seen = seen;
+          return d;
+        }
+      };
+      QStringList seen;
+      Watching watching;
+      watching.inner = &jet;
+      watching.tmp = dir.filePath("tmp");
+      watching.seen = &seen;
+      RunEnvironment env;
+      env.programFolder = dir.filePath(QStringLiteral("program%1").arg(store));
+      env.clock = &clock;
+      env.engines.Set(EngineKind::Jet, &watching);
+      const RunResult r = CreateFiles(settings, RecordFilterSet{}, host, env);
+      QVERIFY2(r.completed && r.errorsReported == 0, qPrintable(host.messages.join('\n')));
+      QVERIFY2(r.recordCount > (surveyFilter ? 4000 : 13000), qPrintable(QString::number(r.recordCount)));
+      for (const QString& name : outputs) written[store] << test::ReadBytes(dir.filePath(QStringLiteral("dmap%1/").arg(store) + name));
+      QVERIFY(!written[store].contains(QByteArray()));
+      // Tables in files: each table read before the last query is in the folder then;
+      // in memory, none.
+      const QStringList tables = seen.filter(QRegularExpression("^table-\\d+\\.sqlite$"));
+      if (store == 0)
+        QCOMPARE(tables, QStringList{});
+      else
+        QVERIFY2(tables.size() >= 4, qPrintable(seen.join(' ')));
+      QCOMPARE(QDir(dir.filePath("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList{});
+    }
+    for (int i = 0; i < outputs.size(); ++i) QVERIFY2(written[0][i] == written[1][i], qPrintable(outputs[i]));
   }
 };
 

@@ -23,6 +23,13 @@ MdbColumn Of(const char* name, MdbType type) { return {QString::fromLatin1(name)
 
 const QDate kDayZero(1899, 12, 30);
 
+// A vague date's end and type as the database stores them: as given with a type, else
+// the start and "D" ("U" without a start).
+std::pair<QVariant, QVariant> EndAndType(const QVariant& start, const QVariant& end, const QVariant& type) {
+  if (type.isValid()) return {end, type};
+  return {start, start.isValid() ? QStringLiteral("D") : QStringLiteral("U")};
+}
+
 // A determination's or sample's vague date as the database stores it.
 QVariant VagueDate(const QVariant& value, VagueDateStorage storage) {
   if (!value.isValid()) return {};
@@ -105,8 +112,9 @@ class Layout {
                           Of("ENTRY_DATE", MdbType::DateTime)});
     walk([&](const RecorderSample& s) {
       const QVariant date = VagueDate(s.vagueDate, storage_);
+      const auto [end, type] = EndAndType(date, VagueDate(s.vagueDateEnd, storage_), s.vagueDateType);
       const QVariant entered = s.occurrences.empty() ? QVariant() : s.occurrences.front().entryDate;
-      w.AddRow({s.key, QVariant(), date, date, date.isValid() ? QStringLiteral("D") : QStringLiteral("U"), s.spatialRef,
+      w.AddRow({s.key, QVariant(), date, end, type, s.spatialRef,
                 s.spatialRef.isValid() ? QVariant(QStringLiteral("OSGB")) : QVariant(), s.locationKey, s.sampleTypeKey,
                 s.surveyEventKey, QVariant(), QVariant(), kEnteredBy, entered});
     });
@@ -147,7 +155,8 @@ class Layout {
         bool first = true;
         for (const RecorderDetermination& d : o.determinations) {
           const QVariant date = VagueDate(d.vagueDateStart, storage_);
-          w.AddRow({d.key, d.taxonListItemKey, o.key, date, date, date.isValid() ? QStringLiteral("D") : QStringLiteral("U"),
+          const auto [end, type] = EndAndType(date, VagueDate(d.vagueDateEnd, storage_), d.vagueDateType);
+          w.AddRow({d.key, d.taxonListItemKey, o.key, date, end, type,
                     QVariant(), d.preferred.isValid() ? d.preferred : QVariant(first), d.determiner, kDeterminationType, kDeterminerRole, kEnteredBy, o.entryDate});
           first = false;
         }

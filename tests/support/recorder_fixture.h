@@ -64,6 +64,11 @@ struct RecorderDetermination {
   // PREFERRED, Recorder's current determination; invalid: yes for the occurrence's
   // first determination only.
   QVariant preferred = {};
+  // VAGUE_DATE_TYPE ("D", "DD", "O", "Y", "-Y", "U", ...) and VAGUE_DATE_END as given
+  // (in the start's forms); with no type, the end is the start and the type "D" (or
+  // "U" with no start).
+  QVariant vagueDateType = {};
+  QVariant vagueDateEnd = {};
 };
 
 struct RecorderOccurrence {
@@ -88,6 +93,8 @@ struct RecorderSample {
   QVariant sampleTypeKey;  // SAMPLE_TYPE_KEY
   QVariant locationKey;    // LOCATION_KEY
   QVariant vagueDate;      // the sample's own VAGUE_DATE_START and _END, as a determination's
+  QVariant vagueDateType;  // with vagueDateEnd, as a determination's
+  QVariant vagueDateEnd;
   std::deque<RecorderOccurrence> occurrences;  // a reference to one stays valid
 
   RecorderOccurrence& AddOccurrence(const QVariant& entryDate);

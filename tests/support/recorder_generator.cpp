@@ -3,14 +3,13 @@
 #include "support/taxon_names.h"
 
 #include <QDateTime>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
 namespace fenwright::test {
 namespace {
 
-constexpr int kTaxa = 3000;
-constexpr int kListItems = 4000;  // a thousand taxa are also on a second list
 constexpr int kEventsPerSurvey = 30;
 constexpr int kLocations = 8000;
 constexpr int kDeterminers = 150;
@@ -134,17 +133,58 @@ QVariant GridReference(Draw& d) {
   return {};
 }
 
+const char* const kAuthors[] = {"Linnaeus, 1758", "Fabricius, 1775", "Haworth, 1809", "Hübner, 1796", "Denis & Schiffermüller, 1775",
+                                "Stephens, 1829", "(L.) Scop.", "Hedw.", "Ach.", "(Hook.) Brid.", "auct. non Smith", "Meigen, 1830"};
+
+// A vague date as Recorder keeps it: start and end day numbers (Null where it has
+// none) and the type.
+struct VagueDate {
+  QVariant start, end, type;
+};
+
+VagueDate DrawVagueDate(Draw& d, qint64 day, bool mostlyDays) {
+  const QDate date = QDate(1899, 12, 30).addDays(day);
+  const auto number = [](const QDate& of) { return QVariant(qint32(QDate(1899, 12, 30).daysTo(of))); };
+  const QDate monthStart(date.year(), date.month(), 1);
+  const QDate yearStart(date.year(), 1, 1), yearEnd(date.year(), 12, 31);
+  // Shares per thousand: D, DD, O, OO, P, Y, YY, Y-, -Y, U.
+  static const int kCasual[] = {520, 50, 110, 20, 30, 120, 40, 20, 40, 50};
+  static const int kTrapping[] = {850, 80, 50, 0, 0, 20, 0, 0, 0, 0};
+  switch (mostlyDays ? d.Weighted(kTrapping) : d.Weighted(kCasual)) {
+    case 0: return {number(date), number(date), QStringLiteral("D")};
+    case 1: return {number(date), number(date.addDays(1 + d.Below(14))), QStringLiteral("DD")};
+    case 2: return {number(monthStart), number(monthStart.addMonths(1).addDays(-1)), QStringLiteral("O")};
+    case 3: return {number(monthStart), number(monthStart.addMonths(2 + d.Below(3)).addDays(-1)), QStringLiteral("OO")};
+    case 4: {  // spring from March, summer from June, autumn from September, winter from December
+      const int m = date.month();
+      const QDate start = m < 3 ? QDate(date.year() - 1, 12, 1) : QDate(date.year(), m - m % 3, 1);
+      return {number(start), number(start.addMonths(3).addDays(-1)), QStringLiteral("P")};
+    }
+    case 5: return {number(yearStart), number(yearEnd), QStringLiteral("Y")};
+    case 6: return {number(yearStart), number(yearEnd.addYears(1 + d.Below(5))), QStringLiteral("YY")};
+    case 7: return {number(yearStart), QVariant(), QStringLiteral("Y-")};
+    case 8: return {QVariant(), number(yearEnd), QStringLiteral("-Y")};
+    default: return {QVariant(), QVariant(), QStringLiteral("U")};
+  }
+}
+
 class Generator {
  public:
-  Generator(RecorderVersion version, qint64 occurrences) : db(version), occurrences_(occurrences) {
+  Generator(RecorderVersion version, qint64 occurrences, const RecorderShape& shape)
+      : db(version), occurrences_(occurrences), shape_(shape), taxa_(std::max(1, shape.taxa)),
+        listItems_count_(taxa_ + taxa_ / 3) {
     for (int i = 0; i < Count(kSurveys); ++i) {
       const QString survey = db.AddSurvey(QString::fromLatin1(kSurveys[i]));
       for (int e = 0; e < kEventsPerSurvey; ++e) events_ << db.AddSurveyEvent(survey);
     }
     for (const char* type : kSampleTypes) sampleTypes_ << db.AddSampleType(QString::fromLatin1(type));
     for (const char* q : kQualifiers) qualifiers_ << db.Qualifier(QString::fromLatin1(q));
-    for (int i = 0; i < kTaxa; ++i) db.AddTaxon(GeneratedTaxonName(i));
-    for (int i = kTaxa; i < kListItems; ++i) db.AddListItem(db.taxa[(i * 7) % kTaxa].key);
+    for (int i = 0; i < taxa_; ++i) {
+      QString name = GeneratedTaxonName(i);
+      if (shape_.authorities) name = (name + QLatin1Char(' ') + QString::fromUtf8(kAuthors[i % Count(kAuthors)])).left(100);
+      db.AddTaxon(name);
+    }
+    for (int i = taxa_; i < listItems_count_; ++i) db.AddListItem(db.taxa[(qint64(i) * 7) % taxa_].key);
     for (const RecorderListItem& item : std::as_const(db.listItems)) listItems_ << item.key;
     for (int i = 0; i < kLocations; ++i) locations_ << Key("LC000001", 40000 + i);
     for (int i = 0; i < kDeterminers; ++i) determiners_ << Key("LC000002", 100 + i);
@@ -169,11 +209,17 @@ class Generator {
       s.locationKey = locations_[d.Below(kLocations)];
       const qint64 day = firstDay + qint64(span * std::sqrt(d.Unit()));
       s.vagueDate = qint32(day);
+      if (shape_.vagueDateTypes) {
+        const VagueDate vague = DrawVagueDate(d, day, shape_.occurrencesPerSample > 20);
+        s.vagueDate = vague.start;
+        s.vagueDateEnd = vague.end;
+        s.vagueDateType = vague.type;
+      }
       const qint64 entered = std::min(lastDay, day + qint64(std::pow(d.Unit(), 3) * 1500));
       const int hour = 8 + d.Below(12);
       const QDateTime entryBase(QDate(1899, 12, 30).addDays(entered), QTime(hour, d.Below(60)), Qt::UTC);
       s.occurrences.clear();
-      const int count = int(std::min<qint64>(1 + d.Below(9), occurrences_ - occurrence));
+      const int count = int(std::min<qint64>(1 + d.Below(std::max(1, shape_.occurrencesPerSample)), occurrences_ - occurrence));
       for (int k = 0; k < count; ++k, ++occurrence) {
         RecorderOccurrence& o = s.occurrences.emplace_back();
         o.key = Key(site, occurrence + 1);
@@ -182,9 +228,13 @@ class Generator {
         for (int r = 0; r < rows; ++r)
           o.data << RecorderDataRow{Key(site, ++dataRow), data_[d.Weighted(kDataShare)], qualifiers_[d.Weighted(kQualifierShare)]};
         // Common species far more often than rare ones, spread over the list.
-        const int item = int(kListItems * std::pow(d.Unit(), 2.0));
-        o.determinations << RecorderDetermination{Key(site, occurrence + 1), listItems_[(qint64(item) * 7919) % kListItems],
-                                                  s.vagueDate, determiners_[d.Below(kDeterminers)]};
+        const int item = int(listItems_count_ * std::pow(d.Unit(), 2.0));
+        o.determinations << RecorderDetermination{.key = Key(site, occurrence + 1),
+                                                  .taxonListItemKey = listItems_[(qint64(item) * 7919) % listItems_count_],
+                                                  .vagueDateStart = s.vagueDate,
+                                                  .determiner = determiners_[d.Below(kDeterminers)],
+                                                  .vagueDateType = s.vagueDateType,
+                                                  .vagueDateEnd = s.vagueDateEnd};
       }
       visit(s);
     }
@@ -194,6 +244,9 @@ class Generator {
 
  private:
   qint64 occurrences_;
+  RecorderShape shape_;
+  int taxa_;
+  int listItems_count_;  // the taxa's own list items, then a third as many on a second list
   QStringList events_, sampleTypes_, listItems_, locations_, determiners_, data_;
   QVariantList qualifiers_;
 };
@@ -206,9 +259,20 @@ QStringList GeneratedSurveyNames() {
   return names;
 }
 
+std::optional<RecorderShape> NamedRecorderShape(const QString& name) {
+  if (name == QLatin1String("county")) return RecorderShape{};
+  if (name == QLatin1String("moth-trap"))
+    return RecorderShape{.taxa = 60, .occurrencesPerSample = 80, .vagueDateTypes = true};
+  if (name == QLatin1String("casual"))
+    return RecorderShape{.taxa = 20000, .authorities = true, .occurrencesPerSample = 2, .vagueDateTypes = true};
+  return std::nullopt;
+}
+
+QStringList RecorderShapeNames() { return {QStringLiteral("county"), QStringLiteral("moth-trap"), QStringLiteral("casual")}; }
+
 QString WriteGeneratedRecorder(RecorderVersion version, qint64 occurrences, const QString& dataPath,
-                               const QString& dictionaryPath, const QString& password) {
-  Generator generator(version, occurrences);
+                               const QString& dictionaryPath, const QString& password, const RecorderShape& shape) {
+  Generator generator(version, occurrences, shape);
   generator.db.password = password;
   return generator.db.Write(dataPath, dictionaryPath,
                             [&generator](const RecorderDatabase::SampleVisitor& visit) { generator.Walk(visit); });

@@ -14,8 +14,29 @@
 #include "support/recorder_fixture.h"
 
 #include <QStringList>
+#include <optional>
 
 namespace fenwright::test {
+
+// What sets one generated database apart from another. The defaults are the county
+// database described above.
+struct RecorderShape {
+  int taxa = 3000;               // TAXON rows; a third as many again are further list items
+  bool authorities = false;      // names with their authors, "Bufo bufo (Linnaeus, 1758)": up to 100 characters
+  int occurrencesPerSample = 9;  // each sample has 1 to this many
+  // Vague dates of Recorder's every type, as it stores them: day numbers from the
+  // first to the last day of a day (D), days (DD), month (O), months (OO), season
+  // (P), year (Y) or years (YY); only a start (Y-), only an end (-Y) or neither (U).
+  // Without, every date is one day.
+  bool vagueDateTypes = false;
+};
+
+// The shapes by name: "county" (the defaults); "moth-trap" (a scheme's 60 species,
+// trap nights of up to 80 occurrences, some over several nights or given by month);
+// "casual" (20,000 taxa with their authors, one or two records a visit, dates of
+// every type, a tenth of them without a start).
+std::optional<RecorderShape> NamedRecorderShape(const QString& name);
+QStringList RecorderShapeNames();
 
 // The survey names of generated databases, in the order of the SURVEY table.
 QStringList GeneratedSurveyNames();
@@ -23,6 +44,7 @@ QStringList GeneratedSurveyNames();
 // Writes the data file (and for Recorder 2002 the dictionary) with `occurrences`
 // occurrence records. Empty when written, else what failed.
 QString WriteGeneratedRecorder(RecorderVersion version, qint64 occurrences, const QString& dataPath,
-                               const QString& dictionaryPath, const QString& password = {});
+                               const QString& dictionaryPath, const QString& password = {},
+                               const RecorderShape& shape = {});
 
 }  // namespace fenwright::test

@@ -115,6 +115,9 @@ class TableLoad {
       sqlite3_exec(db_, pragmas.constData(), nullptr, nullptr, nullptr);
       UseAccessNoCase(db_);
       columns_ = LoadStream(db_, watch_, file, table_);
+      // Read to its end: the disk it takes is given back before the indexes are made.
+      file.close();
+      QFile::remove(streamFile_);
       for (QString& n : columns_) n = n.toUpper();
       for (const QString& column : ColumnsToIndex(compared, table_, columns_)) {
         const QString create = QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
