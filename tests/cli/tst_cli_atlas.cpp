@@ -117,6 +117,7 @@ class CliAtlasTest : public QObject {
     QVERIFY2(ok.exitCode == 0, qPrintable(ok.err));
     const QString pdf = p.Path("maps/atlas.pdf");  // ".pdf" added
     QVERIFY(ok.err.contains("Wrote " + pdf));
+    QVERIFY2(ok.out.contains("Creating Symbols\nDrawing Maps\n"), qPrintable(ok.out));
     const QStringList names = p.Names();
     QCOMPARE(names.size(), 7);
     QVERIFY(names.contains(kScript) && names.contains(kSlashes) && names.contains(kDots));
