@@ -660,8 +660,6 @@ void MainWindow::CreateFilesClicked() {
   maps.workFilePath = WorkFilePath(login_.ProgramFolder);
   maps.options.preferredOrder = filters.PreferredOrder;
   maps.options.tidyNames = filters.TidyNames;
-  maps.options.resolution = atlasChoice_.resolution;
-  maps.extent = atlasChoice_.extent;
   maps.key = SymbolKeyEntries(settings);
   lastRunMaps_ = maps;
   runner_->Start(settings, filters, login_.ProgramFolder, engines_->set(), &engines_->sqlServer().preferredNames,
@@ -669,34 +667,43 @@ void MainWindow::CreateFilesClicked() {
 }
 
 MapSource MainWindow::MapSourceNow() const {
-  if (lastRunMaps_) {
-    MapSource maps = *lastRunMaps_;
-    // The map's extent and squares as "Atlas Output" chooses them now.
-    maps.options.resolution = atlasChoice_.resolution;
-    maps.extent = atlasChoice_.extent;
-    return maps;
-  }
-  const ExportSettings settings = CurrentSettings();
-  const RecordFilterSet filters = RunFilters();
   MapSource maps;
-  maps.workFilePath = WorkFilePath(login_.ProgramFolder);
-  maps.options.preferredOrder = filters.PreferredOrder;
-  maps.options.tidyNames = filters.TidyNames;
-  maps.options.resolution = atlasChoice_.resolution;
-  maps.extent = atlasChoice_.extent;
-  maps.key = SymbolKeyEntries(settings);
+  if (lastRunMaps_) {
+    maps = *lastRunMaps_;
+  } else {
+    const RecordFilterSet filters = RunFilters();
+    maps.workFilePath = WorkFilePath(login_.ProgramFolder);
+    maps.options.preferredOrder = filters.PreferredOrder;
+    maps.options.tidyNames = filters.TidyNames;
+    maps.key = SymbolKeyEntries(CurrentSettings());
+  }
+  // The extent and squares the map window shows, else those of "Atlas Output".
+  maps.extent = mapWindow_ ? mapWindow_->extentChoice() : atlasChoice_.extent;
+  maps.options.resolution = mapWindow_ ? mapWindow_->resolution() : atlasChoice_.resolution;
   return maps;
 }
 
 void MainWindow::ShowMap() {
   if (!mapWindow_) {
+    const MapSource source = MapSourceNow();  // the atlas's extent and squares
     mapWindow_ = new MapWindow(this);
     mapWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    mapWindow_->Open(source);
+    // Over the main window, within its screen.
+    QRect area = mapWindow_->frameGeometry();
+    area.moveCenter(frameGeometry().center());
+    if (const QScreen* screen = this->screen()) {
+      const QRect room = screen->availableGeometry();
+      area.moveLeft(std::clamp(area.left(), room.left(), std::max(room.left(), room.right() - area.width())));
+      area.moveTop(std::clamp(area.top(), room.top(), std::max(room.top(), room.bottom() - area.height())));
+    }
+    mapWindow_->move(area.topLeft());
+  } else {
+    mapWindow_->Open(MapSourceNow());
   }
   mapWindow_->show();
   mapWindow_->raise();
   mapWindow_->activateWindow();
-  mapWindow_->Open(MapSourceNow());
 }
 
 void MainWindow::AtlasClicked(bool ticked) {

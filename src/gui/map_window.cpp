@@ -4,6 +4,7 @@
 #include "export/work_file.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -11,6 +12,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPainter>
+#include <QShortcut>
 #include <QVBoxLayout>
 #include <cstring>
 
@@ -140,6 +142,28 @@ MapWindow::MapWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   setObjectName(QStringLiteral("MapWindow"));
   setWindowTitle(QStringLiteral("Map"));
   auto* layout = new QVBoxLayout(this);
+  auto* choices = new QHBoxLayout;
+  extentList_ = new QComboBox(this);
+  extentList_->setObjectName(QStringLiteral("MapExtent"));
+  extentList_->addItem(QStringLiteral("All Of Britain And Ireland"), int(ExtentChoice::All));
+  extentList_->addItem(QStringLiteral("The Records' Area"), int(ExtentChoice::Records));
+  resolutionList_ = new QComboBox(this);
+  resolutionList_->setObjectName(QStringLiteral("MapResolution"));
+  resolutionList_->addItem(QStringLiteral("Each Record's Own Precision"), int(MapResolution::Record));
+  resolutionList_->addItem(QStringLiteral("10 km Squares"), int(MapResolution::TenKm));
+  resolutionList_->addItem(QStringLiteral("2 km Squares (Tetrads)"), int(MapResolution::TwoKm));
+  resolutionList_->addItem(QStringLiteral("1 km Squares"), int(MapResolution::OneKm));
+  auto* extentLabel = new QLabel(QStringLiteral("&Extent"), this);
+  extentLabel->setBuddy(extentList_);
+  auto* resolutionLabel = new QLabel(QStringLiteral("&Squares Drawn At"), this);
+  resolutionLabel->setBuddy(resolutionList_);
+  choices->addWidget(extentLabel);
+  choices->addWidget(extentList_);
+  choices->addSpacing(16);
+  choices->addWidget(resolutionLabel);
+  choices->addWidget(resolutionList_);
+  choices->addStretch(1);
+  layout->addLayout(choices);
   message_ = new QLabel(this);
   message_->setObjectName(QStringLiteral("MapMessage"));
   message_->setTextFormat(Qt::PlainText);
@@ -155,41 +179,69 @@ MapWindow::MapWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
   row->addWidget(list_);
   row->addWidget(view_, 1);
   layout->addLayout(row, 1);
-  resize(920, 720);
+  resize(880, 760);
   connect(list_, &QListWidget::currentRowChanged, this, &MapWindow::ShowSpecies);
+  connect(extentList_, &QComboBox::activated, this, &MapWindow::ExtentChosen);
+  connect(resolutionList_, &QComboBox::activated, this, &MapWindow::ResolutionChosen);
+  auto* close = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+  connect(close, &QShortcut::activated, this, &QWidget::close);
 }
 
 QString MapWindow::message() const { return message_->isHidden() ? QString() : message_->text(); }
 
+ExtentChoice MapWindow::extentChoice() const { return static_cast<ExtentChoice>(extentList_->currentData().toInt()); }
+MapResolution MapWindow::resolution() const {
+  return static_cast<MapResolution>(resolutionList_->currentData().toInt());
+}
+
 void MapWindow::Open(const MapSource& source) {
+  source_ = source;
+  extentList_->setCurrentIndex(std::max(0, extentList_->findData(int(source.extent))));
+  resolutionList_->setCurrentIndex(std::max(0, resolutionList_->findData(int(source.options.resolution))));
+  Read();
+}
+
+void MapWindow::Read() {
+  const int row = list_->currentRow();
   view_->SetMap(nullptr);
   list_->clear();
   maps_ = WorkFileMaps{};
   QApplication::setOverrideCursor(Qt::BusyCursor);
-  QString problem = WorkFileProblem(source.workFilePath);
+  QString problem = WorkFileProblem(source_.workFilePath);
   if (problem.isEmpty()) {
     try {
-      maps_ = ReadWorkFileMaps(source.workFilePath, source.options);
+      maps_ = ReadWorkFileMaps(source_.workFilePath, source_.options);
     } catch (const RunError& error) {
-      problem = QStringLiteral("The Work File %1 Cannot Be Read: %2").arg(Native(source.workFilePath), error.message());
+      problem = QStringLiteral("The Work File %1 Cannot Be Read: %2").arg(Native(source_.workFilePath), error.message());
     }
   }
   QApplication::restoreOverrideCursor();
   if (problem.isEmpty() && maps_.species.empty())
-    problem = QStringLiteral("The Last Run Kept No Records (%1): There Are No Maps To Show.").arg(Native(source.workFilePath));
+    problem = QStringLiteral("The Last Run Kept No Records (%1): There Are No Maps To Show.").arg(Native(source_.workFilePath));
   message_->setText(problem);
   message_->setHidden(problem.isEmpty());
   if (!problem.isEmpty()) {
     maps_ = WorkFileMaps{};
     return;
   }
-  view_->SetExtent(ChooseExtent(source.extent, maps_.bounds), source.key);
+  view_->SetExtent(ChooseExtent(source_.extent, maps_.bounds), source_.key);
   QStringList names;
   names.reserve(qsizetype(maps_.species.size()));
   for (const SpeciesMap& map : maps_.species) names << map.name;
   list_->addItems(names);  // items show their text as it is, never as markup
-  list_->setCurrentRow(0);
+  list_->setCurrentRow(row >= 0 && row < list_->count() ? row : 0);
   list_->setFocus();
+}
+
+void MapWindow::ExtentChosen() {
+  source_.extent = extentChoice();
+  if (!maps_.species.empty()) view_->SetExtent(ChooseExtent(source_.extent, maps_.bounds), source_.key);
+}
+
+void MapWindow::ResolutionChosen() {
+  if (source_.options.resolution == resolution()) return;
+  source_.options.resolution = resolution();
+  Read();  // the squares are placed as the file is read
 }
 
 void MapWindow::ShowSpecies(int row) {

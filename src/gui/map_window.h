@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+class QComboBox;
 class QLabel;
 class QListWidget;
 
@@ -61,8 +62,13 @@ class MapWindow : public QWidget {
   explicit MapWindow(QWidget* parent = nullptr);
 
   // Reads the work file and lists its species, showing the first; a missing or damaged
-  // file leaves the list empty and says why.
+  // file leaves the list empty and says why. The window's extent and squares show the
+  // source's; changed there, the map follows (the squares read the file again).
   void Open(const MapSource& source);
+  ExtentChoice extentChoice() const;
+  MapResolution resolution() const;
+  QComboBox* extentList() { return extentList_; }
+  QComboBox* resolutionList() { return resolutionList_; }
 
   const QListWidget* speciesList() const { return list_; }
   QListWidget* speciesList() { return list_; }
@@ -76,7 +82,13 @@ class MapWindow : public QWidget {
 
  private:
   void ShowSpecies(int row);
+  void Read();
+  void ExtentChosen();
+  void ResolutionChosen();
 
+  MapSource source_;
+  QComboBox* extentList_;
+  QComboBox* resolutionList_;
   QLabel* message_;
   QListWidget* list_;
   MapView* view_;

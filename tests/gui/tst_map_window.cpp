@@ -158,7 +158,18 @@ class TestMapWindow : public QObject {
       QCOMPARE(images.entryList({"*.svg"}, QDir::Files).size(), names.size());
       QCOMPARE(images.entryList({"*.png"}, QDir::Files).size(), names.size());
 
-      // Unticked, the next run draws nothing; the choice stays for the next tick.
+      // "Map" opens with the atlas's extent and squares; a work file cut short says so.
+      QFile work(w.Path("dataout.wrk"));
+      QVERIFY(work.resize(work.size() - 1));
+      w->controls().mapItem->trigger();
+      QVERIFY(w->mapWindow() && w->mapWindow()->isVisible());
+      QCOMPARE(int(w->mapWindow()->extentChoice()), int(ExtentChoice::Records));
+      QCOMPARE(int(w->mapWindow()->resolution()), int(MapResolution::TenKm));
+      QVERIFY(w->mapWindow()->message().contains("Is Damaged"));
+      QCOMPARE(w->mapWindow()->speciesList()->count(), 0);
+
+      // Unticked, the next run draws nothing; the choice stays for the next tick. The
+      // open map window shows the new run's maps.
       Click(w->controls().check[mcheck::kAtlas]);
       QVERIFY(!w->controls().check[mcheck::kAtlas]->isChecked());
       QVERIFY(QFile::remove(w.Path("maps/fen atlas.pdf")));
@@ -167,6 +178,8 @@ class TestMapWindow : public QObject {
       QVERIFY(w->lastRun().completed);
       QVERIFY(!QFile::exists(w.Path("maps/fen atlas.pdf")));
       QCOMPARE(w->atlasChoice().imagesFolder, w.Path("maps/images"));
+      QCOMPARE(w->mapWindow()->message(), QString());
+      QCOMPARE(ListTexts(w->mapWindow()->speciesList()), names);
       Dialogs::TakeAsked();
     }
 
@@ -247,10 +260,31 @@ class TestMapWindow : public QObject {
       for (const QString& square : expected[row].bare)
         QVERIFY2(!IsInk(ColourAtSquare(view, square)), qPrintable(expected[row].species + " " + square));
     }
-    // The records' own area: Cornwall to Shetland still, Cambridgeshire's squares larger.
+    // The records' own area, chosen in the window: Cornwall to Shetland still.
+    QComboBox* extent = window.extentList();
+    extent->setCurrentIndex(extent->findData(int(ExtentChoice::Records)));
+    emit extent->activated(extent->currentIndex());
+    QCOMPARE(window.speciesList()->currentRow(), 2);
+    QVERIFY(IsInk(ColourAtSquare(view, "HU43")));
+    QVERIFY(!IsInk(ColourAtSquare(view, "HU53")));
+    // A tetrad drawn at 10 km takes its 10 km square's centre; at its own precision it does not.
+    WriteBytes(path, WorkFileBytes({{"A", "Bufo bufo", "TL45A"}}));
     window.Open(SourceFor(path, ExtentChoice::Records));
-    QVERIFY(IsInk(ColourAtSquare(view, "TL45")));
-    QVERIFY(!IsInk(ColourAtSquare(view, "TL55")));
+    const auto tenKm = GridSquareOf("TL45");
+    auto cornerInk = [&] {
+      return IsInk(view->grab().toImage().pixelColor(
+          (view->ToView(tenKm->southWest.easting + 5000, tenKm->southWest.northing + 5000) * view->devicePixelRatioF())
+              .toPoint()));
+    };
+    QVERIFY(!cornerInk());
+    QComboBox* squares = window.resolutionList();
+    squares->setCurrentIndex(squares->findData(int(MapResolution::TenKm)));
+    emit squares->activated(squares->currentIndex());
+    QCOMPARE(view->map()->records.size(), size_t(1));
+    QCOMPARE(int(view->map()->records[0].square.side), 100);  // read again at 10 km
+    QVERIFY(cornerInk());
+    QTest::keyClick(window.speciesList(), Qt::Key_Escape);  // Escape closes the window
+    QVERIFY(!window.isVisible());
   }
 
   // A work file that is missing, cut short, out of order or empty: the window says so
