@@ -257,11 +257,59 @@ class AtlasTest : public QObject {
     QVERIFY(qGray(image.pixel(150, 50)) < 0x40);
   }
 
+  // Drawn kind by kind (SVG, images) or stamped (PDF), a map looks as it does with each
+  // record drawn over the ones before it: overlapping records of different symbols in
+  // order, later over earlier.
+  void batchedDrawingKeepsTheRecordsOrder_data() {
+    QTest::addColumn<bool>("stamped");
+    QTest::addColumn<int>("allowed");  // pixels that may differ; the records reversed differ in 3,600
+    QTest::newRow("kind by kind") << false << 100;
+    QTest::newRow("stamped") << true << 2400;
+  }
+  void batchedDrawingKeepsTheRecordsOrder() {
+    QFETCH(bool, stamped);
+    QFETCH(int, allowed);
+    SpeciesMapCollector collector;
+    // Neighbouring and overlapping squares of every family, in an order that puts each
+    // symbol both under and over others.
+    const QStringList symbols{"A", "G", "D", "a", "g", "S", "s", "W", "Z", "+", "5", "L", "Q"};
+    int n = 0;
+    for (int round = 0; round < 3; ++round)
+      for (int east = 0; east < 6; ++east)
+        for (int north = 0; north < 6; ++north, ++n)
+          collector.Add("Bufo bufo", QStringLiteral("TQ%1%2").arg(30 + east + round % 2).arg(80 + north),
+                        symbols[(n * 7 + round) % symbols.size()]);
+    const SpeciesMap map = collector.Take().front();
+    const MapExtent extent{525000, 175000, 545000, 195000};
+    const QRectF target(0, 0, 400, 400);
+    QImage byRecord(400, 400, QImage::Format_RGB32), drawn(400, 400, QImage::Format_RGB32);
+    byRecord.fill(QColor(255, 0, 0));
+    drawn.fill(QColor(255, 0, 0));
+    const MapPainter painter(extent, target);
+    {
+      QPainter p(&byRecord);
+      p.setRenderHint(QPainter::Antialiasing);
+      for (const MapRecord& r : map.records) DrawDmapSymbol(p, r.symbol, painter.SymbolCell(r.square));
+    }
+    SymbolStamps stamps(4);
+    {
+      QPainter p(&drawn);
+      painter.DrawRecords(p, map, stamped ? &stamps : nullptr);
+    }
+    int differing = 0;
+    for (int y = 0; y < 400; ++y)
+      for (int x = 0; x < 400; ++x) {
+        const QRgb a = byRecord.pixel(x, y), b = drawn.pixel(x, y);
+        differing += std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) > 120;
+      }
+    // Only edges may differ (antialiasing, a stamp's pixels).
+    QVERIFY2(differing <= allowed, qPrintable(QString::number(differing)));
+  }
+
   // The base map: the 100 km squares' letters and lines where the grid has them.
   void baseMapShowsTheGrid() {
     const MapExtent extent = MapExtent::BritainAndIreland();
     const QImage image = MapPainter::RenderBase(extent, QSize(880, 1430));
-    if (qEnvironmentVariableIsSet("ATLAS_SAVE")) image.save("/tmp/atlas_base.png");
     QCOMPARE(image.size(), QSize(880, 1430));
     const MapPainter painter(extent, QRectF(0, 0, 880, 1430));
     // The vertical line at easting 400 km between northings 300 and 400 km.

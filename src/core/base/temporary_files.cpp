@@ -71,6 +71,21 @@ void RemoveRegisteredTemporaryFiles() {
   FolderRegistry().clear();
 }
 
+TemporaryFolder::TemporaryFolder()
+    : folder_([] {
+        static std::once_flag tidied;
+        std::call_once(tidied, [] { RemoveLeftoverTemporaryFolders(QDir::tempPath()); });
+        return TemporaryFolderTemplate();
+      }()) {
+  if (folder_.isValid()) RegisterTemporaryFolder(folder_.path());
+}
+
+TemporaryFolder::~TemporaryFolder() {
+  if (!folder_.isValid()) return;
+  folder_.remove();
+  ForgetTemporaryFolder(folder_.path());
+}
+
 QStringList RemoveLeftoverTemporaryFolders(const QString& parent) {
   const QDir folder(parent);
   static const QRegularExpression pattern(QStringLiteral("^Fenwright-(\\d+)-[A-Za-z0-9]{6}$"));

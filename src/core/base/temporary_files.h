@@ -5,6 +5,7 @@
 // so that a program stopped by Ctrl-C or SIGTERM can remove them before it ends.
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 namespace fenwright {
 
@@ -20,6 +21,26 @@ void RegisterTemporaryFolder(const QString& path);
 void ForgetTemporaryFolder(const QString& path);
 // Removes every registered file and folder; for a program that is about to end.
 void RemoveRegisteredTemporaryFiles();
+
+// A temporary folder of this run (TemporaryFolderTemplate), registered while it exists:
+// removed with everything in it when destroyed, or by RemoveRegisteredTemporaryFiles
+// when the program is stopped first. The first one made in a run also removes the
+// folders that runs gone before left behind.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  bool isValid() const { return folder_.isValid(); }
+  QString errorString() const { return folder_.errorString(); }
+  QString path() const { return folder_.path(); }
+  QString filePath(const QString& name) const { return folder_.filePath(name); }
+
+ private:
+  QTemporaryDir folder_;
+};
 
 // Removes the temporary folders (TemporaryFolderTemplate) in `parent` that runs of this
 // program left behind: named for a process that is gone, and owned by this user.

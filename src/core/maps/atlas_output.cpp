@@ -18,6 +18,9 @@
 #include <QPdfWriter>
 #include <QSvgGenerator>
 #include <algorithm>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <numeric>
 
 namespace fenwright {
@@ -188,6 +191,14 @@ QString SafeMapFileName(int number, const QString& speciesName) {
 
 void WriteAtlas(QIODevice& device, const QString& path, const DrawnMapRun& run, const std::vector<SpeciesMap>& maps,
                 const MapExtent& extent, qint64 unplaced) {
+#ifdef __GLIBC__
+  // The PDF engine builds each page in a block that grows to a few megabytes and is
+  // freed at the next page; glibc would map and unmap every such block (and trim the
+  // heap after it), which costs more than drawing the page. Blocks up to 32 MiB come
+  // from the heap and stay there for the next page.
+  mallopt(M_MMAP_THRESHOLD, 32 << 20);
+  mallopt(M_TRIM_THRESHOLD, 64 << 20);
+#endif
   QPdfWriter writer(&device);
   writer.setResolution(300);
   writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(15, 15, 15, 15),
@@ -203,10 +214,13 @@ void WriteAtlas(QIODevice& device, const QString& path, const DrawnMapRun& run, 
   const MapPageLayout layout(page, extent, run.key, &writer, true);
   // One base map for every page: the PDF holds the image once.
   const QImage base = MapPainter::RenderBase(extent, layout.mapRect.size().toSize());
+  // Symbols as stamps, each held once.
+  SymbolStamps stamps;
   constexpr int kFirstSpeciesPage = 2;
   for (size_t i = 0; i < maps.size(); ++i) {
     writer.newPage();
     MapPageStyle style{&run.key, &base, QStringLiteral("Distribution Maps  %1").arg(kFirstSpeciesPage + int(i))};
+    style.stamps = &stamps;
     DrawMapPage(p, layout, maps[i], style);
     if (i % 64 == 0) CheckDevice(device, path);
   }

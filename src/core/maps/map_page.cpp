@@ -79,7 +79,7 @@ void DrawMapPage(QPainter& p, const MapPageLayout& layout, const SpeciesMap& map
   painter.setCoastTolerance(style.coastTolerance);
   if (style.base) p.drawImage(painter.mapRect(), *style.base);
   else painter.DrawBase(p);
-  painter.DrawRecords(p, map);
+  painter.DrawRecords(p, map, style.stamps);
 
   if (style.key) {
     const std::vector<SymbolKeyEntry> lines = KeyForSpecies(map, *style.key);

@@ -47,6 +47,7 @@ struct MapPageStyle {
   const QImage* base = nullptr;
   QString footer;  // the page's foot line (in the layout's footer room)
   double coastTolerance = 0.5;  // in device units (MapPainter::setCoastTolerance)
+  SymbolStamps* stamps = nullptr;  // the records' symbols as stamps (MapPainter::DrawRecords)
 };
 
 // Draws a species' page as laid out.

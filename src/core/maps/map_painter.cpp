@@ -5,11 +5,15 @@
 #include "spatial/grid_ref.h"
 
 #include <QMutex>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPainterPath>
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <numeric>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace fenwright {
 
@@ -92,6 +96,9 @@ const Coastline& CoastlineFor(double toleranceMetres) {
 }  // namespace
 
 void MapPainter::DrawBase(QPainter& p) const {
+  // An SVG file is written without clipping: what would reach past the map is cut here.
+  const bool cutByHand = p.paintEngine() && p.paintEngine()->type() == QPaintEngine::SVG;
+  const QPolygonF frame(mapRect_);
   p.save();
   p.setClipRect(mapRect_, Qt::IntersectClip);
   p.fillRect(mapRect_, MapSeaColour());
@@ -99,22 +106,28 @@ void MapPainter::DrawBase(QPainter& p) const {
   {
     const Coastline& coast = CoastlineFor(coastTolerance_ / scale_);
     const QRectF visible = mapRect_.adjusted(-mapRect_.width(), -mapRect_.height(), mapRect_.width(), mapRect_.height());
+    // A cosmetic pen: the shore is outlined at its width without stroking its path.
+    QPen shore(MapCoastColour(), std::max(0.3, std::min(mapRect_.width(), mapRect_.height()) / 1500));
+    shore.setCosmetic(true);
+    p.setPen(shore);
+    // Land, then the lakes on it, the islands in them and the ponds on those: each ring
+    // drawn over the one it lies in (ring by ring, which draws far quicker than one path).
     for (int level = 1; level <= 4; ++level) {
-      QPainterPath path;
+      p.setBrush(level % 2 == 1 ? MapLandColour() : MapSeaColour());
+      QPolygonF polygon;
       for (const CoastRing& ring : coast.rings()) {
         if (ring.level != level || ring.points.size() < 3) continue;
-        QPolygonF polygon;
+        polygon.clear();
         polygon.reserve(qsizetype(ring.points.size()));
         for (const QPoint& point : ring.points) polygon << ToDevice(point.x(), point.y());
-        if (!polygon.boundingRect().intersects(visible)) continue;
-        path.addPolygon(polygon);
-        path.closeSubpath();
+        const QRectF box = polygon.boundingRect();
+        if (!box.intersects(visible)) continue;
+        if (cutByHand && !mapRect_.contains(box)) {
+          if (!box.intersects(mapRect_)) continue;
+          polygon = polygon.intersected(frame);
+        }
+        p.drawPolygon(polygon);
       }
-      // Land and islands in lakes are land; lakes and ponds in them are water.
-      const bool land = level % 2 == 1;
-      p.setPen(QPen(MapCoastColour(), std::max(0.3, std::min(mapRect_.width(), mapRect_.height()) / 1500)));
-      p.setBrush(land ? MapLandColour() : MapSeaColour());
-      p.drawPath(path);
     }
   }
   // The 100 km squares of the grid and their letters.
@@ -137,8 +150,8 @@ void MapPainter::DrawBase(QPainter& p) const {
   };
   for (int row = 0; row < 14; ++row) {
     for (int column = 1; column <= 7; ++column) {
-      const QRectF r = hundredKm(row, column);
-      if (r.intersects(mapRect_)) p.drawRect(r);
+      const QRectF r = hundredKm(row, column).intersected(mapRect_);
+      if (!r.isEmpty()) p.drawRect(r);
     }
   }
   QFont font = p.font();
@@ -147,9 +160,11 @@ void MapPainter::DrawBase(QPainter& p) const {
   p.setPen(MapGridColour().darker(135));
   for (int row = 0; row < 14; ++row) {
     for (int column = 1; column <= 7; ++column) {
-      const QRectF r = hundredKm(row, column);
-      if (!r.intersects(mapRect_)) continue;
-      const double inset = r.width() / 24;
+      // Each letter in the lower left of its square's part on the map, where the part
+      // holds it.
+      const QRectF r = hundredKm(row, column).intersected(mapRect_);
+      if (r.height() < font.pixelSize() * 1.6 || r.width() < font.pixelSize() * 2.2) continue;
+      const double inset = font.pixelSize() / 4.0;
       p.drawText(r.adjusted(inset, inset, -inset, -inset), Qt::AlignLeft | Qt::AlignBottom, SquareCode(row, column));
     }
   }
@@ -161,13 +176,103 @@ void MapPainter::DrawBase(QPainter& p) const {
   p.restore();
 }
 
-void MapPainter::DrawRecords(QPainter& p, const SpeciesMap& map) const {
+const QImage& SymbolStamps::Stamp(char code, double side) {
+  const int units = std::max(1, int(std::lround(side)));
+  auto at = stamps_.find({code, units});
+  if (at != stamps_.end()) return at->second;
+  const int pixels = std::max(1, int(std::lround(units * oversample_)));
+  QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    DrawDmapSymbol(p, code, QRectF(0, 0, pixels, pixels));
+  }
+  return stamps_.emplace(std::pair{code, units}, std::move(image)).first->second;
+}
+
+namespace {
+
+struct Drawn {
+  QRectF cell;
+  char symbol;
+};
+
+// The records' symbols drawn kind by kind (one code at one size): the painter's state is
+// set once for each kind, and an SVG file holds only each symbol's shape. Layers keep
+// the records' order wherever it shows: a record is drawn in a layer above every
+// earlier record of another kind that it overlaps, and in the same layer or above one
+// of its own kind; within a layer each kind's records keep their order.
+void DrawByKind(QPainter& p, const std::vector<Drawn>& drawn, double bucketSize) {
+  std::map<std::pair<char, int>, int> kindNumbers;
+  std::vector<int> kindOf(drawn.size());
+  std::vector<SymbolShapes> kinds;
+  for (size_t i = 0; i < drawn.size(); ++i) {
+    const int size = int(std::lround(drawn[i].cell.width() * 16));
+    const auto [at, added] = kindNumbers.emplace(std::pair{drawn[i].symbol, size}, int(kinds.size()));
+    if (added) kinds.emplace_back(drawn[i].symbol, drawn[i].cell.width());
+    kindOf[i] = at->second;
+  }
+  std::vector<int> layer(drawn.size(), 0);
+  std::unordered_map<quint64, std::vector<int>> buckets;
+  auto bucketKey = [](int x, int y) { return (quint64(quint32(x)) << 32) | quint32(y); };
+  for (size_t j = 0; j < drawn.size(); ++j) {
+    const QRectF& cell = drawn[j].cell;
+    const int x0 = int(std::floor(cell.left() / bucketSize)), x1 = int(std::floor(cell.right() / bucketSize));
+    const int y0 = int(std::floor(cell.top() / bucketSize)), y1 = int(std::floor(cell.bottom() / bucketSize));
+    int level = 0;
+    for (int x = x0; x <= x1; ++x)
+      for (int y = y0; y <= y1; ++y) {
+        const auto at = buckets.find(bucketKey(x, y));
+        if (at == buckets.end()) continue;
+        for (int i : at->second) {
+          const int needed = kindOf[i] == kindOf[j] ? layer[i] : layer[i] + 1;
+          if (needed > level && drawn[i].cell.intersects(cell)) level = needed;
+        }
+      }
+    layer[j] = level;
+    for (int x = x0; x <= x1; ++x)
+      for (int y = y0; y <= y1; ++y) buckets[bucketKey(x, y)].push_back(int(j));
+  }
+  std::vector<int> order(drawn.size());
+  std::iota(order.begin(), order.end(), 0);
+  std::stable_sort(order.begin(), order.end(),
+                   [&](int a, int b) { return std::pair{layer[a], kindOf[a]} < std::pair{layer[b], kindOf[b]}; });
+  for (size_t at = 0; at < order.size();) {
+    const SymbolShapes& shapes = kinds[kindOf[order[at]]];
+    p.save();
+    shapes.Prepare(p);
+    size_t end = at;
+    for (; end < order.size() && layer[order[end]] == layer[order[at]] && kindOf[order[end]] == kindOf[order[at]]; ++end)
+      shapes.Draw(p, drawn[order[end]].cell);
+    p.restore();
+    at = end;
+  }
+}
+
+}  // namespace
+
+void MapPainter::DrawRecords(QPainter& p, const SpeciesMap& map, SymbolStamps* stamps) const {
+  // The cells to draw, each once where it is drawn last (found from the end).
+  std::vector<Drawn> drawn;
+  drawn.reserve(map.records.size());
+  std::unordered_set<quint64> seen;
+  seen.reserve(map.records.size());
+  for (auto r = map.records.rbegin(); r != map.records.rend(); ++r) {
+    const QRectF cell = SymbolCell(r->square);
+    if (!cell.intersects(mapRect_)) continue;
+    // Cells a quarter of a unit apart look alike.
+    const quint64 key = (quint64(quint32(std::lround(cell.left() * 4)) & 0xffffff) << 40) |
+                        (quint64(quint32(std::lround(cell.top() * 4)) & 0xffffff) << 16) |
+                        (quint64(quint32(std::lround(cell.width())) & 0xff) << 8) | quint8(r->symbol);
+    if (seen.insert(key).second) drawn.push_back({cell, r->symbol});
+  }
+  std::reverse(drawn.begin(), drawn.end());
   p.save();
   p.setClipRect(mapRect_, Qt::IntersectClip);
-  for (const MapRecord& record : map.records) {
-    const QRectF cell = SymbolCell(record.square);
-    if (!cell.intersects(mapRect_)) continue;
-    DrawDmapSymbol(p, record.symbol, cell);
+  if (stamps) {
+    for (const Drawn& d : drawn) p.drawImage(d.cell, stamps->Stamp(d.symbol, d.cell.width()));
+  } else {
+    DrawByKind(p, drawn, std::max(1.0, minimumCell_ * 2));
   }
   p.restore();
 }

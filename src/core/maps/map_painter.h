@@ -9,6 +9,8 @@
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
+#include <map>
+#include <utility>
 
 class QPainter;
 
@@ -35,6 +37,20 @@ QString ExtentChoiceName(ExtentChoice choice);  // "all", "records"
 std::optional<ExtentChoice> ExtentChoiceFromName(const QString& name);
 MapExtent ChooseExtent(ExtentChoice choice, const SquareBounds& records);
 
+// Symbols drawn once into small images and stamped wherever a record has them: a PDF
+// holds each image once and each record costs a few bytes, where a drawn shape costs a
+// path. Images at `oversample` times the device's units keep them sharp in print.
+class SymbolStamps {
+ public:
+  explicit SymbolStamps(double oversample = 2) : oversample_(oversample) {}
+  // The symbol in a cell of `side` device units (rounded to a whole unit).
+  const QImage& Stamp(char code, double side);
+
+ private:
+  double oversample_;
+  std::map<std::pair<char, int>, QImage> stamps_;
+};
+
 // One map's drawing: an extent fitted into a rectangle of the device (kept to the
 // extent's shape and centred in it).
 class MapPainter {
@@ -60,8 +76,10 @@ class MapPainter {
 
   // The sea, the land and its lakes, the 100 km squares and their letters, and a frame.
   void DrawBase(QPainter& painter) const;
-  // The species' records, each as its symbol in its square, in order.
-  void DrawRecords(QPainter& painter, const SpeciesMap& map) const;
+  // The species' records, each as its symbol in its square, in order. A record whose
+  // symbol a later one covers exactly (the same symbol in the same place) is drawn
+  // once, where it is drawn last. With stamps, each symbol as its stamp (for a PDF).
+  void DrawRecords(QPainter& painter, const SpeciesMap& map, SymbolStamps* stamps = nullptr) const;
 
   // The base map drawn once into an image of `size` device pixels for the whole
   // extent: pages of one atlas draw the same image, which a PDF holds once.

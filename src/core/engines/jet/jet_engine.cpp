@@ -1,6 +1,7 @@
 #include "engines/jet/jet_engine.h"
 
 #include "base/paths.h"
+#include "base/temporary_files.h"
 
 #include "engines/jet/jet_header.h"
 #include "engines/jet/jet_query.h"
@@ -25,7 +26,8 @@ namespace {
 // first time, then kept for every later query of the same database.
 class JetDatabase : public Database {
  public:
-  JetDatabase(QString path, ReaderSettings reader) : path_(std::move(path)), reader_(std::move(reader)) {
+  JetDatabase(QString path, ReaderSettings reader, bool inMemory)
+      : path_(std::move(path)), reader_(std::move(reader)), inMemory_(inMemory) {
     // A serialized connection: a recordset reads ahead on a thread of its own while the
     // run may query on.
     sqlite3_open_v2(":memory:", &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX | SQLITE_OPEN_URI,
@@ -66,6 +68,7 @@ class JetDatabase : public Database {
   void Close() override {
     if (db_) sqlite3_close_v2(db_);
     db_ = nullptr;
+    folder_.reset();  // a recordset still open reads on from the files removed
   }
 
  private:
@@ -78,7 +81,19 @@ class JetDatabase : public Database {
     for (const QString& table : query.tables)
       if (!columns_.contains(table)) wanted << table;
     if (wanted.isEmpty()) return;
-    const std::unique_ptr<LoadedTables> loaded = LoadTables(path_, wanted, query.compared, reader_);
+    // The reader's streams and the tables' files go in a folder named for this process:
+    // a run stopped by a signal removes it, and a later run removes those of runs gone.
+    if (!folder_) {
+      folder_ = std::make_unique<TemporaryFolder>();
+      if (!folder_->isValid()) {
+        const QString reason = folder_->errorString();
+        folder_.reset();
+        throw RunError(ErrorKind::Other, QStringLiteral("No folder for temporary files: %1").arg(reason),
+                       error_number::kJetIoError);
+      }
+    }
+    const std::unique_ptr<LoadedTables> loaded =
+        LoadTables(path_, wanted, query.compared, reader_, folder_->path(), inMemory_);
     for (const LoadedTables::Table& table : loaded->tables) {
       sqlite3_stmt* attach = nullptr;
       const QByteArray attachSql = QStringLiteral("ATTACH DATABASE ? AS %1").arg(Quoted(SchemaOf(table.name))).toUtf8();
@@ -88,6 +103,15 @@ class JetDatabase : public Database {
       const int rc = sqlite3_step(attach);
       sqlite3_finalize(attach);
       if (rc != SQLITE_DONE) throw RunError(ErrorKind::Other, QString::fromUtf8(sqlite3_errmsg(db_)), error_number::kJetIoError);
+      if (!inMemory_) {
+        // Only this connection uses the file now: no locking on each statement, and the
+        // table read through a cache of fixed size.
+        const QByteArray pragmas = QStringLiteral("PRAGMA %1.locking_mode=EXCLUSIVE; PRAGMA %1.cache_size=-%2;")
+                                       .arg(Quoted(SchemaOf(table.name)))
+                                       .arg(kTableCacheKiB)
+                                       .toUtf8();
+        sqlite3_exec(db_, pragmas.constData(), nullptr, nullptr, nullptr);
+      }
       columns_.insert(table.name, table.columns);
       for (const QString& column : table.indexed) indexed_.insert(table.name + QLatin1Char('.') + column);
     }
@@ -112,6 +136,8 @@ class JetDatabase : public Database {
 
   QString path_;
   ReaderSettings reader_;
+  bool inMemory_;
+  std::unique_ptr<TemporaryFolder> folder_;  // made with the first table read
   sqlite3* db_ = nullptr;
   QHash<QString, QStringList> columns_;  // loaded tables and their column names
   QSet<QString> indexed_;
@@ -119,8 +145,8 @@ class JetDatabase : public Database {
 
 }  // namespace
 
-JetEngine::JetEngine(QString readerProgram, int stallSeconds)
-    : readerProgram_(std::move(readerProgram)), stallSeconds_(stallSeconds) {
+JetEngine::JetEngine(QString readerProgram, int stallSeconds, TableStore store)
+    : readerProgram_(std::move(readerProgram)), stallSeconds_(stallSeconds), store_(store) {
   // SQLite's memory statistics take a process-wide lock on every allocation and nothing
   // here reads them. The setting must come before SQLite's first use: the first engine
   // makes it (later calls are refused by SQLite and change nothing).
@@ -168,7 +194,7 @@ std::unique_ptr<Database> JetEngine::Open(const QString& path, const QString& pa
     throw RunError(ErrorKind::NotADatabase, QStringLiteral("Unrecognized database format '%1'.").arg(path));
   if (!header->password.isEmpty() && header->password != password)
     throw RunError(ErrorKind::PasswordRefused, QStringLiteral("Not a valid password."));
-  return std::make_unique<JetDatabase>(path, ReaderSettings{readerProgram_, stallSeconds_});
+  return std::make_unique<JetDatabase>(path, ReaderSettings{readerProgram_, stallSeconds_}, store_ == TableStore::Memory);
 }
 
 }  // namespace fenwright

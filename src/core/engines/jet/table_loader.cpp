@@ -1,6 +1,5 @@
 #include "engines/jet/table_loader.h"
 
-#include "base/temporary_files.h"
 #include "engines/database.h"
 #include "engines/jet/sqlite_support.h"
 #include "engines/jet/stream_loader.h"
@@ -10,10 +9,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <atomic>
 #include <exception>
-#include <mutex>
 #include <sqlite3.h>
 #include <thread>
 
@@ -26,7 +23,8 @@ LoadedTables::~LoadedTables() {
 // One table on its way in: the reader process and the thread that stores its stream.
 class TableLoad {
  public:
-  TableLoad(QString table, QString uri) : table_(std::move(table)), uri_(std::move(uri)) {}
+  TableLoad(QString table, QString uri, bool inMemory)
+      : table_(std::move(table)), uri_(std::move(uri)), inMemory_(inMemory) {}
   ~TableLoad() { Stop(); }
 
   void Start(const QString& path, const QString& streamFile, const ReaderSettings& reader,
@@ -71,9 +69,13 @@ class TableLoad {
     if (failure_) std::rethrow_exception(failure_);
   }
 
-  // Hands the stored table and its database over.
+  // Hands the stored table over: an in-memory database open (it lives while a
+  // connection has it), a file closed.
   LoadedTables::Table Take(std::vector<sqlite3*>& databases) {
-    databases.push_back(db_);
+    if (inMemory_)
+      databases.push_back(db_);
+    else
+      sqlite3_close_v2(db_);
     db_ = nullptr;
     return {table_, uri_, columns_, indexed_};
   }
@@ -101,8 +103,16 @@ class TableLoad {
       if (sqlite3_open_v2(uri_.toUtf8().constData(), &db_,
                           SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX,
                           nullptr) != SQLITE_OK)
-        throw RunError(ErrorKind::Other, QStringLiteral("A database in memory cannot be made"), error_number::kJetIoError);
-      sqlite3_exec(db_, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF;", nullptr, nullptr, nullptr);
+        throw RunError(ErrorKind::Other,
+                       QStringLiteral("A temporary database cannot be made (%1)").arg(QString::fromUtf8(sqlite3_errmsg(db_))),
+                       error_number::kJetIoError);
+      // Written once, by this thread alone, and thrown away after the run: no journal,
+      // no waiting for the disk. The cache also bounds the sorts that build the indexes.
+      const QByteArray pragmas = QStringLiteral("PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF; "
+                                                "PRAGMA cache_size=-%1;")
+                                     .arg(kTableCacheKiB)
+                                     .toUtf8();
+      sqlite3_exec(db_, pragmas.constData(), nullptr, nullptr, nullptr);
       UseAccessNoCase(db_);
       columns_ = LoadStream(db_, watch_, file, table_);
       for (QString& n : columns_) n = n.toUpper();
@@ -118,6 +128,7 @@ class TableLoad {
 
   QString table_;
   QString uri_;
+  bool inMemory_;
   QString streamFile_;
   QProcess process_;
   ReaderWatch watch_;
@@ -131,28 +142,37 @@ class TableLoad {
 };
 
 std::unique_ptr<LoadedTables> LoadTables(const QString& path, const QStringList& tables,
-                                         const QList<ComparedColumn>& compared, const ReaderSettings& reader) {
+                                         const QList<ComparedColumn>& compared, const ReaderSettings& reader,
+                                         const QString& folder, bool inMemory) {
   auto loaded = std::make_unique<LoadedTables>();
   if (tables.isEmpty()) return loaded;
-  // The streams are written into a folder named for this process: a run stopped by a
-  // signal removes it, and a later run removes those of runs that are gone.
-  static std::once_flag tidied;
-  std::call_once(tidied, [] { RemoveLeftoverTemporaryFolders(QDir::tempPath()); });
-  QTemporaryDir streams(TemporaryFolderTemplate());
-  if (!streams.isValid())
-    throw RunError(ErrorKind::Other, QStringLiteral("No folder for temporary files: %1").arg(streams.errorString()), error_number::kJetIoError);
-  struct Registered {
-    QString path;
-    explicit Registered(QString p) : path(std::move(p)) { RegisterTemporaryFolder(path); }
-    ~Registered() { ForgetTemporaryFolder(path); }
-  } registered(streams.path());
-
+  // Files are named by number, whatever the tables' names hold. The streams are removed
+  // when the tables are stored, and the databases too when storing failed (after the
+  // loads, which close them, have ended).
   static std::atomic<int> serial{0};
+  struct Files {
+    QStringList streams, databases;
+    bool stored = false;
+    ~Files() {
+      for (const QString& f : std::as_const(streams)) QFile::remove(f);
+      if (!stored)
+        for (const QString& f : std::as_const(databases)) QFile::remove(f);
+    }
+  } files;
   std::vector<std::unique_ptr<TableLoad>> loads;
   for (const QString& table : tables) {
-    const QString uri = QStringLiteral("file:fenwright-%1-%2?mode=memory&cache=shared").arg(++serial).arg(table);
-    loads.push_back(std::make_unique<TableLoad>(table, uri));
-    loads.back()->Start(path, streams.filePath(table), reader, compared);  // a failure stops those started
+    const int number = ++serial;
+    const QString stream = QDir(folder).filePath(QStringLiteral("stream-%1").arg(number));
+    QString uri;
+    if (inMemory) {
+      uri = QStringLiteral("file:fenwright-%1-%2?mode=memory&cache=shared").arg(number).arg(table);
+    } else {
+      uri = QDir(folder).filePath(QStringLiteral("table-%1.sqlite").arg(number));
+      files.databases << uri;
+    }
+    files.streams << stream;
+    loads.push_back(std::make_unique<TableLoad>(table, uri, inMemory));
+    loads.back()->Start(path, stream, reader, compared);  // a failure stops those started
   }
 
   const qint64 stallMs = qint64(reader.stallSeconds) * 1000;
@@ -162,6 +182,7 @@ std::unique_ptr<LoadedTables> LoadTables(const QString& path, const QStringList&
   }
   for (auto& load : loads) load->Join();
   for (auto& load : loads) loaded->tables.push_back(load->Take(loaded->databases_));
+  files.stored = true;
   return loaded;
 }
 

@@ -2,7 +2,9 @@
 // Reading tables out of an Access file: each table has a reader process
 // (fenwright-mdb-reader, libmdb in a process of its own, so that a damaged file cannot
 // crash or hang the program) writing a stream file, and a thread storing its rows in
-// an in-memory SQLite database of its own, all side by side.
+// an SQLite database of its own, all side by side. The databases are files in a
+// temporary folder, read through a small page cache, so that the memory taken does not
+// grow with the tables; or, for comparison, databases in memory.
 #include "engines/jet/jet_query.h"
 
 #include <QString>
@@ -14,14 +16,14 @@ struct sqlite3;
 
 namespace fenwright {
 
-// Tables read and stored, each in a shared-cache in-memory database that a query
-// connection attaches by its URI. The databases live as long as this object or a
-// connection that attached them.
+// Tables read and stored, each in a database that a query connection attaches by its
+// name: a file, or a shared-cache in-memory database, which lives as long as this
+// object or a connection that attached it.
 class LoadedTables {
  public:
   struct Table {
     QString name;         // upper case
-    QString uri;          // the in-memory database holding it
+    QString uri;          // the database holding it: a file's path, or an in-memory database's URI
     QStringList columns;  // upper case, in order
     QStringList indexed;  // the compared columns already indexed
   };
@@ -34,7 +36,7 @@ class LoadedTables {
 
  private:
   friend std::unique_ptr<LoadedTables> LoadTables(const QString&, const QStringList&, const QList<ComparedColumn>&,
-                                                  const struct ReaderSettings&);
+                                                  const struct ReaderSettings&, const QString&, bool);
   std::vector<sqlite3*> databases_;
 };
 
@@ -43,10 +45,17 @@ struct ReaderSettings {
   int stallSeconds = 30; // a reader that writes nothing for this long is taken to hang
 };
 
-// Reads the tables from the file and indexes the compared columns they have. Throws
-// RunError: the reader's own errors (path not valid, table missing, not a
-// database), a crash or a stall as "not a database", and failures to start or store.
+// The page cache of each table's database, while it is stored and while queries read
+// it, in KiB.
+inline constexpr int kTableCacheKiB = 8192;
+
+// Reads the tables from the file and indexes the compared columns they have. The
+// reader's streams, and the tables' databases unless they are kept in memory, are
+// written into `folder`; the streams are gone when this returns. Throws RunError: the
+// reader's own errors (path not valid, table missing, not a database), a crash or a
+// stall as "not a database", and failures to start or store.
 std::unique_ptr<LoadedTables> LoadTables(const QString& path, const QStringList& tables,
-                                         const QList<ComparedColumn>& compared, const ReaderSettings& reader);
+                                         const QList<ComparedColumn>& compared, const ReaderSettings& reader,
+                                         const QString& folder, bool inMemory);
 
 }  // namespace fenwright
