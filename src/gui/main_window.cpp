@@ -689,7 +689,13 @@ void MainWindow::ShowMap() {
     mapWindow_ = new MapWindow(this);
     mapWindow_->setAttribute(Qt::WA_DeleteOnClose);
     mapWindow_->Open(source);
-    // Over the main window, within its screen.
+    // Over the main window, within its screen (the frame's room kept for the title bar).
+    if (const QScreen* screen = this->screen()) {
+      const QRect room = screen->availableGeometry();
+      const int frame = std::max(0, frameGeometry().height() - geometry().height());
+      mapWindow_->resize(std::min(mapWindow_->width(), room.width() - 2 * frame),
+                         std::min(mapWindow_->height(), room.height() - 2 * frame));
+    }
     QRect area = mapWindow_->frameGeometry();
     area.moveCenter(frameGeometry().center());
     if (const QScreen* screen = this->screen()) {

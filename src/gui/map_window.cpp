@@ -49,6 +49,7 @@ void MapView::Layout() {
   // The base map at the screen's own pixels, drawn once for this size.
   const double ratio = devicePixelRatioF();
   base_ = MapPainter::RenderBase(extent_, (layout_->mapRect.size() * ratio).toSize());
+  stamps_ = std::make_unique<SymbolStamps>(ratio);
 }
 
 QRectF MapView::mapRect() const { return layout_ ? layout_->mapRect : QRectF(); }
@@ -71,6 +72,7 @@ void MapView::paintEvent(QPaintEvent*) {
   MapPageStyle style;
   style.key = &key_;
   style.base = &base_;
+  style.stamps = stamps_.get();
   DrawMapPage(p, *layout_, *map_, style);
 }
 

@@ -9,6 +9,7 @@
 
 #include <QImage>
 #include <QWidget>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -42,6 +43,8 @@ class MapView : public QWidget {
   std::vector<SymbolKeyEntry> key_;
   const SpeciesMap* map_ = nullptr;
   QImage base_;
+  // The symbols as small images at the screen's pixels, stamped for each record.
+  std::unique_ptr<SymbolStamps> stamps_;
 };
 
 // What the map window reads: the work file and how the run that wrote it listed names.
