@@ -1,6 +1,8 @@
 #include "map_window.h"
 
 #include "base/run_error.h"
+#include "busy_work.h"
+#include "dialogs.h"
 #include "export/work_file.h"
 
 #include <QApplication>
@@ -208,16 +210,27 @@ void MapWindow::Read() {
   view_->SetMap(nullptr);
   list_->clear();
   maps_ = WorkFileMaps{};
-  QApplication::setOverrideCursor(Qt::BusyCursor);
-  QString problem = WorkFileProblem(source_.workFilePath);
-  if (problem.isEmpty()) {
+  // A large file is read off the window's thread; the window repaints meanwhile.
+  struct Reading {
+    // What shows when the read ended in an error it did not expect (reported apart).
+    QString problem = QStringLiteral("The Work File Could Not Be Read.");
+    WorkFileMaps maps;
+  };
+  const MapSource source = source_;
+  DialogPrompts prompts(this);
+  Reading read = BusyWork::Run(prompts, QStringLiteral("MapForm:Read"), [&source](Prompts&) {
+    Reading r;
+    r.problem = WorkFileProblem(source.workFilePath);
+    if (!r.problem.isEmpty()) return r;
     try {
-      maps_ = ReadWorkFileMaps(source_.workFilePath, source_.options);
+      r.maps = ReadWorkFileMaps(source.workFilePath, source.options);
     } catch (const RunError& error) {
-      problem = QStringLiteral("The Work File %1 Cannot Be Read: %2").arg(Native(source_.workFilePath), error.message());
+      r.problem = QStringLiteral("The Work File %1 Cannot Be Read: %2").arg(Native(source.workFilePath), error.message());
     }
-  }
-  QApplication::restoreOverrideCursor();
+    return r;
+  });
+  QString problem = std::move(read.problem);
+  maps_ = std::move(read.maps);
   if (problem.isEmpty() && maps_.species.empty())
     problem = QStringLiteral("The Last Run Kept No Records (%1): There Are No Maps To Show.").arg(Native(source_.workFilePath));
   message_->setText(problem);
