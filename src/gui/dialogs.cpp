@@ -154,6 +154,23 @@ std::optional<QString> Dialogs::SaveFile(QWidget* parent, const QString& title, 
   return FileDialog(parent, DialogKind::SaveFile, title, filter, folder, fileName);
 }
 
+std::optional<QString> Dialogs::ChooseFolder(QWidget* parent, const QString& title, const QString& folder) {
+  DialogRequest request;
+  request.kind = DialogKind::Folder;
+  request.title = title;
+  const QString& lastFolder = TheScript().lastFolder;
+  const QFileInfo preset(NativePath(folder));
+  request.folder = !folder.isEmpty() && preset.isDir() ? QDir::cleanPath(preset.absoluteFilePath())
+                   : !lastFolder.isEmpty() && QFileInfo(lastFolder).isDir() ? lastFolder
+                                                                             : QDir::homePath();
+  if (const auto answer = ScriptedAnswer(request)) return answer->text;
+  QFileDialog dialog(parent, title, request.folder);
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return dialog.selectedFiles().first();
+}
+
 void Dialogs::SetNextAnswer(const DialogAnswer& answer) { TheScript().answers.append(answer); }
 void Dialogs::SetScripted(bool scripted) { TheScript().scripted = scripted; }
 QList<DialogRequest> Dialogs::TakeAsked() { return std::exchange(TheScript().asked, {}); }

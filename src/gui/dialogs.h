@@ -15,7 +15,7 @@ class QWidget;
 
 namespace fenwright::gui {
 
-enum class DialogKind { Message, Input, OpenFile, SaveFile };
+enum class DialogKind { Message, Input, OpenFile, SaveFile, Folder };
 
 // What a dialog asks, as it would be shown.
 struct DialogRequest {
@@ -66,6 +66,9 @@ class Dialogs {
                                          const QString& folder, const QString& fileName);
   static std::optional<QString> SaveFile(QWidget* parent, const QString& title, const QString& filter,
                                          const QString& folder, const QString& fileName);
+  // A folder to write into (it may be made in the dialog): opens at `folder` when it
+  // exists, else where a file was last chosen, else in the home folder.
+  static std::optional<QString> ChooseFolder(QWidget* parent, const QString& title, const QString& folder);
 
   // ---- for tests ----
   // Answers used in order by the next dialogs, whatever their kind.

@@ -8,6 +8,8 @@
 #include "busy_work.h"
 #include "export/dmap_launcher.h"
 #include "export/map_outputs.h"
+#include "export/run.h"
+#include "maps/atlas_output.h"
 #include "export/run_checks.h"
 #include "sources/recorder/survey_names.h"
 #include "sources/source_kinds.h"
@@ -394,6 +396,7 @@ void MainWindow::SetEnables(bool enabled) {
   for (QMenu* menu : {c_.fileMenu, c_.optionMenu, c_.helpMenu}) menu->menuAction()->setEnabled(enabled);
   for (QAction* item : c_.fileItem) item->setEnabled(enabled);
   for (QAction* item : c_.helpItem) item->setEnabled(enabled);
+  c_.mapItem->setEnabled(enabled);  // the run rewrites the work file
   c_.instructionsKey->setEnabled(enabled);
 }
 
@@ -521,6 +524,8 @@ void MainWindow::ConnectControls() {
   }
   connect(c_.action[maction::kSurveyNames], &QPushButton::clicked, this, &MainWindow::RefreshSurveyNames);
   connect(c_.action[maction::kDataFilters], &QPushButton::clicked, this, &MainWindow::ShowDataFilters);
+  connect(c_.mapItem, &QAction::triggered, this, &MainWindow::ShowMap);
+  connect(c_.check[mcheck::kAtlas], &QCheckBox::clicked, this, &MainWindow::AtlasClicked);
 
   connect(c_.sourceList, &QListWidget::currentRowChanged, this, [this](int row) {
     if (row < 0) return;
@@ -645,7 +650,78 @@ void MainWindow::CreateFilesClicked() {
   c_.progress->setValue(0);
   c_.progress->show();
   centralWidget()->setCursor(Qt::BusyCursor);
-  runner_->Start(settings, RunFilters(), login_.ProgramFolder, engines_->set(), &engines_->sqlServer().preferredNames);
+  const RecordFilterSet filters = RunFilters();
+  // The drawn maps, made by the same builder as the command line's.
+  MapOutputFactory drawnMaps;
+  if (c_.check[mcheck::kAtlas]->isChecked() && atlasChoice_.any())
+    drawnMaps = [choice = atlasChoice_](const MapOutputRequest& request) { return MakeDrawnMapOutputs(request, choice); };
+  // The map window lists this run's species as its names file does.
+  MapSource maps;
+  maps.workFilePath = WorkFilePath(login_.ProgramFolder);
+  maps.options.preferredOrder = filters.PreferredOrder;
+  maps.options.tidyNames = filters.TidyNames;
+  maps.key = SymbolKeyEntries(settings);
+  lastRunMaps_ = maps;
+  runner_->Start(settings, filters, login_.ProgramFolder, engines_->set(), &engines_->sqlServer().preferredNames,
+                 std::move(drawnMaps));
+}
+
+MapSource MainWindow::MapSourceNow() const {
+  MapSource maps;
+  if (lastRunMaps_) {
+    maps = *lastRunMaps_;
+  } else {
+    const RecordFilterSet filters = RunFilters();
+    maps.workFilePath = WorkFilePath(login_.ProgramFolder);
+    maps.options.preferredOrder = filters.PreferredOrder;
+    maps.options.tidyNames = filters.TidyNames;
+    maps.key = SymbolKeyEntries(CurrentSettings());
+  }
+  // The extent and squares the map window shows, else those of "Atlas Output".
+  maps.extent = mapWindow_ ? mapWindow_->extentChoice() : atlasChoice_.extent;
+  maps.options.resolution = mapWindow_ ? mapWindow_->resolution() : atlasChoice_.resolution;
+  return maps;
+}
+
+void MainWindow::ShowMap() {
+  if (!mapWindow_) {
+    const MapSource source = MapSourceNow();  // the atlas's extent and squares
+    mapWindow_ = new MapWindow(this);
+    mapWindow_->setAttribute(Qt::WA_DeleteOnClose);
+    mapWindow_->Open(source);
+    // Over the main window, within its screen (the frame's room kept for the title bar).
+    if (const QScreen* screen = this->screen()) {
+      const QRect room = screen->availableGeometry();
+      const int frame = std::max(0, frameGeometry().height() - geometry().height());
+      mapWindow_->resize(std::min(mapWindow_->width(), room.width() - 2 * frame),
+                         std::min(mapWindow_->height(), room.height() - 2 * frame));
+    }
+    QRect area = mapWindow_->frameGeometry();
+    area.moveCenter(frameGeometry().center());
+    if (const QScreen* screen = this->screen()) {
+      const QRect room = screen->availableGeometry();
+      area.moveLeft(std::clamp(area.left(), room.left(), std::max(room.left(), room.right() - area.width())));
+      area.moveTop(std::clamp(area.top(), room.top(), std::max(room.top(), room.bottom() - area.height())));
+    }
+    mapWindow_->move(area.topLeft());
+  } else {
+    mapWindow_->Open(MapSourceNow());
+  }
+  mapWindow_->show();
+  mapWindow_->raise();
+  mapWindow_->activateWindow();
+}
+
+void MainWindow::AtlasClicked(bool ticked) {
+  if (!ticked) return;  // the choice is kept for the next tick
+  auto* window = new AtlasWindow(atlasChoice_, this);
+  window->setAttribute(Qt::WA_DeleteOnClose);
+  atlasWindow_ = window;
+  connect(window, &QDialog::finished, this, [this, window](int result) {
+    if (result == QDialog::Accepted) atlasChoice_ = window->choice();
+    else c_.check[mcheck::kAtlas]->setChecked(false);  // nothing chosen, nothing drawn
+  });
+  window->open();
 }
 
 RecordFilterSet MainWindow::RunFilters() const {
@@ -828,9 +904,10 @@ void MainWindow::RunSelectSpecies(const QStringList& names, std::function<void(c
   speciesPicker_ = picker;
   // The run waits for exactly one answer, whichever way the picker closes.
   auto answer = std::make_shared<std::function<void(const QString&)>>(std::move(done));
-  connect(picker, &QDialog::finished, this, [picker, answer] {
+  connect(picker, &QDialog::finished, this, [this, picker, answer] {
     if (!*answer) return;
     const auto give = std::exchange(*answer, nullptr);
+    if (lastRunMaps_) lastRunMaps_->options.speciesSelection = picker->speciesSelection();
     give(picker->speciesSelection());
   });
   picker->open();
@@ -897,6 +974,8 @@ void MainWindow::RunEnded() {
   if (result.outcome == RunOutcome::Failed && !result.outcomeMessage.isEmpty()) tip << result.outcomeMessage;
   tip << result.outputFiles;
   c_.status->setToolTip(tip.join(QLatin1Char('\n')));
+  // An open map window shows the maps of this run.
+  if (mapWindow_ && mapWindow_->isVisible()) mapWindow_->Open(MapSourceNow());
   emit runFinished();
   if (closeAfterRun_) {
     closeAfterRun_ = false;

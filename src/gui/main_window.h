@@ -6,12 +6,14 @@
 // names and the program's engines with Recorder 6's SQL Server connection, which the
 // window owns for the program.
 #include "about_window.h"
+#include "atlas_window.h"
 #include "app/settings_file.h"
 #include "app/startup.h"
 #include "base/dates.h"
 #include "dialogs.h"
 #include "filter_window.h"
 #include "main_window_controls.h"
+#include "map_window.h"
 #include "sources/program_engines.h"
 #include "sources/record_filter.h"
 #include "sources/value_lists.h"
@@ -60,6 +62,17 @@ class MainWindow : public QMainWindow, private SettingsLoadObserver, private Run
   SymbolKeyWindow* symbolKeyWindow() const { return symbolKey_; }
   FilterWindow* filterWindow() const { return filterWindow_; }
   SpeciesPicker* speciesPicker() const { return speciesPicker_; }
+  AtlasWindow* atlasWindow() const { return atlasWindow_; }
+  MapWindow* mapWindow() const { return mapWindow_; }
+
+  // The drawn maps last chosen in "Atlas Output" (kept for the program's life); a run
+  // draws them while "Output To Atlas" is ticked.
+  const DrawnMapChoice& atlasChoice() const { return atlasChoice_; }
+  // What "Map" reads: the program folder's work file, listed as the last run of this
+  // program listed it (before any run, as the window's settings and filters would).
+  MapSource MapSourceNow() const;
+  // Opens the map window (or brings it to the front) over the last run's work file.
+  void ShowMap();
 
  signals:
   void runFinished();
@@ -94,6 +107,8 @@ class MainWindow : public QMainWindow, private SettingsLoadObserver, private Run
   void ShowDataFilters();
   // A map-output box ticked or cleared (3 Google Earth, 4 Virtual Earth, 5 web map).
   void MapOutputClicked(int box, bool ticked);
+  // "Output To Atlas" ticked: the choice of drawn maps, kept when accepted.
+  void AtlasClicked(bool ticked);
   void ShowAutoTip();
   void ShowSurveys(const SurveyList& surveys);
 
@@ -155,6 +170,11 @@ class MainWindow : public QMainWindow, private SettingsLoadObserver, private Run
   QPointer<SymbolKeyWindow> symbolKey_;
   QPointer<FilterWindow> filterWindow_;
   QPointer<SpeciesPicker> speciesPicker_;
+  QPointer<AtlasWindow> atlasWindow_;
+  QPointer<MapWindow> mapWindow_;
+  DrawnMapChoice atlasChoice_;
+  // How the last run of this program listed the species, for its maps.
+  std::optional<MapSource> lastRunMaps_;
   std::unique_ptr<ExportRunner> runner_;
 };
 

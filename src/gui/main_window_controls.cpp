@@ -13,6 +13,7 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <algorithm>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QShortcut>
@@ -312,12 +313,15 @@ QWidget* Builder::ValueTableFrame(int frameIndex, const QString& caption, const 
 QLayout* Builder::BottomRow(QWidget* parent) {
   auto* row = new QHBoxLayout;
   row->setSpacing(8);
-  row->addWidget(Action(maction::kExit, QStringLiteral("&Exit"), parent));
+  // "Exit" is as wide as its caption needs, leaving room for the output boxes.
+  QPushButton* exit = Action(maction::kExit, QStringLiteral("&Exit"), parent);
+  exit->setFixedWidth(std::max(56, exit->fontMetrics().horizontalAdvance(QStringLiteral("Exit")) + 2 * exit->fontMetrics().height()));
+  row->addWidget(exit);
   row->addWidget(Action(maction::kSymbolKey, QStringLiteral("&Symbol Key"), parent));
   // "Firs&t 500 Records Only" above the web map, beside the other two map outputs; one
   // map output at most is ticked.
   auto* boxes = new QGridLayout;
-  boxes->setHorizontalSpacing(8);
+  boxes->setHorizontalSpacing(6);
   boxes->setVerticalSpacing(0);
   // Alt+F is the File menu's.
   boxes->addWidget(Check(mcheck::kFirst500, QStringLiteral("Firs&t 500 Records Only"), parent), 0, 0);
@@ -326,6 +330,10 @@ QLayout* Builder::BottomRow(QWidget* parent) {
                    0, 1);
   boxes->addWidget(Check(mcheck::kWebMap, QStringLiteral("Output To &Web Map"), parent), 1, 0);
   boxes->addWidget(Check(mcheck::kGoogleEarth, QStringLiteral("Output To &Google Earth"), parent), 1, 1);
+  // The drawn maps go with any of them; "Map" shows the last run's maps.
+  boxes->addWidget(Check(mcheck::kAtlas, QStringLiteral("Output To &Atlas"), parent,
+                         QStringLiteral("Draws The Distribution Maps Too: An Atlas (PDF) And Map Images")),
+                   0, 2);
   row->addLayout(boxes);
   row->addStretch(1);
   row->addWidget(Action(maction::kCreateFiles, QStringLiteral("&Create Files"), parent));
@@ -354,6 +362,11 @@ void Builder::Menus() {
   c_.optionItem[omenu::kNoTimeout] = item(c_.optionMenu, QStringLiteral("&Unlimited Timeout For Sql Server"), QStringLiteral("Omenu1"));
   c_.optionItem[omenu::kPreferredNames] = item(c_.optionMenu, QStringLiteral("Use &Preferred Names For R6"), QStringLiteral("Omenu2"));
   for (QAction* option : c_.optionItem) option->setCheckable(true);
+
+  // The last run's maps open from the menu bar itself.
+  c_.mapItem = bar->addAction(QStringLiteral("&Map"));
+  c_.mapItem->setObjectName(QStringLiteral("MapItem"));
+  c_.mapItem->setToolTip(QStringLiteral("The Last Run's Species And Their Maps"));
 
   c_.helpMenu = bar->addMenu(QStringLiteral("&Help"));
   c_.helpMenu->setObjectName(QStringLiteral("HelpMenu"));

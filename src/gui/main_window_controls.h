@@ -1,6 +1,6 @@
 #pragma once
 // The controls of the main window and their layout, by the names the window's code uses:
-// Mtext(0..30), Mcombo(0..17), Mlist(0..3), Moption(2..8), Mcheck(0..5), Action(0..10),
+// Mtext(0..30), Mcombo(0..17), Mlist(0..3), Moption(2..8), Mcheck(0..6), Action(0..10),
 // Mframe(0..7), the menus, the status text and the progress bar. Each family's members
 // are reached by the names below (mtext::kDataPath, maction::kCreateFiles), never by a
 // bare number. Each widget's object name is its control name ("Mtext29", "Action5").
@@ -74,6 +74,7 @@ constexpr int kRangeCountTwo = 2;        // and of Abundance Ranges
 constexpr int kGoogleEarth = 3;          // "Output To &Google Earth"
 constexpr int kVirtualEarth = 4;         // "Output To &Virtual Earth"
 constexpr int kWebMap = 5;               // "Output To &Web Map"
+constexpr int kAtlas = 6;                // "Output To &Atlas": drawn maps beside any other output
 }  // namespace mcheck
 
 // The option buttons, Moption(2..8): the symbol sources in SymbolRule order, then what a
@@ -128,7 +129,7 @@ struct MainWindowControls {
   QListWidget* surveyList = nullptr;    // Mlist(3), several entries may be selected
   std::array<QLabel*, 2> userFieldLabel{};
   std::array<QRadioButton*, 9> option{};  // Moption(2..8); 0 and 1 unused
-  std::array<QCheckBox*, 6> check{};  // 3 Google Earth, 4 Virtual Earth, 5 web map
+  std::array<QCheckBox*, 7> check{};  // 3 Google Earth, 4 Virtual Earth, 5 web map, 6 atlas
   std::array<QPushButton*, 11> action{};
   QLabel* procedure = nullptr;  // Mlabel(6)
   QLabel* status = nullptr;     // Mstatus
@@ -140,6 +141,7 @@ struct MainWindowControls {
   std::array<QAction*, 4> fileItem{};    // Fmenu(0..3)
   std::array<QAction*, 3> optionItem{};  // Omenu(0..2), check marks
   std::array<QAction*, 2> helpItem{};    // Hmenu(0..1)
+  QAction* mapItem = nullptr;            // "&Map" on the menu bar: the last run's maps
   QShortcut* instructionsKey = nullptr;  // F1 anywhere in the window
 };
 

@@ -83,7 +83,8 @@ ExportRunner::ExportRunner(RunDisplay& display, QObject* context) : display_(dis
 ExportRunner::~ExportRunner() { WaitUntilFinished(); }
 
 bool ExportRunner::Start(const ExportSettings& settings, const RecordFilterSet& filters,
-                         const QString& programFolder, const EngineSet& engines, bool* preferredNameSwitch) {
+                         const QString& programFolder, const EngineSet& engines, bool* preferredNameSwitch,
+                         MapOutputFactory extraOutputs) {
   if (thread_) return false;
   feedback_.Reset();  // a click before this run asks nothing of it
   RunEnvironment environment;
@@ -91,6 +92,7 @@ bool ExportRunner::Start(const ExportSettings& settings, const RecordFilterSet& 
   environment.engines = engines;
   environment.preferredNameSwitch = preferredNameSwitch;
   environment.feedback = &feedback_;
+  environment.extraOutputs = std::move(extraOutputs);
   thread_ = QThread::create([this, settings, filters, environment] {
     WindowRunHost host(context_, display_);
     try {

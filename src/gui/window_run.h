@@ -67,9 +67,10 @@ class ExportRunner : public QObject {
 
   // Starts a run unless one is running; false when one is. engines and
   // preferredNameSwitch: the program's engines (Recorder 6's connection among them) and
-  // its preferred-name switch, which outlive the run.
+  // its preferred-name switch, which outlive the run. extraOutputs: the drawn maps the
+  // user chose, made by the run as it starts (RunEnvironment::extraOutputs).
   bool Start(const ExportSettings& settings, const RecordFilterSet& filters, const QString& programFolder,
-             const EngineSet& engines, bool* preferredNameSwitch = nullptr);
+             const EngineSet& engines, bool* preferredNameSwitch = nullptr, MapOutputFactory extraOutputs = {});
   bool active() const { return thread_ != nullptr; }
 
   // A click on the progress bar or closing the window asks the run to stop; a loop that

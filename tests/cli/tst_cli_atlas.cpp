@@ -117,6 +117,7 @@ class CliAtlasTest : public QObject {
     QVERIFY2(ok.exitCode == 0, qPrintable(ok.err));
     const QString pdf = p.Path("maps/atlas.pdf");  // ".pdf" added
     QVERIFY(ok.err.contains("Wrote " + pdf));
+    QVERIFY2(ok.out.contains("Creating Symbols\nDrawing Maps\n"), qPrintable(ok.out));
     const QStringList names = p.Names();
     QCOMPARE(names.size(), 7);
     QVERIFY(names.contains(kScript) && names.contains(kSlashes) && names.contains(kDots));
@@ -196,6 +197,36 @@ class CliAtlasTest : public QObject {
     QVERIFY2(again.exitCode == 0, qPrintable(again.err));
     QCOMPARE(test::FilesBelow(p.Path("images")), QStringList{"0001 Rana temporaria.svg"});
     QCOMPARE(PdfPages(p.Path("atlas.pdf")), 3);
+  }
+
+  // A run stopped by SIGTERM while it reads leaves the earlier atlas and images folder
+  // as they were, and neither the atlas's temporary file nor the folder being built.
+  void stoppedRunLeavesTheEarlierMaps() {
+    Project p;
+    const QStringList outputs{"--atlas", p.Path("atlas.pdf"), "--map-images", p.Path("images")};
+    QCOMPARE(RunCli(p.Arguments(outputs)).exitCode, 0);
+    const QByteArray atlas = test::ReadBytes(p.Path("atlas.pdf"));
+    const QStringList images = test::FilesBelow(p.Path("images"));
+    QList<ExportRow> rows;
+    for (int i = 0; i < 400000; ++i)
+      rows << ExportRow{QStringLiteral("Species %1").arg(i % 997),
+                        QStringLiteral("SU%1").arg(i % 10000, 4, 10, QLatin1Char('0')), "12/05/2001", "1", "", ""};
+    test::WriteBytes(p.Path("export.txt"), MapMateExport(rows));
+    QProcess process;
+    process.start(qEnvironmentVariable("FENWRIGHT_CLI"), p.Arguments(outputs));
+    QVERIFY(process.waitForStarted());
+    // Stopped while the sort has pieces on disk: the outputs are begun, not finished.
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(p.Path("program")).entryList({"dataout.wrk.run-*"}, QDir::Files).isEmpty() ||
+                                 process.state() == QProcess::NotRunning,
+                             60000);
+    QVERIFY2(process.state() == QProcess::Running, "the run ended before it could be stopped");
+    QVERIFY(!QDir(p.Path(".")).entryList({"images.new-*", "atlas.pdf.new-*"}, QDir::AllEntries | QDir::Hidden).isEmpty());
+    process.terminate();  // SIGTERM
+    QVERIFY(process.waitForFinished(30000));
+    QCOMPARE(process.exitCode(), 143);
+    QCOMPARE(test::ReadBytes(p.Path("atlas.pdf")), atlas);
+    QCOMPARE(test::FilesBelow(p.Path("images")), images);
+    QCOMPARE(QDir(p.Path(".")).entryList({"*.new-*"}, QDir::AllEntries | QDir::Hidden), QStringList());
   }
 
   // The records' own area and a chosen resolution are said on the title page.

@@ -114,6 +114,9 @@ class TestMainWindow : public QObject {
     QTest::newRow("Google Earth") << "Mcheck3" << "Output To &Google Earth" << "";
     QTest::newRow("Virtual Earth") << "Mcheck4" << "Output To &Virtual Earth" << VirtualEarthTip();
     QTest::newRow("Web Map") << "Mcheck5" << "Output To &Web Map" << "";
+    QTest::newRow("Atlas") << "Mcheck6" << "Output To &Atlas"
+                           << "Draws The Distribution Maps Too: An Atlas (PDF) And Map Images";
+    QTest::newRow("Map") << "MapItem" << "&Map" << "";
     QTest::newRow("Year Range") << "Moption2" << "Year Range" << "";
     QTest::newRow("Numeric Abundance") << "Moption3" << "Numeric Abundance" << "";
     QTest::newRow("Abundance Range") << "Moption4" << "Abundance Range" << "";

@@ -20,6 +20,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <algorithm>
 #include <atomic>
 #include <filesystem>
 #include <memory>
@@ -368,6 +369,8 @@ class ExportRun final : public ExtractionRun {
       });
       mapOutput_.reset();
     }
+    if (std::any_of(extraOutputs_.begin(), extraOutputs_.end(), [](const auto& output) { return output != nullptr; }))
+      throttle_.PhaseStarted(RunPhase::DrawingMaps);
     for (auto& output : extraOutputs_) {
       if (!output) continue;
       output->ReplaceWith(&pending_);

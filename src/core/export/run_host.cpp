@@ -9,6 +9,7 @@ QString PhaseText(RunPhase phase) {
     case RunPhase::SortingData: return QStringLiteral("Sorting Data");
     case RunPhase::CreatingOutputFiles: return QStringLiteral("Creating Output Files");
     case RunPhase::CreatingSymbols: return QStringLiteral("Creating Symbols");
+    case RunPhase::DrawingMaps: return QStringLiteral("Drawing Maps");
   }
   return QString();
 }

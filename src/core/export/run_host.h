@@ -13,6 +13,7 @@ enum class RunPhase {
   SortingData,
   CreatingOutputFiles,
   CreatingSymbols,
+  DrawingMaps,  // the caller's outputs (the drawn maps) are finished after the key
 };
 // The status text of a phase: "Creating Files", "Extracting Data", ...
 QString PhaseText(RunPhase phase);
