@@ -20,6 +20,39 @@ void RegisterTemporaryFolder(const QString& path);
 void ForgetTemporaryFolder(const QString& path);
 // Removes every registered file and folder; for a program that is about to end.
 void RemoveRegisteredTemporaryFiles();
+// The same for a program that ends at once, on another thread than the one at work: the
+// registry stays held, so that nothing new is made between the removal and the end.
+void RemoveRegisteredTemporaryFilesBeforeExit();
+
+// Held while a temporary file or folder is made and registered, removed and forgotten,
+// or while files are made inside a registered folder: a program stopped meanwhile
+// removes all of it once this is let go, never only the part made before the stop.
+class TemporaryFilesBeingMade {
+ public:
+  TemporaryFilesBeingMade();
+  ~TemporaryFilesBeingMade();
+  TemporaryFilesBeingMade(const TemporaryFilesBeingMade&) = delete;
+  TemporaryFilesBeingMade& operator=(const TemporaryFilesBeingMade&) = delete;
+};
+
+// A folder from TemporaryFolderTemplate, registered while it exists and removed with
+// everything in it when this ends.
+class TemporaryFolder {
+ public:
+  TemporaryFolder();
+  ~TemporaryFolder();
+  TemporaryFolder(const TemporaryFolder&) = delete;
+  TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+  bool isValid() const { return !path_.isEmpty(); }
+  QString errorString() const { return error_; }
+  QString path() const { return path_; }
+  QString filePath(const QString& name) const;
+
+ private:
+  QString path_;
+  QString error_;
+};
 
 // Removes the temporary folders (TemporaryFolderTemplate) in `parent` that runs of this
 // program left behind: named for a process that is gone, and owned by this user.

@@ -284,6 +284,9 @@ class ExportRun final : public ExtractionRun {
     } catch (const JumpToWrapUp&) {
       extracting_ = false;
       throw;
+    } catch (const StoppedOnRequest&) {
+      // Asked to stop inside a step (while the tables were read): the loop ends as it
+      // does at its own check, with the stop's reason kept.
     } catch (...) {
       extracting_ = false;
       feedback_.Fail();

@@ -68,6 +68,8 @@ class JetDatabase : public Database {
     db_ = nullptr;
   }
 
+  void StopOnRequest(Feedback& feedback) override { feedback_ = &feedback; }
+
  private:
   static QString SchemaOf(const QString& table) { return QStringLiteral("t_") + table; }
 
@@ -78,7 +80,7 @@ class JetDatabase : public Database {
     for (const QString& table : query.tables)
       if (!columns_.contains(table)) wanted << table;
     if (wanted.isEmpty()) return;
-    const std::unique_ptr<LoadedTables> loaded = LoadTables(path_, wanted, query.compared, reader_);
+    const std::unique_ptr<LoadedTables> loaded = LoadTables(path_, wanted, query.compared, reader_, feedback_);
     for (const LoadedTables::Table& table : loaded->tables) {
       sqlite3_stmt* attach = nullptr;
       const QByteArray attachSql = QStringLiteral("ATTACH DATABASE ? AS %1").arg(Quoted(SchemaOf(table.name))).toUtf8();
@@ -112,6 +114,7 @@ class JetDatabase : public Database {
 
   QString path_;
   ReaderSettings reader_;
+  Feedback* feedback_ = nullptr;  // the reading run's, asked while tables load
   sqlite3* db_ = nullptr;
   QHash<QString, QStringList> columns_;  // loaded tables and their column names
   QSet<QString> indexed_;

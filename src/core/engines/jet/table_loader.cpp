@@ -10,8 +10,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTemporaryDir>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <mutex>
 #include <sqlite3.h>
@@ -36,7 +36,12 @@ class TableLoad {
     process_.setArguments({QDir::toNativeSeparators(path), table_});
     process_.setStandardOutputFile(streamFile);
     process_.setStandardErrorFile(QProcess::nullDevice());
-    process_.start(QIODevice::ReadOnly);
+    {
+      // The stream file is made as the reader starts: inside the registered folder, which
+      // a program stopped meanwhile removes once the file is there.
+      TemporaryFilesBeingMade making;
+      process_.start(QIODevice::ReadOnly);
+    }
     if (!process_.waitForStarted(30000))
       throw RunError(ErrorKind::Other, QStringLiteral("The database reader %1 could not be started").arg(reader.program),
                           error_number::kJetIoError);
@@ -64,6 +69,9 @@ class TableLoad {
     watch_.state = process_.exitStatus() == QProcess::CrashExit ? ReaderWatch::Crashed : ReaderWatch::Finished;
     return false;
   }
+
+  // Whether the storing thread is done (stored the table or failed).
+  bool Stored() const { return stored_.load(); }
 
   // Waits for the storing thread; rethrows its failure.
   void Join() {
@@ -114,6 +122,7 @@ class TableLoad {
     } catch (...) {
       failure_ = std::current_exception();
     }
+    stored_ = true;
   }
 
   QString table_;
@@ -124,6 +133,7 @@ class TableLoad {
   std::thread thread_;
   sqlite3* db_ = nullptr;
   std::exception_ptr failure_;
+  std::atomic<bool> stored_{false};
   QStringList columns_;
   QStringList indexed_;
   qint64 lastSize_ = -1;
@@ -131,21 +141,17 @@ class TableLoad {
 };
 
 std::unique_ptr<LoadedTables> LoadTables(const QString& path, const QStringList& tables,
-                                         const QList<ComparedColumn>& compared, const ReaderSettings& reader) {
+                                         const QList<ComparedColumn>& compared, const ReaderSettings& reader,
+                                         Feedback* feedback) {
   auto loaded = std::make_unique<LoadedTables>();
   if (tables.isEmpty()) return loaded;
   // The streams are written into a folder named for this process: a run stopped by a
   // signal removes it, and a later run removes those of runs that are gone.
   static std::once_flag tidied;
   std::call_once(tidied, [] { RemoveLeftoverTemporaryFolders(QDir::tempPath()); });
-  QTemporaryDir streams(TemporaryFolderTemplate());
+  TemporaryFolder streams;
   if (!streams.isValid())
     throw RunError(ErrorKind::Other, QStringLiteral("No folder for temporary files: %1").arg(streams.errorString()), error_number::kJetIoError);
-  struct Registered {
-    QString path;
-    explicit Registered(QString p) : path(std::move(p)) { RegisterTemporaryFolder(path); }
-    ~Registered() { ForgetTemporaryFolder(path); }
-  } registered(streams.path());
 
   static std::atomic<int> serial{0};
   std::vector<std::unique_ptr<TableLoad>> loads;
@@ -156,9 +162,18 @@ std::unique_ptr<LoadedTables> LoadTables(const QString& path, const QStringList&
   }
 
   const qint64 stallMs = qint64(reader.stallSeconds) * 1000;
+  // A stop asked for meanwhile leaves at once: the loads, going out of scope, end their
+  // readers and storing threads, and the folder goes with them.
   for (bool running = true; running;) {
+    if (feedback) feedback->ThrowIfStopRequested();
     running = false;
     for (auto& load : loads) running = load->Watch(stallMs) || running;
+  }
+  for (bool storing = true; storing;) {
+    if (feedback) feedback->ThrowIfStopRequested();
+    storing = false;
+    for (auto& load : loads) storing = !load->Stored() || storing;
+    if (storing) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   for (auto& load : loads) load->Join();
   for (auto& load : loads) loaded->tables.push_back(load->Take(loaded->databases_));

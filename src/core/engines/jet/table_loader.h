@@ -3,6 +3,7 @@
 // (fenwright-mdb-reader, libmdb in a process of its own, so that a damaged file cannot
 // crash or hang the program) writing a stream file, and a thread storing its rows in
 // an in-memory SQLite database of its own, all side by side.
+#include "base/feedback.h"
 #include "engines/jet/jet_query.h"
 
 #include <QString>
@@ -34,7 +35,7 @@ class LoadedTables {
 
  private:
   friend std::unique_ptr<LoadedTables> LoadTables(const QString&, const QStringList&, const QList<ComparedColumn>&,
-                                                  const struct ReaderSettings&);
+                                                  const struct ReaderSettings&, Feedback*);
   std::vector<sqlite3*> databases_;
 };
 
@@ -46,7 +47,10 @@ struct ReaderSettings {
 // Reads the tables from the file and indexes the compared columns they have. Throws
 // RunError: the reader's own errors (path not valid, table missing, not a
 // database), a crash or a stall as "not a database", and failures to start or store.
+// A run's feedback, when given, is asked while the tables load: a stop asked for ends
+// the readers and throws StoppedOnRequest.
 std::unique_ptr<LoadedTables> LoadTables(const QString& path, const QStringList& tables,
-                                         const QList<ComparedColumn>& compared, const ReaderSettings& reader);
+                                         const QList<ComparedColumn>& compared, const ReaderSettings& reader,
+                                         Feedback* feedback = nullptr);
 
 }  // namespace fenwright
