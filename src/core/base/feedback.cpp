@@ -27,7 +27,7 @@ bool Feedback::KeepGoing() {
 }
 
 void Feedback::ThrowIfStopRequested() {
-  if (!rules_.stopsOnRequest || !stopRequested()) return;
+  if (!rules_.stopsOnRequest || !rules_.stopsInsideSteps || !stopRequested()) return;
   Stop(StopReason::Requested);  // an earlier reason stays, and the step goes on
   if (reason_.load() == StopReason::Requested) throw StoppedOnRequest{};
 }

@@ -151,7 +151,11 @@ class ExportRun final : public ExtractionRun {
     if (kind_.makeExtraction) extraction_ = kind_.makeExtraction(setup_);
     result_.started = true;
     // The loop's stops are decided by the feedback, under the rules of the source.
-    feedback_.Begin(ExtractionStopRules(settings_), [this](qint64 maximum, qint64 value) { ShowProgress(maximum, value); });
+    // A run that keeps nothing when stopped leaves a long read (the Access tables) at
+    // once; one that maps what was read goes on to its loop's first check.
+    StopRules stopRules = ExtractionStopRules(settings_);
+    stopRules.stopsInsideSteps = !env_.writeWhenStopped;
+    feedback_.Begin(stopRules, [this](qint64 maximum, qint64 value) { ShowProgress(maximum, value); });
     host_.SetEnables(false);
     throttle_.PhaseStarted(RunPhase::CreatingFiles);
     try {
