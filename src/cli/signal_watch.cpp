@@ -64,7 +64,7 @@ void SignalWatch::Watch() {
       std::fflush(err_);
       continue;
     }
-    RemoveRegisteredTemporaryFiles();
+    RemoveRegisteredTemporaryFilesBeforeExit();
     std::fputs(signal == SIGINT ? "Interrupted\n" : "Terminated\n", err_);
     std::fflush(err_);
     ::_exit(128 + signal);

@@ -608,6 +608,41 @@ class TestCli : public QObject {
     QVERIFY(!QFile::exists(p.Path("dmap/R2K.NAM")));
   }
 
+  // The first Ctrl-C asks the run to stop, and it stops while its tables are still being
+  // read, not once they are all in: shown with a reader that would never end (the run
+  // otherwise waits for it to stall, then fails).
+  void interruptWhileTablesAreReadStopsTheRun() {
+    Project p(SourceCode::Recorder2002, SymbolRule::YearRange);
+    QVERIFY(WriteSmallRecorder(RecorderVersion::Recorder2002, p.Path("data")));
+    QDir().mkpath(p.Path("tmp"));
+    test::WriteBytes(p.Path("endless-reader"), "#!/bin/sh\nexec sleep 600\n");
+    QVERIFY(QFile::setPermissions(p.Path("endless-reader"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    test::WriteBytes(p.Path("dmap/R2K.NAM"), "earlier\r\n");
+    QStringList arguments = p.Arguments();
+    arguments[arguments.indexOf("--data") + 1] = p.Path("data/NBNDATA.MDB");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("TMPDIR", p.Path("tmp"));
+    environment.insert("FENWRIGHT_MDB_READER", p.Path("endless-reader"));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(qEnvironmentVariable("FENWRIGHT_CLI"), arguments);
+    QVERIFY(process.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(!QDir(p.Path("tmp")).entryList({"Fenwright-*"}, QDir::Dirs).isEmpty() ||
+                                 process.state() == QProcess::NotRunning,
+                             60000);
+    QVERIFY2(process.state() == QProcess::Running, process.readAllStandardError().constData());
+    ::kill(pid_t(process.processId()), SIGINT);
+    QVERIFY(process.waitForFinished(20000));
+    const QString out = QString::fromLocal8Bit(process.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(process.readAllStandardError());
+    QCOMPARE(process.exitCode(), 130);
+    QVERIFY2(err.contains("Stopping after the current sample"), qPrintable(err));
+    QVERIFY2(out.contains("Stopped after 0 records: no DMAP file was written, the earlier files are as they were"),
+             qPrintable(out + err));
+    QCOMPARE(QDir(p.Path("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+    QCOMPARE(test::ReadBytes(p.Path("dmap/R2K.NAM")), QByteArray("earlier\r\n"));
+  }
+
   // An Access export keeps the tables it reads in files in a folder of its own in
   // TMPDIR: the folder is gone after a run that ends, one that fails when it writes, and
   // one stopped by SIGTERM or Ctrl-C while it reads the tables' files; a run killed

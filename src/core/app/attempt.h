@@ -3,6 +3,8 @@
 // error handler: for each failure the policy decides to run the step again, to go on
 // after it, or to end the whole piece of work at its wrap-up. The export run is such a
 // policy for its own stages and for the extraction loop it drives.
+#include "base/feedback.h"
+
 namespace fenwright {
 
 // Thrown to leave everything for the run's wrap-up: its policy decided so, or a loop
@@ -28,6 +30,8 @@ bool Attempt(FailurePolicy& policy, Step&& step) {
       return true;
     } catch (const JumpToWrapUp&) {
       throw;
+    } catch (const StoppedOnRequest&) {
+      throw;  // a stop, not a failure: the run ends its loop
     } catch (...) {
       if (!policy.RetryAfterFailure()) return false;
     }

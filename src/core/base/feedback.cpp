@@ -26,6 +26,12 @@ bool Feedback::KeepGoing() {
   return true;
 }
 
+void Feedback::ThrowIfStopRequested() {
+  if (!rules_.stopsOnRequest || !rules_.stopsInsideSteps || !stopRequested()) return;
+  Stop(StopReason::Requested);  // an earlier reason stays, and the step goes on
+  if (reason_.load() == StopReason::Requested) throw StoppedOnRequest{};
+}
+
 bool Feedback::Stop(StopReason reason) {
   StopReason none = StopReason::None;
   reason_.compare_exchange_strong(none, reason);

@@ -26,7 +26,17 @@ enum class StopReason {
 struct StopRules {
   qint64 recordLimit = 0;       // more kept records than this stop the loop; 0: no limit
   bool stopsOnRequest = true;   // false: a request is kept, and the loop runs to its end
+  // A request also ends a long step inside a step of the loop (ThrowIfStopRequested):
+  // for a runner that keeps nothing of a stopped run. One that maps what was read lets
+  // the loop reach its first check instead.
+  bool stopsInsideSteps = false;
 };
+
+// Thrown by a long step inside one step of a loop (the Access engine reading a whole
+// table the first time a query names it) when it stops because a stop was asked for: the
+// feedback's reason is then Requested, and the runner ends the loop as a stop, not a
+// failure.
+struct StoppedOnRequest {};
 
 class Feedback {
  public:
@@ -54,6 +64,9 @@ class Feedback {
   // After each step of the main loop: false when the loop is to stop now, with
   // stopReason() saying why. Once false, always false.
   bool KeepGoing();
+  // For a long step inside a step of the loop, on the loop's thread: throws
+  // StoppedOnRequest when the loop is to stop on request now (under stopsInsideSteps).
+  void ThrowIfStopRequested();
   // The loop's input failed and the loop gives up on it: it stops with Failed, unless it
   // had stopped already for another reason.
   void Fail() { Stop(StopReason::Failed); }

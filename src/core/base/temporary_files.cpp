@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
+#include <QTemporaryDir>
 #include <mutex>
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -19,8 +20,10 @@
 namespace fenwright {
 namespace {
 
-std::mutex& RegistryMutex() {
-  static std::mutex mutex;
+// Recursive: a thread making files (TemporaryFilesBeingMade) registers them while it
+// holds the registry.
+std::recursive_mutex& RegistryMutex() {
+  static std::recursive_mutex mutex;
   return mutex;
 }
 QSet<QString>& Registry() {
@@ -63,28 +66,53 @@ void ForgetTemporaryFolder(const QString& path) {
   FolderRegistry().remove(path);
 }
 
-void RemoveRegisteredTemporaryFiles() {
-  std::lock_guard lock(RegistryMutex());
+namespace {
+
+void RemoveRegistered() {
   for (const QString& path : std::as_const(Registry())) QFile::remove(path);
   Registry().clear();
   for (const QString& path : std::as_const(FolderRegistry())) QDir(path).removeRecursively();
   FolderRegistry().clear();
 }
 
-TemporaryFolder::TemporaryFolder()
-    : folder_([] {
-        static std::once_flag tidied;
-        std::call_once(tidied, [] { RemoveLeftoverTemporaryFolders(QDir::tempPath()); });
-        return TemporaryFolderTemplate();
-      }()) {
-  if (folder_.isValid()) RegisterTemporaryFolder(folder_.path());
+}  // namespace
+
+void RemoveRegisteredTemporaryFiles() {
+  std::lock_guard lock(RegistryMutex());
+  RemoveRegistered();
+}
+
+void RemoveRegisteredTemporaryFilesBeforeExit() {
+  RegistryMutex().lock();  // never let go: the program ends
+  RemoveRegistered();
+}
+
+TemporaryFilesBeingMade::TemporaryFilesBeingMade() { RegistryMutex().lock(); }
+
+TemporaryFilesBeingMade::~TemporaryFilesBeingMade() { RegistryMutex().unlock(); }
+
+TemporaryFolder::TemporaryFolder() {
+  static std::once_flag tidied;
+  std::call_once(tidied, [] { RemoveLeftoverTemporaryFolders(QDir::tempPath()); });
+  TemporaryFilesBeingMade making;
+  QTemporaryDir folder(TemporaryFolderTemplate());
+  if (!folder.isValid()) {
+    error_ = folder.errorString();
+    return;
+  }
+  folder.setAutoRemove(false);
+  path_ = folder.path();
+  RegisterTemporaryFolder(path_);
 }
 
 TemporaryFolder::~TemporaryFolder() {
-  if (!folder_.isValid()) return;
-  folder_.remove();
-  ForgetTemporaryFolder(folder_.path());
+  if (path_.isEmpty()) return;
+  TemporaryFilesBeingMade removing;
+  QDir(path_).removeRecursively();
+  ForgetTemporaryFolder(path_);
 }
+
+QString TemporaryFolder::filePath(const QString& name) const { return QDir(path_).filePath(name); }
 
 QStringList RemoveLeftoverTemporaryFolders(const QString& parent) {
   const QDir folder(parent);

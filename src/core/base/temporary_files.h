@@ -21,6 +21,20 @@ void RegisterTemporaryFolder(const QString& path);
 void ForgetTemporaryFolder(const QString& path);
 // Removes every registered file and folder; for a program that is about to end.
 void RemoveRegisteredTemporaryFiles();
+// The same for a program that ends at once, on another thread than the one at work: the
+// registry stays held, so that nothing new is made between the removal and the end.
+void RemoveRegisteredTemporaryFilesBeforeExit();
+
+// Held while a temporary file or folder is made and registered, removed and forgotten,
+// or while files are made inside a registered folder: a program stopped meanwhile
+// removes all of it once this is let go, never only the part made before the stop.
+class TemporaryFilesBeingMade {
+ public:
+  TemporaryFilesBeingMade();
+  ~TemporaryFilesBeingMade();
+  TemporaryFilesBeingMade(const TemporaryFilesBeingMade&) = delete;
+  TemporaryFilesBeingMade& operator=(const TemporaryFilesBeingMade&) = delete;
+};
 
 // A temporary folder of this run (TemporaryFolderTemplate), registered while it exists:
 // removed with everything in it when destroyed, or by RemoveRegisteredTemporaryFiles
@@ -33,13 +47,14 @@ class TemporaryFolder {
   TemporaryFolder(const TemporaryFolder&) = delete;
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
-  bool isValid() const { return folder_.isValid(); }
-  QString errorString() const { return folder_.errorString(); }
-  QString path() const { return folder_.path(); }
-  QString filePath(const QString& name) const { return folder_.filePath(name); }
+  bool isValid() const { return !path_.isEmpty(); }
+  QString errorString() const { return error_; }
+  QString path() const { return path_; }
+  QString filePath(const QString& name) const;
 
  private:
-  QTemporaryDir folder_;
+  QString path_;
+  QString error_;
 };
 
 // Removes the temporary folders (TemporaryFolderTemplate) in `parent` that runs of this

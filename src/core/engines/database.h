@@ -4,6 +4,7 @@
 // from the empty text (an invalid QVariant). Failures are thrown as the core's one
 // error type, RunError, naming the situation and keeping the engine's number for the
 // messages that show it.
+#include "base/feedback.h"
 #include "base/run_error.h"
 
 #include <QString>
@@ -39,6 +40,11 @@ class Database {
     return Query(sql, values);
   }
   virtual void Close() = 0;
+  // The feedback of the run reading this database: a long read inside one query (the
+  // Access engine reads a whole table the first time a query names it) asks it and ends
+  // early, throwing StoppedOnRequest, when the run is asked to stop. Engines without
+  // such reads do not need it.
+  virtual void StopOnRequest(Feedback& feedback) { Q_UNUSED(feedback); }
 };
 
 class DatabaseEngine {

@@ -20,9 +20,16 @@
 
 namespace fenwright {
 
-RegisteredTemporaryFile::~RegisteredTemporaryFile() { Forget(); }
+RegisteredTemporaryFile::~RegisteredTemporaryFile() {
+  // Removed before it is forgotten, as one step for a program stopped meanwhile.
+  TemporaryFilesBeingMade removing;
+  if (autoRemove() && !registered_.isEmpty()) remove();
+  Forget();
+}
 
 bool RegisteredTemporaryFile::open(OpenMode flags) {
+  // Made and registered as one step for a program stopped meanwhile.
+  TemporaryFilesBeingMade making;
   if (!QTemporaryFile::open(flags)) return false;
   if (registered_.isEmpty()) {
     registered_ = fileName();

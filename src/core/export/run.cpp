@@ -152,7 +152,11 @@ class ExportRun final : public ExtractionRun {
     if (kind_.makeExtraction) extraction_ = kind_.makeExtraction(setup_);
     result_.started = true;
     // The loop's stops are decided by the feedback, under the rules of the source.
-    feedback_.Begin(ExtractionStopRules(settings_), [this](qint64 maximum, qint64 value) { ShowProgress(maximum, value); });
+    // A run that keeps nothing when stopped leaves a long read (the Access tables) at
+    // once; one that maps what was read goes on to its loop's first check.
+    StopRules stopRules = ExtractionStopRules(settings_);
+    stopRules.stopsInsideSteps = !env_.writeWhenStopped;
+    feedback_.Begin(stopRules, [this](qint64 maximum, qint64 value) { ShowProgress(maximum, value); });
     host_.SetEnables(false);
     throttle_.PhaseStarted(RunPhase::CreatingFiles);
     try {
@@ -291,6 +295,9 @@ class ExportRun final : public ExtractionRun {
     } catch (const JumpToWrapUp&) {
       extracting_ = false;
       throw;
+    } catch (const StoppedOnRequest&) {
+      // Asked to stop inside a step (while the tables were read): the loop ends as it
+      // does at its own check, with the stop's reason kept.
     } catch (...) {
       extracting_ = false;
       feedback_.Fail();

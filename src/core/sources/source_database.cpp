@@ -25,7 +25,9 @@ std::unique_ptr<Database> OpenSourceDatabase(const EngineSet& engines, const Exp
   const QString location = SourceLocation(settings);
   while (true) {
     try {
-      return engine.Open(location, password);
+      std::unique_ptr<Database> database = engine.Open(location, password);
+      database->StopOnRequest(run.feedback());
+      return database;
     } catch (const RunError& e) {
       if (e.kind() != ErrorKind::PasswordRefused) throw;
       const auto answer = run.AskPassword(password);

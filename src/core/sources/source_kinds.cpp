@@ -33,7 +33,8 @@ QString SourceName(SourceCode code) { return KindOf(code).name; }
 
 StopRules ExtractionStopRules(const ExportSettings& settings) {
   constexpr qint64 kFirstRecords = 500;
-  return {settings.First500Only ? kFirstRecords : 0, KindOf(settings.SourceType).cancellable};
+  return {.recordLimit = settings.First500Only ? kFirstRecords : 0,
+          .stopsOnRequest = KindOf(settings.SourceType).cancellable};
 }
 
 bool OffersSymbolRule(SourceCode code, SymbolRule rule) {

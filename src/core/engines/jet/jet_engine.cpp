@@ -71,6 +71,8 @@ class JetDatabase : public Database {
     folder_.reset();  // a recordset still open reads on from the files removed
   }
 
+  void StopOnRequest(Feedback& feedback) override { feedback_ = &feedback; }
+
  private:
   static QString SchemaOf(const QString& table) { return QStringLiteral("t_") + table; }
 
@@ -93,7 +95,7 @@ class JetDatabase : public Database {
       }
     }
     const std::unique_ptr<LoadedTables> loaded =
-        LoadTables(path_, wanted, query.compared, reader_, folder_->path(), inMemory_);
+        LoadTables(path_, wanted, query.compared, reader_, folder_->path(), inMemory_, feedback_);
     for (const LoadedTables::Table& table : loaded->tables) {
       sqlite3_stmt* attach = nullptr;
       const QByteArray attachSql = QStringLiteral("ATTACH DATABASE ? AS %1").arg(Quoted(SchemaOf(table.name))).toUtf8();
@@ -138,6 +140,7 @@ class JetDatabase : public Database {
   ReaderSettings reader_;
   bool inMemory_;
   std::unique_ptr<TemporaryFolder> folder_;  // made with the first table read
+  Feedback* feedback_ = nullptr;  // the reading run's, asked while tables load
   sqlite3* db_ = nullptr;
   QHash<QString, QStringList> columns_;  // loaded tables and their column names
   QSet<QString> indexed_;

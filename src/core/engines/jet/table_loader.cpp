@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <atomic>
+#include <chrono>
 #include <exception>
 #include <sqlite3.h>
 #include <thread>
@@ -34,7 +35,12 @@ class TableLoad {
     process_.setArguments({QDir::toNativeSeparators(path), table_});
     process_.setStandardOutputFile(streamFile);
     process_.setStandardErrorFile(QProcess::nullDevice());
-    process_.start(QIODevice::ReadOnly);
+    {
+      // The stream file is made as the reader starts: inside the registered folder, which
+      // a program stopped meanwhile removes once the file is there.
+      TemporaryFilesBeingMade making;
+      process_.start(QIODevice::ReadOnly);
+    }
     if (!process_.waitForStarted(30000))
       throw RunError(ErrorKind::Other, QStringLiteral("The database reader %1 could not be started").arg(reader.program),
                           error_number::kJetIoError);
@@ -62,6 +68,9 @@ class TableLoad {
     watch_.state = process_.exitStatus() == QProcess::CrashExit ? ReaderWatch::Crashed : ReaderWatch::Finished;
     return false;
   }
+
+  // Whether the storing thread is done (stored the table or failed).
+  bool Stored() const { return stored_.load(); }
 
   // Waits for the storing thread; rethrows its failure.
   void Join() {
@@ -127,6 +136,7 @@ class TableLoad {
     } catch (...) {
       failure_ = std::current_exception();
     }
+    stored_ = true;
   }
 
   QString table_;
@@ -138,6 +148,7 @@ class TableLoad {
   std::thread thread_;
   sqlite3* db_ = nullptr;
   std::exception_ptr failure_;
+  std::atomic<bool> stored_{false};
   QStringList columns_;
   QStringList indexed_;
   qint64 lastSize_ = -1;
@@ -146,7 +157,7 @@ class TableLoad {
 
 std::unique_ptr<LoadedTables> LoadTables(const QString& path, const QStringList& tables,
                                          const QList<ComparedColumn>& compared, const ReaderSettings& reader,
-                                         const QString& folder, bool inMemory) {
+                                         const QString& folder, bool inMemory, Feedback* feedback) {
   auto loaded = std::make_unique<LoadedTables>();
   if (tables.isEmpty()) return loaded;
   // Files are named by number, whatever the tables' names hold. The streams are removed
@@ -179,9 +190,18 @@ std::unique_ptr<LoadedTables> LoadTables(const QString& path, const QStringList&
   }
 
   const qint64 stallMs = qint64(reader.stallSeconds) * 1000;
+  // A stop asked for meanwhile leaves at once: the loads, going out of scope, end their
+  // readers and storing threads, and the folder goes with them.
   for (bool running = true; running;) {
+    if (feedback) feedback->ThrowIfStopRequested();
     running = false;
     for (auto& load : loads) running = load->Watch(stallMs) || running;
+  }
+  for (bool storing = true; storing;) {
+    if (feedback) feedback->ThrowIfStopRequested();
+    storing = false;
+    for (auto& load : loads) storing = !load->Stored() || storing;
+    if (storing) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   for (auto& load : loads) load->Join();
   for (auto& load : loads) loaded->tables.push_back(load->Take(loaded->databases_));

@@ -5,6 +5,7 @@
 // an SQLite database of its own, all side by side. The databases are files in a
 // temporary folder, read through a small page cache, so that the memory taken does not
 // grow with the tables; or, for comparison, databases in memory.
+#include "base/feedback.h"
 #include "engines/jet/jet_query.h"
 
 #include <QString>
@@ -36,7 +37,7 @@ class LoadedTables {
 
  private:
   friend std::unique_ptr<LoadedTables> LoadTables(const QString&, const QStringList&, const QList<ComparedColumn>&,
-                                                  const struct ReaderSettings&, const QString&, bool);
+                                                  const struct ReaderSettings&, const QString&, bool, Feedback*);
   std::vector<sqlite3*> databases_;
 };
 
@@ -53,9 +54,11 @@ inline constexpr int kTableCacheKiB = 8192;
 // reader's streams, and the tables' databases unless they are kept in memory, are
 // written into `folder`; the streams are gone when this returns. Throws RunError: the
 // reader's own errors (path not valid, table missing, not a database), a crash or a
-// stall as "not a database", and failures to start or store.
+// stall as "not a database", and failures to start or store. A run's feedback, when
+// given, is asked while the tables load: a stop asked for ends the readers and throws
+// StoppedOnRequest.
 std::unique_ptr<LoadedTables> LoadTables(const QString& path, const QStringList& tables,
                                          const QList<ComparedColumn>& compared, const ReaderSettings& reader,
-                                         const QString& folder, bool inMemory);
+                                         const QString& folder, bool inMemory, Feedback* feedback = nullptr);
 
 }  // namespace fenwright
