@@ -98,7 +98,8 @@ QStringList ListTexts(const QListWidget* list) {
 // The atlas window the main window opened, once it shows.
 AtlasWindow* OpenAtlasWindow(WindowFixture& w) {
   Click(w->controls().check[mcheck::kAtlas]);
-  QTest::qWaitFor([&] { return w->atlasWindow() && w->atlasWindow()->isVisible(); }, 5000);
+  // None when it does not show: the callers check.
+  if (!QTest::qWaitFor([&] { return w->atlasWindow() && w->atlasWindow()->isVisible(); }, 5000)) return nullptr;
   return w->atlasWindow();
 }
 
@@ -281,7 +282,7 @@ class TestMapWindow : public QObject {
     squares->setCurrentIndex(squares->findData(int(MapResolution::TenKm)));
     emit squares->activated(squares->currentIndex());
     QCOMPARE(view->map()->records.size(), size_t(1));
-    QCOMPARE(int(view->map()->records[0].square.side), 100);  // read again at 10 km
+    QCOMPARE(int(view->map()->records[0].square().side), 100);  // read again at 10 km
     QVERIFY(cornerInk());
     QTest::keyClick(window.speciesList(), Qt::Key_Escape);  // Escape closes the window
     QVERIFY(!window.isVisible());
