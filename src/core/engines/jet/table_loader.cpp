@@ -3,6 +3,7 @@
 #include "engines/database.h"
 #include "engines/jet/sqlite_support.h"
 #include "engines/jet/stream_loader.h"
+#include "base/temporary_files.h"
 
 #include <QDir>
 #include <QElapsedTimer>
