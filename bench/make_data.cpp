@@ -87,14 +87,15 @@ int WorkFile(const QString& path, const QString& linesPath, qint64 count) {
   return 0;
 }
 
-// A MapMate export as a county scheme might send it: 2,500 species, common and rare,
+// A MapMate export as a county scheme might send it: 2,500 species (or as many as
+// asked), common and rare,
 // references at every precision over all of Britain, dates in several forms, counts
 // as numbers and as words, many recorders, methods and stages.
-int MapMate(const QString& path, qint64 count) {
+int MapMate(const QString& path, qint64 count, int speciesCount) {
   QFile file(path);
   if (!file.open(QIODevice::WriteOnly)) return 1;
   QRandomGenerator random(2);
-  const SpeciesList species(2500);
+  const SpeciesList species(speciesCount);
   static const char* recorders[] = {"A. Recorder", "J. Smith", "M. O'Brien", "R. Thompson & S. Thompson",
                                     "Dr P. Müller", "County Moth Group", "E. Evans", "K. Nakamura"};
   static const char* methods[] = {"Field Observation", "Light Trap", "Pitfall Trap", "Sweep Net", "Kick Sample",
@@ -144,7 +145,8 @@ int main(int argc, char** argv) {
   if (argc == 5 && QByteArray(argv[1]) == "recorder2002")  // FOLDER OCCURRENCES SHAPE
     return Recorder2002(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong(), QString::fromLocal8Bit(argv[4]));
   if (argc >= 5 && QByteArray(argv[1]) == "work") return WorkFile(argv[2], argv[3], QByteArray(argv[4]).toLongLong());
-  if (argc >= 4 && QByteArray(argv[1]) == "mapmate") return MapMate(argv[2], QByteArray(argv[3]).toLongLong());
-  std::fprintf(stderr, "usage: bench_make_data work FILE LINES COUNT | mapmate FILE COUNT\n");
+  if (argc >= 4 && QByteArray(argv[1]) == "mapmate")
+    return MapMate(argv[2], QByteArray(argv[3]).toLongLong(), argc >= 5 ? QByteArray(argv[4]).toInt() : 2500);
+  std::fprintf(stderr, "usage: bench_make_data work FILE LINES COUNT | mapmate FILE COUNT [SPECIES]\n");
   return 2;
 }

@@ -17,6 +17,14 @@ QString HelpText() {
              "command line or the settings were not usable.\n");
 }
 
+bool DrawsMaps(const QStringList& arguments) {
+  if (arguments.isEmpty() || arguments.first() != QLatin1String("export")) return false;
+  for (const QString& argument : arguments)
+    for (const char* option : {"--atlas", "--map-images"})
+      if (argument == QLatin1String(option) || argument.startsWith(QLatin1String(option) + QLatin1Char('='))) return true;
+  return false;
+}
+
 int RunCli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   if (arguments.isEmpty() || arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
     Print(arguments.isEmpty() ? err : out, HelpText());

@@ -10,4 +10,8 @@ int RunCli(const QStringList& arguments, std::FILE* out = stdout, std::FILE* err
 
 QString HelpText();
 
+// Whether the arguments ask for drawn maps, which need Qt's graphical application (for
+// fonts) where every other command needs only its core.
+bool DrawsMaps(const QStringList& arguments);
+
 }  // namespace fenwright::cli

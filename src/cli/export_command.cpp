@@ -9,6 +9,7 @@
 #include "sources/recorder/survey_names.h"
 #include "filter_options.h"
 #include "export/run.h"
+#include "maps/atlas_output.h"
 #include "base/paths.h"
 #include "sources/program_engines.h"
 #include "sources/source_kinds.h"
@@ -72,6 +73,16 @@ QString ExportHelp() {
       "  --html FILE            or a Virtual Earth page (.htm is added)\n"
       "  --web-map FILE         or a web map page on OpenStreetMap that any browser\n"
       "                         opens (.htm is added); one of the three at most\n"
+      "  --atlas FILE           also draw an atlas of distribution maps (.pdf is\n"
+      "                         added): a title page, a page per species in the\n"
+      "                         names file's order, an index\n"
+      "  --map-images DIR       also draw each species' map as an SVG file into this\n"
+      "                         folder (made or replaced whole)\n"
+      "  --map-png              with --map-images: PNG files beside the SVG files\n"
+      "  --map-extent EXTENT    all (Britain and Ireland, the default) or records (the\n"
+      "                         records' own area), the same for every map of the run\n"
+      "  --map-resolution SIZE  record (each record's own square, the default), 10km,\n"
+      "                         2km or 1km\n"
       "  --survey NAME          export the records of this survey (repeatable): these\n"
       "                         surveys are selected, not \"All Surveys\", whatever the\n"
       "                         settings file selects (Recorder sources)\n"
@@ -151,11 +162,39 @@ struct ExportOptions {
   QCommandLineOption queryPerRow{QStringLiteral("query-per-row")};
   QCommandLineOption noTimeout{QStringLiteral("no-timeout")};
   QCommandLineOption lockWait{QStringLiteral("lock-wait"), {}, QStringLiteral("SECONDS"), QStringLiteral("600")};
+  QCommandLineOption atlas{QStringLiteral("atlas"), {}, QStringLiteral("FILE")};
+  QCommandLineOption mapImages{QStringLiteral("map-images"), {}, QStringLiteral("DIR")};
+  QCommandLineOption mapPng{QStringLiteral("map-png")};
+  QCommandLineOption mapExtent{QStringLiteral("map-extent"), {}, QStringLiteral("EXTENT"), QStringLiteral("all")};
+  QCommandLineOption mapResolution{QStringLiteral("map-resolution"), {}, QStringLiteral("SIZE"), QStringLiteral("record")};
 
   void AddTo(QCommandLineParser& parser) const {
-    parser.addOptions({dmap, first500, kml, html, webMap, survey, queryPerRow, noTimeout, lockWait});
+    parser.addOptions({dmap, first500, kml, html, webMap, survey, queryPerRow, noTimeout, lockWait, atlas, mapImages,
+                       mapPng, mapExtent, mapResolution});
   }
 };
+
+// The drawn maps the command line asks for; a problem with the options in `problem`.
+DrawnMapChoice ReadDrawnMapOptions(const QCommandLineParser& parser, const ExportOptions& o, QString* problem) {
+  DrawnMapChoice choice;
+  if (parser.isSet(o.atlas)) choice.atlasPath = AtlasFileName(parser.value(o.atlas));
+  if (parser.isSet(o.mapImages)) {
+    choice.imagesFolder = parser.value(o.mapImages);
+    const QFileInfo folder(NativePath(choice.imagesFolder));
+    if (choice.imagesFolder.isEmpty()) *problem = QStringLiteral("--map-images needs a folder");
+    else if (folder.exists() && !folder.isDir())
+      *problem = QStringLiteral("--map-images %1 is a file; give a folder").arg(choice.imagesFolder);
+    else if (!folder.absoluteDir().exists())
+      *problem = QStringLiteral("--map-images %1: the folder %2 does not exist").arg(choice.imagesFolder, folder.absolutePath());
+  }
+  choice.pngImages = parser.isSet(o.mapPng);
+  if (choice.pngImages && choice.imagesFolder.isEmpty()) *problem = QStringLiteral("--map-png needs --map-images");
+  if (const auto extent = ExtentChoiceFromName(parser.value(o.mapExtent))) choice.extent = *extent;
+  else *problem = QStringLiteral("--map-extent is all or records");
+  if (const auto resolution = MapResolutionFromName(parser.value(o.mapResolution))) choice.resolution = *resolution;
+  else *problem = QStringLiteral("--map-resolution is record, 10km, 2km or 1km");
+  return choice;
+}
 
 // The command line's outputs over the settings file's.
 void ApplyOutputOptions(const QCommandLineParser& parser, const ExportOptions& o, ExportSettings& settings) {
@@ -253,9 +292,16 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
     Print(err, QStringLiteral("Choose one of --kml, --html and --web-map"));
     return 2;
   }
-  if (const QString wrong = OptionProblem(parser, source.data, options.dmap, {options.kml, options.html, options.webMap});
+  if (const QString wrong =
+          OptionProblem(parser, source.data, options.dmap, {options.kml, options.html, options.webMap, options.atlas});
       !wrong.isEmpty()) {
     Print(err, wrong + QStringLiteral("; see fenwright-cli --help"));
+    return 2;
+  }
+  QString mapProblem;
+  const DrawnMapChoice drawnMaps = ReadDrawnMapOptions(parser, options, &mapProblem);
+  if (!mapProblem.isEmpty()) {
+    Print(err, mapProblem + QStringLiteral("; see fenwright-cli --help"));
     return 2;
   }
 
@@ -313,6 +359,10 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   // the data would be taken for a whole export by whatever reads them next.
   environment.writeWhenStopped = false;
   environment.lockWaitSeconds = lockWait;
+  if (drawnMaps.any())
+    environment.extraOutputs = [drawnMaps](const MapOutputRequest& request) {
+      return MakeDrawnMapOutputs(request, drawnMaps);
+    };
   if (KindOf(settings.SourceType).cancellable) interrupts.StopOnInterrupt(&feedback);
   const RunResult result = CreateFiles(settings, filters, host, environment);
   interrupts.StopOnInterrupt(nullptr);

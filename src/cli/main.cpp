@@ -1,7 +1,9 @@
 #include "cli.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -16,7 +18,17 @@ void QuietQtMessages(QtMsgType type, const QMessageLogContext& context, const QS
 
 int main(int argc, char** argv) {
   qInstallMessageHandler(QuietQtMessages);
-  QCoreApplication app(argc, argv);
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
+  // Drawn maps need fonts, which Qt's graphical application provides; the command line
+  // draws off screen, with or without a display.
+  std::unique_ptr<QCoreApplication> app;
+  if (fenwright::cli::DrawsMaps(arguments)) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app = std::make_unique<QGuiApplication>(argc, argv);
+  } else {
+    app = std::make_unique<QCoreApplication>(argc, argv);
+  }
   QCoreApplication::setApplicationName(QStringLiteral("Fenwright"));
-  return fenwright::cli::RunCli(app.arguments().mid(1));
+  return fenwright::cli::RunCli(app->arguments().mid(1));
 }

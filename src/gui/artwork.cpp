@@ -1,11 +1,9 @@
 #include "artwork.h"
 
+#include "maps/symbol_painter.h"
 #include "symbols/symbol_codes.h"
 
 #include <QPainter>
-#include <QPainterPath>
-#include <QPolygonF>
-#include <cstring>
 
 namespace fenwright::gui {
 namespace {
@@ -25,12 +23,6 @@ const Family kFamilies[] = {
     {"Diamonds and marks", "WYZ+X*#=/?"},
     {"Quantities and no plot", "0123456789-"},
 };
-
-// Size step of a code within its colour: 0 for the one marked Max, 5 for Min.
-int SizeStep(char code, const char* sequence) {
-  const char* at = std::strchr(sequence, code);
-  return at ? int(at - sequence) % 6 : 0;
-}
 
 }  // namespace
 
@@ -74,59 +66,6 @@ QIcon ProgramIcon() {
   QIcon icon;
   for (int size : {16, 24, 32, 48, 64, 128}) icon.addPixmap(ProgramPicture(size));
   return icon;
-}
-
-void DrawDmapSymbol(QPainter& p, char code, const QRectF& cell) {
-  const QPointF centre = cell.center();
-  const double full = std::min(cell.width(), cell.height()) * 0.8;
-  p.save();
-  p.setRenderHint(QPainter::Antialiasing);
-  p.setPen(QPen(kInk, 1.2));
-  auto sized = [&](int step) { return full * (1.0 - step * 0.14); };
-  auto fillFor = [&](int colourIndex) {
-    return colourIndex == 0 ? QBrush(kInk) : colourIndex == 1 ? QBrush(kGrey) : QBrush(Qt::white);
-  };
-  if (std::strchr("AJBKCLDMENFOGPHQIR", code)) {
-    const char* order = "AJBKCLDMENFOGPHQIR";
-    const int index = int(std::strchr(order, code) - order);
-    const double d = sized(SizeStep(code, order));
-    p.setBrush(fillFor(index / 6));
-    p.drawEllipse(centre, d / 2, d / 2);
-  } else if (std::strchr("ajbkcldmenfogphqir", code)) {
-    const char* order = "ajbkcldmenfogphqir";
-    const int index = int(std::strchr(order, code) - order);
-    const double d = sized(SizeStep(code, order)) * 0.9;
-    p.setBrush(fillFor(index / 6));
-    p.drawRect(QRectF(centre.x() - d / 2, centre.y() - d / 2, d, d));
-  } else if (code == 'S' || code == 's') {
-    // Pied: the left half black, the right half white.
-    const double d = code == 'S' ? full : full * 0.9;
-    const QRectF box(centre.x() - d / 2, centre.y() - d / 2, d, d);
-    QPainterPath shape;
-    if (code == 'S') shape.addEllipse(box);
-    else shape.addRect(box);
-    p.setBrush(Qt::white);
-    p.drawPath(shape);
-    p.save();
-    p.setClipRect(QRectF(box.left(), box.top(), d / 2, d));
-    p.setBrush(kInk);
-    p.drawPath(shape);
-    p.restore();
-  } else if (code == 'W' || code == 'Y' || code == 'Z') {
-    const double r = full / 2;
-    const QPolygonF diamond({centre + QPointF(0, -r), centre + QPointF(r, 0), centre + QPointF(0, r),
-                             centre + QPointF(-r, 0)});
-    p.setBrush(fillFor(code == 'W' ? 0 : code == 'Y' ? 1 : 2));
-    p.drawPolygon(diamond);
-  } else if (code != '-') {
-    // The marks and quantities are plotted as their characters.
-    QFont font = p.font();
-    font.setBold(true);
-    font.setPixelSize(int(full));
-    p.setFont(font);
-    p.drawText(cell, Qt::AlignCenter, QString(QLatin1Char(code)));
-  }
-  p.restore();
 }
 
 QString SymbolChartCodes() {

@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QPixmap>
 
+#include "maps/symbol_painter.h"
+
 class QPainter;
 class QRectF;
 
@@ -14,9 +16,8 @@ namespace fenwright::gui {
 QPixmap ProgramPicture(int size, qreal pixelRatio = 1.0);
 QIcon ProgramIcon();
 
-// One DMAP symbol centred in a cell: circles, squares and diamonds in black, grey and
-// white and six sizes, the marks and quantities as their characters. "-" draws nothing.
-void DrawDmapSymbol(QPainter& painter, char code, const QRectF& cell);
+// One DMAP symbol centred in a cell, by the painter every drawn map uses.
+using fenwright::DrawDmapSymbol;
 
 // Every code of the symbol list drawn in its family, each over its code character.
 QImage SymbolChart(qreal pixelRatio = 1.0);

@@ -42,6 +42,37 @@ QString DmapTidy(const QString& name) {
   return name.left(open - 1) + name.mid(close + 1);
 }
 
+QString NamesFileName(const QString& name, bool tidyNames) { return tidyNames ? DmapTidy(name) : name; }
+
+SortedRecordReader::SortedRecordReader(bool preferredOrder, QString speciesSelection)
+    : preferredOrder_(preferredOrder), selection_(std::move(speciesSelection)) {}
+
+SortedRecord SortedRecordReader::Read(const char* record) {
+  using L = WorkRecordLayout;
+  QByteArrayView name = TrimmedField(record, L::kSpeciesNameAt, L::kSpeciesName);
+  if (preferredOrder_) {
+    const qsizetype brace = name.indexOf('}');
+    if (brace >= 0) name = name.sliced(brace + 1);
+  }
+  SortedRecord out;
+  // The sorted file holds each species as one block: a name seen on the previous
+  // record is the same species.
+  const bool sameName = haveLast_ && name == QByteArrayView(lastName_);
+  if (!sameName) {
+    lastName_ = name.toByteArray();
+    haveLast_ = true;
+    name_ = FromWindows1252(name);
+    selected_ = selection_.isEmpty() || selection_.contains(QLatin1Char('[') + name_ + QLatin1Char(']'));
+  }
+  out.firstOfSpecies = !sameName;
+  out.selected = selected_;
+  if (selected_) {
+    out.gridRef = TrimmedField(record, L::kGridRefAt, L::kGridRef);
+    out.symbol = TrimmedField(record, L::kSymbolAt, L::kSymbol);
+  }
+  return out;
+}
+
 struct WriterPass::State {
   explicit State(const WriterPassOptions& options)
       : o(options),
@@ -49,11 +80,8 @@ struct WriterPass::State {
         distribution(std::make_unique<ReplacingFile>(options.distributionFilePath)) {}
   WriterPassOptions o;
   std::unique_ptr<ReplacingFile> names, distribution;
+  SortedRecordReader reader{o.preferredOrder, o.speciesSelection};
   qint64 speciesNumber = 0;
-  QByteArray lastName;
-  bool haveLast = false;
-  QString currentName;  // decoded, for the selection, the status and the map outputs
-  bool currentSelected = true;
   QByteArray namesOut, distributionOut;
 };
 
@@ -70,50 +98,33 @@ void WriterPass::Consume(const char* records, qint64 bytes) {
   const WriterPassOptions& o = st.o;
   const qint64 whole = bytes / L::kLength;
   for (qint64 r = 0; r < whole; ++r) {
-    const char* record = records + r * L::kLength;
-    QByteArrayView name = TrimmedField(record, L::kSpeciesNameAt, L::kSpeciesName);
-    if (o.preferredOrder) {
-      const qsizetype brace = name.indexOf('}');
-      if (brace >= 0) name = name.sliced(brace + 1);
-    }
-    // The sorted file holds each species as one block: a name seen on the previous
-    // record is the same species.
-    const bool sameName = st.haveLast && name == QByteArrayView(st.lastName);
-    if (!sameName) {
-      st.lastName = name.toByteArray();
-      st.haveLast = true;
-      st.currentName = FromWindows1252(name);
-      st.currentSelected = o.speciesSelection.isEmpty() ||
-                           o.speciesSelection.contains(QLatin1Char('[') + st.currentName + QLatin1Char(']'));
-    }
-    if (!st.currentSelected) continue;
-    if (!sameName) {
+    const SortedRecord record = st.reader.Read(records + r * L::kLength);
+    if (!record.selected) continue;
+    if (record.firstOfSpecies) {
       if (st.speciesNumber > 0) st.distributionOut += "  -1\r\n";
       ++st.speciesNumber;
       const QByteArray number = QByteArray::number(st.speciesNumber);
       st.namesOut += "  " + number + "  ";
-      AppendWindows1252(st.namesOut, o.tidyNames ? DmapTidy(st.currentName) : st.currentName);
+      AppendWindows1252(st.namesOut, NamesFileName(st.reader.speciesName(), o.tidyNames));
       st.namesOut += "\r\n";
       st.distributionOut += " " + number + "\r\n";
-      if (o.speciesStarted) o.speciesStarted(st.currentName);
+      if (o.speciesStarted) o.speciesStarted(st.reader.speciesName());
     }
-    const QByteArrayView gridRef = TrimmedField(record, L::kGridRefAt, L::kGridRef);
-    const QByteArrayView symbol = TrimmedField(record, L::kSymbolAt, L::kSymbol);
     char line[L::kGridRef + L::kSymbol + 4];
     char* p = line;
-    std::memcpy(p, gridRef.data(), gridRef.size());
-    p += gridRef.size();
+    std::memcpy(p, record.gridRef.data(), record.gridRef.size());
+    p += record.gridRef.size();
     *p++ = ' ';
     *p++ = ' ';
-    std::memcpy(p, symbol.data(), symbol.size());
-    p += symbol.size();
+    std::memcpy(p, record.symbol.data(), record.symbol.size());
+    p += record.symbol.size();
     *p++ = '\r';
     *p++ = '\n';
     st.distributionOut.append(line, p - line);
     if (!o.sinks.empty()) {
-      const QString reference = FromWindows1252(gridRef);
-      const QString symbolText = FromWindows1252(symbol);
-      for (RecordSink* sink : o.sinks) sink->WriteRecord(st.currentName, reference, symbolText);
+      const QString reference = FromWindows1252(record.gridRef);
+      const QString symbolText = FromWindows1252(record.symbol);
+      for (RecordSink* sink : o.sinks) sink->WriteRecord(st.reader.speciesName(), reference, symbolText);
     }
   }
   if (st.distributionOut.size() > (1 << 20)) {
@@ -154,35 +165,34 @@ qint64 WriteOutputFiles(const WriterPassOptions& o) {
   return pass.Finish();
 }
 
-QStringList SymbolKeyLines(const ExportSettings& s, qint64 year1, qint64 year2, const ClassBoundsArray& bounds) {
-  QStringList lines;
+std::vector<SymbolKeyEntry> SymbolKeyEntries(const ExportSettings& s, qint64 year1, qint64 year2,
+                                             const ClassBoundsArray& bounds) {
+  std::vector<SymbolKeyEntry> entries;
+  auto add = [&](const QString& symbol, const QString& text) { entries.push_back({symbol, text}); };
   auto table = [&](const ValueSymbolTable& t) {
     for (const auto& row : t.rows)
-      if (!row.value.isEmpty() && !row.symbol.isEmpty() && row.symbol != QLatin1String("-"))
-        lines << row.symbol + QStringLiteral("  ") + row.value;
-    if (!t.otherSymbol.isEmpty() && t.otherSymbol != QLatin1String("-"))
-      lines << t.otherSymbol + QStringLiteral("  Unknown");
+      if (!row.value.isEmpty() && !row.symbol.isEmpty() && row.symbol != QLatin1String("-")) add(row.symbol, row.value);
+    if (!t.otherSymbol.isEmpty() && t.otherSymbol != QLatin1String("-")) add(t.otherSymbol, QStringLiteral("Unknown"));
   };
   switch (s.SymbolSource) {
     case SymbolRule::YearRange:
-      lines << s.BeforeSymbol + QStringLiteral("  Before ") + QString::number(year1);
+      add(s.BeforeSymbol, QStringLiteral("Before ") + QString::number(year1));
       if (year1 == year2) {
-        lines << s.BetweenSymbol + QStringLiteral("  ") + QString::number(year1) + QStringLiteral(" and after");
+        add(s.BetweenSymbol, QString::number(year1) + QStringLiteral(" and after"));
       } else {
-        lines << s.BetweenSymbol + QStringLiteral("  ") + QString::number(year1) + QStringLiteral(" to ") + QString::number(year2);
-        lines << s.AfterSymbol + QStringLiteral("  After ") + QString::number(year2);
+        add(s.BetweenSymbol, QString::number(year1) + QStringLiteral(" to ") + QString::number(year2));
+        add(s.AfterSymbol, QStringLiteral("After ") + QString::number(year2));
       }
       break;
     case SymbolRule::NumericAbundance: {
       const qint64 classes = WholeNumber(s.ClassCount);
       const qint64 interval = WholeNumber(s.ClassInterval);
       for (qint64 k = 1; k <= classes - 1 && k <= 8; ++k) {
-        QString line = QString::number(k) + QStringLiteral("  ") + QString::number(bounds[k] + 1);
-        if (interval != 1) line += QStringLiteral(" to ") + QString::number(bounds[k + 1]);
-        lines << line;
+        QString text = QString::number(bounds[k] + 1);
+        if (interval != 1) text += QStringLiteral(" to ") + QString::number(bounds[k + 1]);
+        add(QString::number(k), text);
       }
-      if (classes >= 1 && classes <= 9)
-        lines << QString::number(classes) + QStringLiteral("  > ") + QString::number(bounds[classes]);
+      if (classes >= 1 && classes <= 9) add(QString::number(classes), QStringLiteral("> ") + QString::number(bounds[classes]));
       break;
     }
     case SymbolRule::AbundanceRange: table(s.AbundanceRanges); break;
@@ -190,6 +200,18 @@ QStringList SymbolKeyLines(const ExportSettings& s, qint64 year1, qint64 year2, 
     case SymbolRule::Stage: table(s.Stages); break;
     default: break;
   }
+  return entries;
+}
+
+std::vector<SymbolKeyEntry> SymbolKeyEntries(const ExportSettings& settings) {
+  const SymbolAssigner run(settings);
+  return SymbolKeyEntries(settings, run.year1(), run.year2(), run.classBounds());
+}
+
+QStringList SymbolKeyLines(const ExportSettings& s, qint64 year1, qint64 year2, const ClassBoundsArray& bounds) {
+  QStringList lines;
+  for (const SymbolKeyEntry& entry : SymbolKeyEntries(s, year1, year2, bounds))
+    lines << entry.symbol + QStringLiteral("  ") + entry.text;
   return lines;
 }
 

@@ -6,6 +6,7 @@
 #include "export/record_sink.h"
 #include "export/symbol_assignment.h"
 
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -18,6 +19,37 @@ class PendingReplacements;
 
 // Removes a subgeneric name in brackets: "Bombus (Pyrobombus) pratorum" -> "Bombus pratorum".
 QString DmapTidy(const QString& name);
+// A species' name as the names file lists it: tidied when the run tidies names.
+QString NamesFileName(const QString& name, bool tidyNames);
+
+// One record of the sorted work file as the writer pass reads it.
+struct SortedRecord {
+  bool firstOfSpecies = false;  // the first record of its species' block
+  bool selected = true;         // its species is among those chosen
+  QByteArrayView gridRef;       // trimmed; empty when not selected
+  QByteArrayView symbol;        // trimmed; empty when not selected
+};
+
+// Reads the sorted work file's records one by one as the DMAP files take them: the
+// species name without its preferred-order prefix ("0012}"), each species one block,
+// the chosen species only. The DMAP files and the drawn maps read the work file
+// through this one reader.
+class SortedRecordReader {
+ public:
+  SortedRecordReader(bool preferredOrder, QString speciesSelection);
+  // One whole record (WorkRecordLayout::kLength bytes); the views point into it.
+  SortedRecord Read(const char* record);
+  // The current species' name, decoded (not tidied).
+  const QString& speciesName() const { return name_; }
+
+ private:
+  bool preferredOrder_;
+  QString selection_;  // "[name][name]..."; empty means every species
+  QByteArray lastName_;
+  bool haveLast_ = false;
+  QString name_;
+  bool selected_ = true;
+};
 
 struct WriterPassOptions {
   QString workFilePath;
@@ -56,6 +88,16 @@ class WriterPass {
   struct State;
   std::unique_ptr<State> state_;
 };
+
+// One line of the symbol key: a symbol code and what it stands for ("Before 1998").
+struct SymbolKeyEntry {
+  QString symbol;
+  QString text;
+};
+std::vector<SymbolKeyEntry> SymbolKeyEntries(const ExportSettings& settings, qint64 year1, qint64 year2,
+                                             const ClassBoundsArray& classBounds);
+// The key of a run with these settings, with the year bands and classes the run takes.
+std::vector<SymbolKeyEntry> SymbolKeyEntries(const ExportSettings& settings);
 
 // The lines of the symbol key after "'Key to Symbols".
 QStringList SymbolKeyLines(const ExportSettings& settings, qint64 year1, qint64 year2,

@@ -1,6 +1,7 @@
 #pragma once
 // The map outputs hang on the writer pass: every written record is handed on.
 #include <QString>
+#include <QStringList>
 
 namespace fenwright {
 
@@ -24,6 +25,9 @@ class MapOutput : public RecordSink {
   // replacements given to ReplaceWith.
   virtual void Finish() = 0;
   virtual QString path() const = 0;
+  // The lines of the run's symbol key as the .MPK holds them ("A  Before 1998"), given
+  // before Finish to an output that shows a key of its own.
+  virtual void UseSymbolKey(const QStringList& keyLines) { (void)keyLines; }
   void ReplaceWith(PendingReplacements* pending) { pending_ = pending; }
 
  protected:

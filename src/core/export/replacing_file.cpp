@@ -3,11 +3,17 @@
 #include "base/run_error.h"
 #include "base/temporary_files.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#include <stdio.h>
+#endif
 #ifdef Q_OS_WIN
 #include <windows.h>
 #endif
@@ -63,6 +69,72 @@ bool ReplacingFile::replace() {
   return true;
 }
 
+ReplacingFolder::ReplacingFolder(QString target) : target_(std::move(target)) {}
+
+ReplacingFolder::~ReplacingFolder() {
+  if (path_.isEmpty()) return;
+  QDir(path_).removeRecursively();
+  ForgetTemporaryFolder(path_);
+}
+
+bool ReplacingFolder::create() {
+  QTemporaryDir folder(TemporaryTemplate(target_, QStringLiteral("new")));
+  if (!folder.isValid()) {
+    error_ = folder.errorString();
+    return false;
+  }
+  folder.setAutoRemove(false);  // removed here, or swapped in
+  path_ = folder.path();
+  // A temporary folder is private to its owner; the result is an ordinary folder.
+  QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                   QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser |
+                                   QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
+                                   QFileDevice::ExeOther);
+  RegisterTemporaryFolder(path_);
+  return true;
+}
+
+bool ReplacingFolder::replace() {
+  if (path_.isEmpty()) return false;
+  const QFileInfo target(target_);
+  if (target.exists() && (!target.isDir() || target.isSymLink())) {
+    error_ = QStringLiteral("something other than a folder is there");
+    return false;
+  }
+  const QByteArray from = QFile::encodeName(path_), to = QFile::encodeName(target_);
+#if defined(Q_OS_LINUX) && defined(RENAME_EXCHANGE)
+  // The two folders change places in one step; the earlier one, now under the
+  // temporary name, is removed.
+  if (target.exists() && ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_EXCHANGE) == 0) {
+    QDir(path_).removeRecursively();
+    ForgetTemporaryFolder(path_);
+    path_.clear();
+    return true;
+  }
+#endif
+  // Otherwise the earlier folder steps aside first, and comes back should the new one
+  // not go in.
+  QString aside;
+  if (target.exists()) {
+    aside = path_ + QStringLiteral(".old");
+    if (std::rename(to.constData(), QFile::encodeName(aside).constData()) != 0) {
+      error_ = QString::fromLocal8Bit(std::strerror(errno));
+      return false;
+    }
+  }
+  if (std::rename(from.constData(), to.constData()) != 0) {
+    error_ = QString::fromLocal8Bit(std::strerror(errno));
+    if (!aside.isEmpty()) std::rename(QFile::encodeName(aside).constData(), to.constData());
+    return false;
+  }
+  ForgetTemporaryFolder(path_);
+  path_.clear();
+  if (!aside.isEmpty()) QDir(aside).removeRecursively();
+  return true;
+}
+
+void PendingReplacements::Hold(std::unique_ptr<ReplacingFolder> folder) { folders_.push_back(std::move(folder)); }
+
 void PendingReplacements::Hold(std::unique_ptr<ReplacingFile> file) {
   if (!file->complete()) throw FileError(*file, file->target());
   files_.push_back(std::move(file));
@@ -77,17 +149,33 @@ void PendingReplacements::ReplaceAll() {
                      QStringLiteral("Path/File access error (%1: something other than a file is there)")
                          .arg(file->target()));
   }
+  for (const auto& folder : folders_) {
+    const QFileInfo target(folder->target());
+    if (target.exists() && (!target.isDir() || target.isSymLink()))
+      throw RunError(ErrorKind::FileAccess,
+                     QStringLiteral("Path/File access error (%1: something other than a folder is there)")
+                         .arg(folder->target()));
+  }
   for (auto& file : files_) {
     if (!file->replace()) throw FileError(*file, file->target());
     file.reset();
   }
   files_.clear();
+  for (auto& folder : folders_) {
+    if (!folder->replace())
+      throw RunError(ErrorKind::FileAccess,
+                     QStringLiteral("Path/File access error (%1: %2)").arg(folder->target(), folder->errorString()));
+    folder.reset();
+  }
+  folders_.clear();
 }
 
 QStringList PendingReplacements::targets() const {
   QStringList targets;
   for (const auto& file : files_)
     if (file) targets << file->target();
+  for (const auto& folder : folders_)
+    if (folder) targets << folder->target();
   return targets;
 }
 

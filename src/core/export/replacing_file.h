@@ -43,6 +43,29 @@ class ReplacingFile : public RegisteredTemporaryFile {
   bool completed_ = false;
 };
 
+// A folder of files built beside its target ("NAME.new-PID-XXXXXX") and swapped in for
+// it when complete, so that the target is never seen half-filled. A folder never
+// swapped in is removed with everything in it, and an earlier target stays as it was.
+class ReplacingFolder {
+ public:
+  explicit ReplacingFolder(QString target);
+  ~ReplacingFolder();
+  ReplacingFolder(const ReplacingFolder&) = delete;
+  ReplacingFolder& operator=(const ReplacingFolder&) = delete;
+
+  // Makes the folder the files are written into; false (with errorString) on failure.
+  bool create();
+  QString path() const { return path_; }  // where the files are written
+  QString target() const { return target_; }
+  // Puts the folder in the target's place; the earlier target, if any, is removed
+  // afterwards. False (with errorString) on failure, the target as it was.
+  bool replace();
+  QString errorString() const { return error_; }
+
+ private:
+  QString target_, path_, error_;
+};
+
 // The files of a run, each complete under its temporary name, that replace their
 // targets together once the whole run has succeeded. Files still held when this is
 // destroyed (the run failed or was stopped) are removed, and the earlier targets stay
@@ -51,14 +74,17 @@ class PendingReplacements {
  public:
   // Completes the file and holds it; throws RunError when it cannot be completed.
   void Hold(std::unique_ptr<ReplacingFile> file);
+  // Holds a folder whose files are all written.
+  void Hold(std::unique_ptr<ReplacingFolder> folder);
   // Renames every held file over its target, in the order held; throws RunError at
   // the first that cannot be renamed.
   void ReplaceAll();
   QStringList targets() const;
-  bool isEmpty() const { return files_.empty(); }
+  bool isEmpty() const { return files_.empty() && folders_.empty(); }
 
  private:
   std::vector<std::unique_ptr<ReplacingFile>> files_;
+  std::vector<std::unique_ptr<ReplacingFolder>> folders_;
 };
 
 // A written file finished: held in `pending` when there is one, else renamed over its

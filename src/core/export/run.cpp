@@ -267,6 +267,12 @@ class ExportRun final : public ExtractionRun {
   void BeginMapOutput() {
     mapOutput_ = MakeMapOutput(settings_);
     if (mapOutput_ && !Attempt(*this, [&] { mapOutput_->Begin(); })) mapOutput_.reset();
+    if (!env_.extraOutputs) return;
+    const MapOutputRequest request{settings_, filters_,
+                                   SymbolKeyEntries(settings_, symbols_.year1(), symbols_.year2(), symbols_.classBounds())};
+    Attempt(*this, [&] { extraOutputs_ = env_.extraOutputs(request); });
+    for (auto& output : extraOutputs_)
+      if (output && !Attempt(*this, [&] { output->Begin(); })) output.reset();
   }
 
   // The source's loop. A failure that escapes it cannot be gone on from: it is
@@ -310,6 +316,8 @@ class ExportRun final : public ExtractionRun {
     pass.preferredOrder = filters_.PreferredOrder;
     pass.tidyNames = filters_.TidyNames;
     if (mapOutput_) pass.sinks.push_back(mapOutput_.get());
+    for (const auto& output : extraOutputs_)
+      if (output) pass.sinks.push_back(output.get());
     pass.speciesStarted = [this](const QString& name) { throttle_.SpeciesStarted(name); };
     pass.pending = &pending_;
 
@@ -352,10 +360,21 @@ class ExportRun final : public ExtractionRun {
   // A map output that cannot be completed is reported and left out; the DMAP files
   // are written all the same.
   void FinishMapOutput() {
-    if (!mapOutput_) return;
-    mapOutput_->ReplaceWith(&pending_);
-    Attempt(*this, [&] { mapOutput_->Finish(); });
-    mapOutput_.reset();
+    if (mapOutput_) {
+      mapOutput_->ReplaceWith(&pending_);
+      Attempt(*this, [&] {
+        mapOutput_->UseSymbolKey(SymbolKeyLines(settings_, symbols_.year1(), symbols_.year2(), symbols_.classBounds()));
+        mapOutput_->Finish();
+      });
+      mapOutput_.reset();
+    }
+    for (auto& output : extraOutputs_) {
+      if (!output) continue;
+      output->ReplaceWith(&pending_);
+      Attempt(*this, [&] { output->Finish(); });
+      output.reset();
+    }
+    extraOutputs_.clear();
   }
 
   // Every output, complete under its temporary name, replaces the earlier one now.
@@ -377,6 +396,7 @@ class ExportRun final : public ExtractionRun {
       if (!workFile_.failed()) policy_.HandleCurrentException();
     }
     mapOutput_.reset();
+    extraOutputs_.clear();
   }
 
   void Finish(const QDateTime& start) {
@@ -427,6 +447,7 @@ class ExportRun final : public ExtractionRun {
   PendingReplacements pending_;  // the run's complete outputs, waiting to replace the earlier ones
   std::unique_ptr<Extraction> extraction_;
   std::unique_ptr<MapOutput> mapOutput_;
+  std::vector<std::unique_ptr<MapOutput>> extraOutputs_;  // the caller's (RunEnvironment::extraOutputs)
   QString namesPath_, distributionPath_, keyPath_;
   DateWarningList dateWarnings_;
   bool progressShown_ = false;

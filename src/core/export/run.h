@@ -5,6 +5,7 @@
 #include "app/startup.h"
 #include "base/feedback.h"
 #include "engines/database.h"
+#include "export/dmap_output.h"
 #include "export/record_sink.h"
 #include "export/run_host.h"
 #include "export/work_file_sort.h"
@@ -13,11 +14,23 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
 
 namespace fenwright {
 
 class Clock;
 class InputFiles;
+
+// What the outputs a caller adds to a run know of it: its settings and filters, and its
+// symbol key as the key file (.MPK) lists it.
+struct MapOutputRequest {
+  const ExportSettings& settings;
+  const RecordFilterSet& filters;
+  std::vector<SymbolKeyEntry> key;
+};
+using MapOutputFactory = std::function<std::vector<std::unique_ptr<MapOutput>>(const MapOutputRequest&)>;
 
 struct RunEnvironment {
   QString programFolder;          // holds dataout.wrk
@@ -39,6 +52,11 @@ struct RunEnvironment {
   // One run at a time uses a program folder: how long a run waits for another that
   // holds the folder before it gives up (0: it gives up at once, as the window does).
   int lockWaitSeconds = 0;
+  // Outputs the caller adds to the run beside the settings' map output (the drawn maps,
+  // which the program makes from a library of its own): made when the run starts, fed
+  // by the writer pass, finished with the DMAP files and replacing the earlier ones
+  // only with them.
+  MapOutputFactory extraOutputs;
 };
 
 // How a run ended, for the window and the command line to show.

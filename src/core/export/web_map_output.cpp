@@ -3,11 +3,16 @@
 #include "base/run_error.h"
 #include "export/map_outputs.h"
 #include "symbols/symbol_codes.h"
+#include "spatial/coastline.h"
+#include "symbols/symbol_looks.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <cmath>
+#include <set>
+#include <utility>
 #include <vector>
 
 namespace fenwright {
@@ -35,6 +40,136 @@ QString SymbolLabel(const QString& symbol) {
   for (const SymbolCode& code : SymbolCodes())
     if (symbol.size() == 1 && symbol[0] == QLatin1Char(code.code)) return QString::fromLatin1(code.text);
   return symbol;
+}
+
+SymbolLook LookOfSymbol(const QString& symbol) {
+  if (symbol.size() != 1 || symbol[0].unicode() > 0x7f) return {};
+  return LookOf(symbol[0].toLatin1());
+}
+
+// The key's texts by symbol, in the key's order ("A  Before 1998" -> A, "Before 1998");
+// a symbol on several lines (two sample methods given one symbol) has their texts
+// joined.
+std::vector<std::pair<QString, QString>> KeyTexts(const QStringList& keyLines) {
+  std::vector<std::pair<QString, QString>> texts;
+  for (const QString& line : keyLines) {
+    const qsizetype gap = line.indexOf(QLatin1String("  "));
+    if (gap <= 0) continue;
+    const QString symbol = line.left(gap), text = line.mid(gap + 2).trimmed();
+    auto known = std::find_if(texts.begin(), texts.end(), [&](const auto& t) { return t.first == symbol; });
+    if (known == texts.end())
+      texts.emplace_back(symbol, text);
+    else
+      known->second += QStringLiteral("; ") + text;
+  }
+  return texts;
+}
+
+// The page's base map, in whole ten-thousandths of a degree: latitude, longitude.
+struct GridPoint {
+  int latitude = 0, longitude = 0;
+};
+
+GridPoint OnThePage(double easting, double northing) {
+  const LatLong wgs84 = Osgb36ToWgs84(GridToLatLong(NationalGridProjection(), easting, northing));
+  return {static_cast<int>(std::lround(wgs84.latitude * 1e4)), static_cast<int>(std::lround(wgs84.longitude * 1e4))};
+}
+
+// A ring as the page reads it: the first point, then each next point as its difference
+// from the one before; points that fall together are left out.
+QByteArray PackedRing(const std::vector<GridPoint>& points) {
+  QByteArray out = "[";
+  GridPoint last;
+  bool first = true;
+  for (const GridPoint& p : points) {
+    if (!first && p.latitude == last.latitude && p.longitude == last.longitude) continue;
+    if (!first) out += ',';
+    out += QByteArray::number(p.latitude - last.latitude) + ',' + QByteArray::number(p.longitude - last.longitude);
+    last = p;
+    first = false;
+  }
+  return out + ']';
+}
+
+// Whether a point lies inside a closed ring (even-odd).
+bool InsideRing(const std::vector<QPoint>& ring, double x, double y) {
+  bool inside = false;
+  for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    const double xi = ring[i].x(), yi = ring[i].y(), xj = ring[j].x(), yj = ring[j].y();
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+  }
+  return inside;
+}
+
+// The 100 km squares of the National Grid that hold some land, each with its letters,
+// its outline (every 10 km along the sides, so that it bends as the grid does on the
+// page) and its centre.
+QByteArray GridSquares(const Coastline& coast) {
+  // The squares the shore passes through (row, column as SquareCode counts them).
+  std::set<std::pair<int, int>> shore;
+  for (const CoastRing& ring : coast.rings())
+    for (const QPoint& p : ring.points)
+      if (p.x() >= 0 && p.y() >= -100000) shore.emplace((p.y() + 100000) / 100000, p.x() / 100000 + 1);
+  QByteArray out = "[";
+  bool any = false;
+  for (int row = 0; row <= 13; ++row) {
+    for (int column = 1; column <= 7; ++column) {
+      const QString code = SquareCode(row, column);
+      if (code.isEmpty()) continue;
+      const int west = (column - 1) * 100000, south = (row - 1) * 100000;
+      bool land = shore.count({row, column}) > 0;
+      if (!land) {  // no shore in it: all land or all sea, as its centre is
+        bool inside = false;
+        for (const CoastRing& ring : coast.rings())
+          if (InsideRing(ring.points, west + 50000.0, south + 50000.0)) inside = !inside;
+        land = inside;
+      }
+      if (!land) continue;
+      std::vector<GridPoint> outline;
+      for (int step = 0; step < 10; ++step) outline.push_back(OnThePage(west + step * 10000, south));
+      for (int step = 0; step < 10; ++step) outline.push_back(OnThePage(west + 100000, south + step * 10000));
+      for (int step = 0; step < 10; ++step) outline.push_back(OnThePage(west + 100000 - step * 10000, south + 100000));
+      for (int step = 0; step < 10; ++step) outline.push_back(OnThePage(west, south + 100000 - step * 10000));
+      outline.push_back(outline.front());
+      const GridPoint centre = OnThePage(west + 50000, south + 50000);
+      out += QByteArray(any ? ",\n" : "\n") + "[\"" + code.toLatin1() + "\"," + QByteArray::number(centre.latitude) + ',' +
+             QByteArray::number(centre.longitude) + ',' + PackedRing(outline) + ']';
+      any = true;
+    }
+  }
+  return out + ']';
+}
+
+// The page's base map as JSON: the coastline, simplified so that it stays under
+// kCoastBudget bytes, and the 100 km squares. Made once: the same for every page.
+constexpr qsizetype kCoastBudget = 900 * 1000;
+
+QByteArray MakeBaseMap() {
+  const Coastline& full = BritainAndIrelandCoastline();
+  QByteArray land;
+  double tolerance = 0;
+  for (double t : {50.0, 75.0, 100.0, 150.0, 200.0, 300.0, 500.0, 1000.0}) {
+    const Coastline coast = SimplifiedCoastline(full, t);
+    land = "[";
+    bool any = false;
+    for (const CoastRing& ring : coast.rings()) {
+      std::vector<GridPoint> points;
+      points.reserve(ring.points.size());
+      for (const QPoint& p : ring.points) points.push_back(OnThePage(p.x(), p.y()));
+      land += QByteArray(any ? ",\n" : "\n") + '[' + QByteArray::number(ring.level) + ',' + PackedRing(points) + ']';
+      any = true;
+    }
+    land += ']';
+    tolerance = t;
+    if (land.size() <= kCoastBudget) break;
+  }
+  return "{\"unit\":1e-4,\"tolerance\":" + QByteArray::number(tolerance) + ",\"land\":" + land +
+         ",\n\"squares\":" + GridSquares(full) + '}';
+}
+
+const QByteArray& BaseMap() {
+  static const QByteArray kBaseMap = MakeBaseMap();
+  return kBaseMap;
 }
 
 }  // namespace
@@ -66,11 +201,26 @@ QByteArray JsonStringForScript(const QString& text) {
   return out.toUtf8();
 }
 
-const QStringList& WebMapOutput::Palette() {
-  // Distinct on the map's tiles and from each other.
-  static const QStringList kPalette = {"#e6194b", "#4363d8", "#3cb44b", "#f58231", "#911eb4", "#42d4f4",
-                                       "#f032e6", "#ffe119", "#9a6324", "#800000", "#000075", "#808000"};
-  return kPalette;
+std::optional<PlacedSquare> PlaceSquare(LatLongConverter& converter, const QString& reference) {
+  if (reference.size() < 3) return std::nullopt;
+  // An Irish reference has one letter before its digits, a British one two.
+  const bool irish = reference[1].isDigit();
+  const auto corner = irish ? IrishGridRefToEastNorth(reference) : GridRefToEastNorth(reference);
+  if (!corner) return std::nullopt;
+  double side = 0;
+  if (!irish && reference.size() == 5) {
+    side = 2000;  // a tetrad
+  } else if (!irish && reference.size() == 6 && !reference.back().isDigit()) {
+    side = 5000;  // a quadrant
+  } else {
+    const qsizetype digits = reference.size() - (irish ? 1 : 2);
+    side = 100000;
+    for (qsizetype d = 0; d < digits; d += 2) side /= 10;
+  }
+  const double easting = corner->easting + side / 2, northing = corner->northing + side / 2;
+  const LatLong centre = irish ? Tm65ToWgs84(converter.ProjectIrish(easting, northing))
+                               : Osgb36ToWgs84(converter.Project(easting, northing));
+  return PlacedSquare{centre, side};
 }
 
 WebMapOutput::WebMapOutput(QString path) : path_(std::move(path)) {}
@@ -112,31 +262,47 @@ void WebMapOutput::WriteRecord(const QString& name, const QString& gridRef, cons
   ++pinNumber_;  // every written record uses up a pin number, as on the Virtual Earth page
   const QString accepted = checker_.CheckGridRef(gridRef);
   if (accepted.isEmpty()) return;
-  const auto position = GridRefToWgs84(converter_, accepted);
-  if (!position) return;
-  Put((placed_ == 0 ? "\n[" : ",\n[") + QByteArray::number(pinNumber_) + ',' + Coordinate(position->latitude) + ',' +
-      Coordinate(position->longitude) + ',' + JsonStringForScript(symbol) + ',' +
-      JsonStringForScript(ReplaceFirstAmpersand(name)) + ',' + JsonStringForScript(gridRef) + ']');
-  ++placed_;
+  const auto square = PlaceSquare(converter_, accepted);
+  if (!square) return;
   ++symbolRecords_[symbol];
+  if (LookOfSymbol(symbol).shape == SymbolShape::Nothing) return;  // "-": DMAP plots nothing
+  Put((placed_ == 0 ? "\n[" : ",\n[") + QByteArray::number(pinNumber_) + ',' + Coordinate(square->centre.latitude) +
+      ',' + Coordinate(square->centre.longitude) + ',' + JsonStringForScript(symbol) + ',' +
+      JsonStringForScript(ReplaceFirstAmpersand(name)) + ',' + JsonStringForScript(gridRef) + ',' +
+      QByteArray::number(square->side) + ']');
+  ++placed_;
 }
 
 void WebMapOutput::Finish() {
   if (!file_) return;
+  // The key's symbols first, in the key's order, then any other symbol in the order of
+  // DMAP's symbol list.
+  const auto keyTexts = KeyTexts(keyLines_);
+  auto keyRank = [&](const QString& symbol) {
+    const auto at = std::find_if(keyTexts.begin(), keyTexts.end(), [&](const auto& t) { return t.first == symbol; });
+    return at == keyTexts.end() ? static_cast<int>(keyTexts.size()) : static_cast<int>(at - keyTexts.begin());
+  };
   std::vector<std::pair<QString, qint64>> symbols(symbolRecords_.begin(), symbolRecords_.end());
-  std::stable_sort(symbols.begin(), symbols.end(),
-                   [](const auto& a, const auto& b) { return SymbolRank(a.first) < SymbolRank(b.first); });
+  std::stable_sort(symbols.begin(), symbols.end(), [&](const auto& a, const auto& b) {
+    return std::pair(keyRank(a.first), SymbolRank(a.first)) < std::pair(keyRank(b.first), SymbolRank(b.first));
+  });
   QByteArray symbolData = "[";
   for (size_t i = 0; i < symbols.size(); ++i) {
+    const QString& symbol = symbols[i].first;
+    const int rank = keyRank(symbol);
+    const QString label = rank < static_cast<int>(keyTexts.size()) ? keyTexts[rank].second : SymbolLabel(symbol);
+    const SymbolLook look = LookOfSymbol(symbol);
     if (i > 0) symbolData += ",\n";
-    symbolData += "{\"symbol\":" + JsonStringForScript(symbols[i].first) +
-                  ",\"label\":" + JsonStringForScript(SymbolLabel(symbols[i].first)) +
-                  ",\"colour\":\"" + Palette()[static_cast<qsizetype>(i) % Palette().size()].toLatin1() +
-                  "\",\"records\":" + QByteArray::number(symbols[i].second) + '}';
+    symbolData += "{\"symbol\":" + JsonStringForScript(symbol) + ",\"label\":" + JsonStringForScript(label) +
+                  ",\"shape\":\"" + ShapeName(look.shape).toLatin1() + "\",\"fill\":\"" + FillName(look.fill).toLatin1() +
+                  "\",\"scale\":" + QByteArray::number(look.Scale(), 'g', 4) +
+                  ",\"character\":" + JsonStringForScript(look.character ? QString(QLatin1Char(look.character)) : QString()) +
+                  ",\"records\":" + QByteArray::number(symbols[i].second) + '}';
   }
   symbolData += ']';
   Put("\n]</script>\n"
       "<script type=\"application/json\" id=\"fenwright-symbols\">" + symbolData + "</script>\n"
+      "<script type=\"application/json\" id=\"fenwright-base\">" + BaseMap() + "</script>\n"
       "<script>\n" + Resource("page.js") + "</script>\n"
       "</body>\n"
       "</html>\n");
