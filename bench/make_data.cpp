@@ -147,6 +147,8 @@ int main(int argc, char** argv) {
   if (argc >= 5 && QByteArray(argv[1]) == "work") return WorkFile(argv[2], argv[3], QByteArray(argv[4]).toLongLong());
   if (argc >= 4 && QByteArray(argv[1]) == "mapmate")
     return MapMate(argv[2], QByteArray(argv[3]).toLongLong(), argc >= 5 ? QByteArray(argv[4]).toInt() : 2500);
-  std::fprintf(stderr, "usage: bench_make_data work FILE LINES COUNT | mapmate FILE COUNT [SPECIES]\n");
+  std::fprintf(stderr,
+               "usage: bench_make_data work FILE LINES COUNT | mapmate FILE COUNT [SPECIES] |"
+               " recorder2002 FOLDER OCCURRENCES SHAPE\n");
   return 2;
 }
