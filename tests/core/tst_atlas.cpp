@@ -6,7 +6,7 @@
 #include "maps/map_page.h"
 #include "maps/map_painter.h"
 #include "maps/map_square.h"
-#include "maps/species_map.h"
+#include "maps/map_records.h"
 #include "maps/symbol_painter.h"
 #include "maps/work_file_maps.h"
 #include "support/proj_oracle.h"

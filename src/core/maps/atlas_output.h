@@ -8,7 +8,7 @@
 #include "export/replacing_file.h"
 #include "export/run.h"
 #include "maps/map_painter.h"
-#include "maps/species_map.h"
+#include "maps/map_records.h"
 
 #include <QString>
 #include <memory>

@@ -3,7 +3,7 @@
 // file): the coastline of Britain and Ireland on the British National Grid with its
 // 100 km squares and their letters, and one species' records as DMAP's symbols in their
 // squares, in the distribution file's order (later records over earlier ones).
-#include "maps/species_map.h"
+#include "maps/map_records.h"
 
 #include <QColor>
 #include <QImage>

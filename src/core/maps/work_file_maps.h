@@ -3,7 +3,7 @@
 // species list in the names file's order and each species' map, with names and symbols
 // read as the writer pass reads them for the DMAP files. The window's map preview opens
 // the last run's maps with this.
-#include "maps/species_map.h"
+#include "maps/map_records.h"
 
 #include <QString>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "maps/species_map.h"
+#include "maps/map_records.h"
 
 #include "symbols/symbol_looks.h"
 
