@@ -185,6 +185,24 @@ Written Export(const QString& folder, RecorderVersion version, bool queryPerRow)
   return out;
 }
 
+// The settings of an export of the generated Recorder database in `dir` into its folder
+// dmapN, with every other survey chosen (the first left out) when surveyFilter is set.
+ExportSettings GeneratedRecorderSettings(int version, const QTemporaryDir& dir, int n, SymbolRule rule,
+                                         bool surveyFilter) {
+  ExportSettings settings;
+  settings.SourceType = version == 0 ? SourceCode::Recorder2002 : SourceCode::Recorder2000;
+  settings.SymbolSource = rule;
+  settings.DataPath = dir.filePath("NBNDATA.MDB");
+  settings.DmapPath = dir.filePath(QStringLiteral("dmap%1/DMAPW.EXE").arg(n));
+  QDir().mkpath(dir.filePath(QStringLiteral("dmap%1").arg(n)));
+  if (surveyFilter) {
+    settings.Surveys.SetNames(GeneratedSurveyNames());
+    settings.Surveys.Select(0, false);
+    for (int i = 2; i < settings.Surveys.entries.size(); i += 2) settings.Surveys.Select(i);
+  }
+  return settings;
+}
+
 }  // namespace
 
 class TestRecorderAccess : public QObject {
@@ -560,18 +578,8 @@ class TestRecorderAccess : public QObject {
              QString());
     QByteArray written[2][2];
     for (int q = 0; q < 2; ++q) {
-      ExportSettings settings;
-      settings.SourceType = version == 0 ? SourceCode::Recorder2002 : SourceCode::Recorder2000;
-      settings.SymbolSource = SymbolRule::AbundanceRange;
+      ExportSettings settings = GeneratedRecorderSettings(version, dir, q, SymbolRule::AbundanceRange, surveyFilter);
       settings.First500Only = first500;
-      settings.DataPath = dir.filePath("NBNDATA.MDB");
-      settings.DmapPath = dir.filePath(QStringLiteral("dmap%1/DMAPW.EXE").arg(q));
-      QDir().mkpath(dir.filePath(QStringLiteral("dmap%1").arg(q)));
-      if (surveyFilter) {
-        settings.Surveys.SetNames(GeneratedSurveyNames());
-        settings.Surveys.Select(0, false);
-        for (int i = 2; i < settings.Surveys.entries.size(); i += 2) settings.Surveys.Select(i);
-      }
       QVERIFY(Validate(settings).ok);
       ScriptedHost host;
       FixedClock clock;
@@ -621,17 +629,7 @@ class TestRecorderAccess : public QObject {
     const QStringList outputs{"R2K.NAM", "R2K.DIS", "R2K.MPK"};
     QList<QByteArray> written[2];
     for (int store = 0; store < 2; ++store) {
-      ExportSettings settings;
-      settings.SourceType = version == 0 ? SourceCode::Recorder2002 : SourceCode::Recorder2000;
-      settings.SymbolSource = SymbolRule::YearRange;
-      settings.DataPath = dir.filePath("NBNDATA.MDB");
-      settings.DmapPath = dir.filePath(QStringLiteral("dmap%1/DMAPW.EXE").arg(store));
-      QDir().mkpath(dir.filePath(QStringLiteral("dmap%1").arg(store)));
-      if (surveyFilter) {
-        settings.Surveys.SetNames(GeneratedSurveyNames());
-        settings.Surveys.Select(0, false);
-        for (int i = 2; i < settings.Surveys.entries.size(); i += 2) settings.Surveys.Select(i);
-      }
+      ExportSettings settings = GeneratedRecorderSettings(version, dir, store, SymbolRule::YearRange, surveyFilter);
       QVERIFY(Validate(settings).ok);
       ScriptedHost host;
       FixedClock clock;

@@ -94,8 +94,8 @@ void DrawTitlePage(QPainter& p, const QRectF& page, const DrawnMapRun& run, cons
   }
 }
 
-// The index: the species in alphabetical order with their pages, in two columns.
-// Returns the number of pages drawn; each after the first starts with newPage.
+// The index: the species in alphabetical order with their pages, in two columns; each
+// page after the first starts with newPage.
 void DrawIndexPages(QPainter& p, QPdfWriter& writer, const QRectF& page, const std::vector<SpeciesMap>& maps,
                     int firstSpeciesPage) {
   const double unit = std::min(page.width(), page.height()) / 100;
