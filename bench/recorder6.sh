@@ -7,27 +7,37 @@
 #    joined rows sample ⨝ occurrence ⨝ data ⨝ determination to a file;
 #  - the reading with one query per row, on QUERY_PER_ROW_OCCURRENCES records.
 # The server's start, the generation and the stop are timed too.
+# RECORDER6_SHAPES names the generator's shapes to measure the extraction on, one after
+# the other on a fresh server (default: every shape; see bench/recorder6_data.sql).
 set -euo pipefail
 source "$(dirname "$0")/measure.sh"
 occurrences=${RECORDER6_OCCURRENCES:-1000000}
+shapes=(${RECORDER6_SHAPES:-mixed longnames mothtrap vague})
 server="$WORK/pg"
 trap 'bash scripts/pg-test-server stop "$server" >/dev/null 2>&1 || true' EXIT
 echo "== recorder6: $occurrences occurrence records on a PostgreSQL test server"
+for shape in "${shapes[@]}"; do
+if [ "$shape" != "${shapes[0]}" ]; then
+  bash scripts/pg-test-server stop "$server" >/dev/null
+fi
+echo "== shape $shape"
 measure "server start + schema" bash scripts/pg-test-server start "$server" tests/support/recorder6/schema.sql
 set -a
 source "$server/server.env"
 set +a
-measure "generate the database" psql -X -q -v occurrences="$occurrences" -f bench/recorder6_data.sql
+measure "generate the database" psql -X -q -v occurrences="$occurrences" -v shape="$shape" -f bench/recorder6_data.sql
 sync
 
 fields=TAXON_OCCURRENCE_KEY,COMMENT,ZERO_ABUNDANCE,CONFIDENTIAL,VERIFIED,CHECKED,CHECKED_BY,CHECKED_DATE
 fields=$fields,SURVEYORS_REF,PROVENANCE,SAMPLE_KEY,SUBSTRATE_KEY,RECORD_TYPE_KEY,ENTERED_BY,ENTRY_DATE
 fields=$fields,CHANGED_BY,CHANGED_DATE,CUSTODIAN
+if [ "$shape" = "${shapes[0]}" ]; then
 echo " Select * From TAXON_OCCURRENCE, every field read"
 OURS_NAME="ODBC engine" compare "psql \\copy to a file" "psql" \
   psql -X -q -c "\\copy (Select * From TAXON_OCCURRENCE) to '$WORK/occurrences.txt'" \
   -- "$BUILD/bin/bench_odbc_read" "$server/odbc.txt" "Select * From TAXON_OCCURRENCE" "$fields"
 "$BUILD/bin/bench_odbc_read" "$server/odbc.txt" "Select * From TAXON_OCCURRENCE" "$fields" | sed 's/^/  engine: /'
+fi
 
 anchor=(psql -X -q -c "\\copy (
   Select s.SAMPLE_KEY, s.SAMPLE_TYPE_KEY, s.SPATIAL_REF, s.LOCATION_KEY, o.TAXON_OCCURRENCE_KEY, o.ENTRY_DATE,
@@ -59,12 +69,13 @@ compare "psql \\copy joined rows" "psql" "${anchor[@]}" -- "${ours[@]}"
 echo "  joined rows: $(wc -l < "$WORK/joined.txt")"
 echo " every filter applied"
 compare "psql \\copy joined rows" "psql" "${anchor[@]}" -- "${filtered[@]}"
+done
 if [ -n "${QUERY_PER_ROW_OCCURRENCES:-}" ]; then
   # The recording program's own reading, a query per sample, occurrence and row, on a
   # smaller database: the gain of the streams on record.
   measure "server restart" bash -c "bash scripts/pg-test-server stop '$server' && bash scripts/pg-test-server start '$server' tests/support/recorder6/schema.sql"
   source "$server/server.env"
-  psql -X -q -v occurrences="$QUERY_PER_ROW_OCCURRENCES" -f bench/recorder6_data.sql
+  psql -X -q -v occurrences="$QUERY_PER_ROW_OCCURRENCES" -v shape="${shapes[0]}" -f bench/recorder6_data.sql
   grep -o 'Pwd=[^;]*' "$server/odbc.txt" | cut -d= -f2- > "$WORK/password.txt"
   connection=$(sed 's/;Pwd=[^;]*//' "$server/odbc.txt")
   small=("$BUILD/bin/fenwright-cli" export --settings "$WORK/recorder6.ini" --data "$connection"

@@ -6,14 +6,39 @@
 -- determination per occurrence, a few thousand taxa with synonyms in INDEX_TAXON_NAME,
 -- spatial references in every precision (and some missing or unreadable), sites in vice
 -- counties, recorders. The same count always gives the same database.
+--
+-- The psql variable shape picks the database's shape (mixed when not given):
+--   mixed      the shape above;
+--   longnames  30 000 taxa with long names (subspecies, varieties, aggregates) and long
+--              authorities, taken about evenly rather than a few common ones;
+--   mothtrap   few samples (about 60 occurrences each, as a night's light trap gives),
+--              counts of males and females, a third of the occurrences determined again
+--              (some of them twice on the same date);
+--   vague      determinations dated in every kind Recorder keeps (day, days, month,
+--              months, season, year, years, before and after a year, century, centuries,
+--              unknown), the kinds without a start stored with a Null start.
+--   psql -v occurrences=1000000 -v shape=mothtrap -f bench/recorder6_data.sql
 \set ON_ERROR_STOP on
 \if :{?occurrences}
 \else
   \set occurrences 1000000
 \endif
+\if :{?shape}
+\else
+  \set shape mixed
+\endif
 SET client_min_messages = warning;
-SELECT greatest(:occurrences / 5, 1) AS samples \gset
-SELECT 3000 AS taxa, 500 AS people, 5000 AS sites, 112 AS vcs, 20 AS surveys, 20000 AS events \gset
+SELECT :'shape' IN ('mixed', 'longnames', 'mothtrap', 'vague') AS known_shape \gset
+\if :known_shape
+\else
+  \echo unknown shape :shape: mixed, longnames, mothtrap or vague
+  \quit
+\endif
+SELECT greatest(:occurrences / CASE WHEN :'shape' = 'mothtrap' THEN 60 ELSE 5 END, 1) AS samples,
+       CASE WHEN :'shape' = 'longnames' THEN 30000 ELSE 3000 END AS taxa,
+       CASE WHEN :'shape' = 'mothtrap' THEN 3 ELSE 0 END AS redetermined,
+       CASE WHEN :'shape' = 'longnames' THEN 1 ELSE 2 END AS taxon_skew \gset
+SELECT 500 AS people, 5000 AS sites, 112 AS vcs, 20 AS surveys, 20000 AS events \gset
 
 -- Indexes are built after the rows: much faster than keeping them up to date.
 DROP INDEX IF EXISTS survey_event_survey, location_name_location, admin_area_type, location_admin_areas_location,
@@ -111,10 +136,24 @@ SELECT e, i FROM unnest(ARRAY['urticae', 'bufo', 'nemoralis', 'marginalis', 'aet
 
 INSERT INTO taxon (taxon_key, item_name, authority, entered_by, entry_date)
 SELECT pg_temp.k('TAXN', i),
-       (SELECT g FROM genus WHERE genus.i = 1 + (n.i - 1) % 60) || ' ' ||
-       (SELECT e FROM epithet WHERE epithet.i = 1 + ((n.i - 1) / 60 + (n.i - 1) * 7) % 60) ||
-       CASE WHEN n.i > 3600 THEN ' var. ' || (n.i / 3600) ELSE '' END,
-       (ARRAY['(Linnaeus, 1758)', 'Hedw.', 'Fabricius, 1775', 'L.', '(Müller, 1764)'])[1 + pg_temp.r(n.i, 5)],
+       CASE WHEN :'shape' = 'longnames' THEN
+         left((SELECT g FROM genus WHERE genus.i = 1 + (n.i - 1) % 60) || ' ' ||
+              (SELECT e FROM epithet WHERE epithet.i = 1 + ((n.i - 1) / 60 + (n.i - 1) * 7) % 60) ||
+              (ARRAY[' subsp. ', ' var. ', ' f. ', ' agg. sens. lat. ', ' ssp. '])[1 + pg_temp.r(n.i + 3, 5)] ||
+              (SELECT e FROM epithet WHERE epithet.i = 1 + pg_temp.r(n.i + 4, 60)) ||
+              CASE WHEN n.i > 3600 THEN ' ' || (SELECT e FROM epithet WHERE epithet.i = 1 + pg_temp.r(n.i + 5, 60))
+                                        || ' ' || (n.i / 3600) ELSE '' END, 60)
+       ELSE
+         (SELECT g FROM genus WHERE genus.i = 1 + (n.i - 1) % 60) || ' ' ||
+         (SELECT e FROM epithet WHERE epithet.i = 1 + ((n.i - 1) / 60 + (n.i - 1) * 7) % 60) ||
+         CASE WHEN n.i > 3600 THEN ' var. ' || (n.i / 3600) ELSE '' END
+       END,
+       CASE WHEN :'shape' = 'longnames' THEN
+         (ARRAY['(Linnaeus, 1758) sensu auct. brit. non (Müller, 1764)', '(Hübner, [1813]) nom. nud., sensu Bradley',
+                'Hedw. ex Schwägr., emend. Düll & Meinunger', '(Fabricius, 1775) Lödl & Ørsted, 1851',
+                'Dahlstr. ex Å. Nyman, comb. nov. (pro parte)'])[1 + pg_temp.r(n.i, 5)]
+       ELSE (ARRAY['(Linnaeus, 1758)', 'Hedw.', 'Fabricius, 1775', 'L.', '(Müller, 1764)'])[1 + pg_temp.r(n.i, 5)]
+       END,
        'NBNSYS0000000004', timestamp '2002-03-01'
 FROM generate_series(1, :taxa) AS n(i);
 
@@ -200,17 +239,55 @@ SELECT pg_temp.k('DATA', i * 4 + j), pg_temp.k('OCCU', i),
        CASE pg_temp.r(i + j, 10)
          WHEN 0 THEN 'Present' WHEN 1 THEN 'c. ' || (10 * (1 + pg_temp.r(i, 20)))
          ELSE (1 + pg_temp.r(i * 3 + j, 200))::text END,
-       'Exact', pg_temp.k('MQUA', 1 + pg_temp.r(i + j * 7, 8)), 'NBNSYS0000000004', timestamp '2002-03-01'
-FROM generate_series(1, :occurrences) i, generate_series(1, pg_temp.r(i + 11, 4)) j;
+       'Exact',
+       -- A moth trap's counts: males, then females (Male and Female, the last two).
+       CASE WHEN :'shape' = 'mothtrap' THEN pg_temp.k('MQUA', 6 + j) ELSE pg_temp.k('MQUA', 1 + pg_temp.r(i + j * 7, 8)) END,
+       'NBNSYS0000000004', timestamp '2002-03-01'
+FROM generate_series(1, :occurrences) i,
+     generate_series(1, CASE WHEN :'shape' = 'mothtrap' THEN 1 + pg_temp.r(i + 11, 2) ELSE pg_temp.r(i + 11, 4) END) j;
 
 -- Common taxa are common: the squared draw favours the first items.
+-- The vague shape's kinds: a start and end of the kind's extent around a day d (Null
+-- where the kind has none), as Recorder stores them (days since 30/12/1899).
+CREATE TEMP TABLE vague_kind (n integer PRIMARY KEY, kind varchar(2), start_of text, end_of text);
+INSERT INTO vague_kind VALUES
+  (0, 'D', 'd', 'd'), (1, 'DD', 'd', 'd + 9'), (2, 'O', 'month', 'month + 30'), (3, 'OO', 'month', 'month + 91'),
+  (4, 'P', 'month', 'month + 91'), (5, 'Y', 'year', 'year + 364'), (6, 'YY', 'year', 'year + 1825'),
+  (7, '-Y', NULL, 'year + 364'), (8, 'Y-', 'year', NULL), (9, 'C', 'century', 'century + 36524'),
+  (10, 'CC', 'century', 'century + 73048'), (11, '-C', NULL, 'century + 36524'), (12, 'C-', 'century', NULL),
+  (13, 'U', NULL, NULL), (14, 'M', NULL, NULL);
+CREATE FUNCTION pg_temp.vague(kind_n integer, d integer, is_start boolean) RETURNS integer LANGUAGE sql IMMUTABLE AS $$
+  SELECT CASE WHEN (CASE WHEN is_start THEN v.start_of ELSE v.end_of END) IS NULL THEN NULL
+              ELSE CASE split_part(CASE WHEN is_start THEN v.start_of ELSE v.end_of END, ' ', 1)
+                     WHEN 'd' THEN d
+                     WHEN 'month' THEN d - extract(day FROM date '1899-12-30' + d)::integer + 1
+                     WHEN 'year' THEN (date_trunc('year', date '1899-12-30' + d)::date - date '1899-12-30')
+                     ELSE (make_date(1801 + 100 * ((extract(year FROM date '1899-12-30' + d)::integer - 1801) / 100), 1, 1)
+                           - date '1899-12-30') END
+                   + coalesce(nullif(split_part(CASE WHEN is_start THEN v.start_of ELSE v.end_of END, ' + ', 2), '')::integer, 0)
+         END
+  FROM vague_kind v WHERE v.n = kind_n $$;
+
+-- Common taxa are common: the squared draw favours the first items (the long names'
+-- draw is even). The moth trap's occurrences determined again have a later
+-- determination as the preferred one, some on the same date as the first.
 INSERT INTO taxon_determination (taxon_determination_key, taxon_list_item_key, taxon_occurrence_key, vague_date_start,
                                  vague_date_end, vague_date_type, preferred, determiner, entered_by, entry_date)
-SELECT pg_temp.k('DETM', i),
-       pg_temp.k('TLIT', 1 + floor(:taxa * power(pg_temp.r(i + 12, 1000000) / 1000000.0, 2))::integer),
-       pg_temp.k('OCCU', i), d, d, 'D', true, pg_temp.k('INDV', 1 + pg_temp.r(i + 13, :people)), 'NBNSYS0000000004',
+SELECT pg_temp.k('DETM', CASE WHEN :redetermined > 0 THEN i * 4 + j ELSE i END),
+       pg_temp.k('TLIT', 1 + floor(:taxa * power(pg_temp.r(i + 11 + j, 1000000) / 1000000.0, :taxon_skew))::integer),
+       pg_temp.k('OCCU', i),
+       CASE WHEN :'shape' = 'vague' THEN pg_temp.vague(kind, d, true) ELSE d END,
+       CASE WHEN :'shape' = 'vague' THEN pg_temp.vague(kind, d, false) ELSE d END,
+       CASE WHEN :'shape' = 'vague' THEN (SELECT v.kind FROM vague_kind v WHERE v.n = o.kind) ELSE 'D' END,
+       j = redeterminations, pg_temp.k('INDV', 1 + pg_temp.r(i + 12 + j, :people)), 'NBNSYS0000000004',
        timestamp '2002-03-01'
-FROM (SELECT i, 25569 + pg_temp.r(i + 14, 20000) AS d FROM generate_series(1, :occurrences) i) o;
+FROM (SELECT i, 25569 + pg_temp.r(i + 14, 20000) + CASE WHEN j > 1 AND pg_temp.r(i, 2) = 0 THEN 30 * j ELSE 0 END AS d,
+             pg_temp.r(i + 15, 15) AS kind, j,
+             CASE WHEN :redetermined > 0 AND pg_temp.r(i + 16, :redetermined) = 0 THEN 1 + pg_temp.r(i + 17, 2) ELSE 1 END
+               AS redeterminations
+      FROM generate_series(1, :occurrences) i,
+           generate_series(1, CASE WHEN :redetermined > 0 AND pg_temp.r(i + 16, :redetermined) = 0
+                                   THEN 1 + pg_temp.r(i + 17, 2) ELSE 1 END) j) o;
 
 COMMIT;
 

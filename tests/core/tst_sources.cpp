@@ -263,6 +263,74 @@ class TestSources : public QObject {
     QVERIFY(!feedback.KeepGoing());
     QCOMPARE(feedback.stopReason(), StopReason::Failed);
   }
+
+  // A key list read once answers as the list's text does: whole keys, trailing spaces
+  // left out on both sides, an empty key in every list, text outside brackets ignored.
+  void keyListReadOnce_data() {
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("has");
+    const QString list = QStringLiteral("[LOCN00000001][LOCN0000000200  ]x[ADMA1][]");
+    QTest::newRow("listed key") << list << QStringLiteral("LOCN00000001") << true;
+    QTest::newRow("padded key") << list << QStringLiteral("LOCN00000001    ") << true;
+    QTest::newRow("padded in the list") << list << QStringLiteral("LOCN0000000200") << true;
+    QTest::newRow("part of a key") << list << QStringLiteral("LOCN0000000") << false;
+    QTest::newRow("longer key") << list << QStringLiteral("ADMA12") << false;
+    QTest::newRow("text outside brackets") << list << QStringLiteral("x") << false;
+    QTest::newRow("other case") << list << QStringLiteral("adma1") << false;
+    QTest::newRow("empty key") << list << QString() << true;
+    QTest::newRow("spaces only") << list << QStringLiteral("   ") << true;
+    QTest::newRow("unclosed bracket") << QStringLiteral("[A][B") << QStringLiteral("B") << false;
+    QTest::newRow("bracket inside") << QStringLiteral("[A[B]") << QStringLiteral("A[B") << true;
+    QTest::newRow("leading space kept") << QStringLiteral("[ A]") << QStringLiteral("A") << false;
+  }
+  void keyListReadOnce() {
+    QFETCH(QString, list);
+    QFETCH(QString, key);
+    QFETCH(bool, has);
+    QCOMPARE(KeyListHas(list, key), has);
+    QCOMPARE(KeyList(list).Has(key), has);
+  }
+
+  // The record tests with their lists read once keep and drop the records the
+  // filter set's text keeps and drops.
+  void recordTestsReadOnce() {
+    RecordFilterSet f;
+    f.FiltersApplied = true;
+    f.FromDate = QStringLiteral("19800101");
+    f.ToDate = QStringLiteral("20151231");
+    f.SiteKeys = QStringLiteral("[LOCN1][LOCN2]");
+    f.IndividualKeys = QStringLiteral("[INDV1]");
+    f.ViceCountyKeys = QStringLiteral("[ADMA1]");
+    const RecordKeys inside{QStringLiteral("LOCN2  "), QStringLiteral("INDV1"), QStringLiteral("ADMA1")};
+    struct Case {
+      const char* name;
+      QString date;
+      RecordKeys keys;
+      bool kept;
+    };
+    const Case cases[] = {
+        {"every test passed", QStringLiteral("19990505"), inside, true},
+        {"first day", QStringLiteral("19800101"), inside, true},
+        {"before the first day", QStringLiteral("19791231"), inside, false},
+        {"after the last day", QStringLiteral("20160101"), inside, false},
+        {"no readable date", QString(), inside, false},
+        {"other site", QStringLiteral("19990505"), {QStringLiteral("LOCN3"), inside.recorder, inside.adminArea}, false},
+        {"no site", QStringLiteral("19990505"), {QString(), inside.recorder, inside.adminArea}, true},
+        {"other recorder", QStringLiteral("19990505"), {inside.location, QStringLiteral("INDV2"), inside.adminArea}, false},
+        {"other vice county", QStringLiteral("19990505"), {inside.location, inside.recorder, QStringLiteral("ADMA2")}, false},
+    };
+    const RecordTests tests(f);
+    for (const Case& c : cases) {
+      QCOMPARE(PassesRecordTests(f, c.date, c.keys), c.kept);
+      QVERIFY2(tests.Passes(c.date, c.keys) == c.kept, c.name);
+    }
+    f.FiltersApplied = false;
+    QVERIFY(RecordTests(f).Passes(QStringLiteral("20160101"), {QStringLiteral("LOCN3"), {}, {}}));
+    f.FiltersApplied = true;
+    f.SiteKeys.clear();
+    QVERIFY(RecordTests(f).Passes(QStringLiteral("19990505"), {QStringLiteral("LOCN3"), inside.recorder, inside.adminArea}));
+  }
 };
 
 QTEST_GUILESS_MAIN(TestSources)

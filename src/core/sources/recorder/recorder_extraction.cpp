@@ -84,7 +84,9 @@ RecorderExtraction::RecorderExtraction(const ExtractionSetup& setup)
       reporter_(setup.prompts, setup.clock),
       password_(setup.settings.DefaultAccessPassword),
       recorder6_(setup.settings.SourceType == SourceCode::Recorder6),
-      recordTests_(recorder6_ && setup.filters.FiltersApplied) {}
+      recordTests_(recorder6_ && setup.filters.FiltersApplied) {
+  if (recordTests_) tests_.emplace(setup_.filters);
+}
 
 RecorderExtraction::~RecorderExtraction() = default;
 
@@ -314,9 +316,7 @@ void RecorderExtraction::Hand(ExtractionRun& run, Record& r) {
   o.TaxonListItemKey = r.taxonListItemKey;
   o.SpeciesName = SpeciesName(r.taxonListItemKey, r.nameFacts.get());
   EndIfLookupsFailed(run);
-  if (recordTests_ &&
-      !PassesRecordTests(setup_.filters, dates_.ReadDate(o.RecordDate.text, DateMode::Comparison), r.keys))
-    return;
+  if (recordTests_ && !tests_->Passes(dates_.ReadDate(o.RecordDate.text, DateMode::Comparison), r.keys)) return;
   const ExportSettings& s = settings_;
   if (s.SymbolSource == SymbolRule::SampleMethod) o.SampleMethod = lookups_->SampleMethod(r.sampleTypeKey);
   if (s.SymbolSource == SymbolRule::Stage)

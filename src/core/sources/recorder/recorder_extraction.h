@@ -7,12 +7,14 @@
 #include "app/report_error.h"
 #include "base/dates.h"
 #include "sources/extraction.h"
+#include "sources/record_filter.h"
 #include "sources/source_kinds.h"
 #include "sources/recorder/recorder_lookups.h"
 #include "sources/recorder/recorder_reader.h"
 #include "spatial/grid_ref.h"
 
 #include <memory>
+#include <optional>
 
 namespace fenwright {
 
@@ -50,6 +52,7 @@ class RecorderExtraction : public Extraction {
   RecorderReader* reader_ = nullptr;
   bool recorder6_;
   bool recordTests_;  // the date, site, recorder and vice-county tests are made
+  std::optional<RecordTests> tests_;  // with their key lists read once
   QString lastNameKey_, lastName_;  // Recorder 6 looks a name up only when the key changes
   bool ownSwitch_ = false;          // the preferred-name switch when the program keeps none
   qint64 undatedRecords_ = 0;       // records written with their entry date for want of a determination date
