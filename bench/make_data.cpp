@@ -125,6 +125,74 @@ int MapMate(const QString& path, qint64 count, int speciesCount) {
   return 0;
 }
 
+// The other export shapes the benchmark runs, as recording schemes send them:
+//  - "few": a moth-trap scheme's 40 species, short lines of only the columns MapMate
+//    needs, dates as day/month/year;
+//  - "many": 20,000 taxa with their authors (long names), long lines with habitat and
+//    comment columns beyond the 19th;
+//  - "levana": a Levana butterfly export, 14 columns, the name in column 11.
+int TextShape(const QString& path, qint64 count, const QByteArray& shape) {
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly)) return 1;
+  QRandomGenerator random(3);
+  static const char* authors[] = {"L.", "(Linnaeus, 1758)", "(Fabricius, 1775)", "Hübner, 1808", "(Denis & Schiffermüller, 1775)",
+                                  "Stephens, 1829", "(Haworth, 1809)", "Guenée, 1852", "Curtis, 1831"};
+  auto date = [&] {
+    return QStringLiteral("%1/%2/%3").arg(random.bounded(1, 29), 2, 10, QLatin1Char('0')).arg(random.bounded(1, 13), 2, 10, QLatin1Char('0'))
+        .arg(1970 + random.bounded(56)).toLatin1();
+  };
+  QByteArray line;
+  if (shape == "few") {
+    const SpeciesList species(40);
+    file.write("MapMate export\r\nKey\tTaxon ID\tTaxon\tSite\tGridref\tVC\tQuantity\tDate\r\n");
+    for (qint64 i = 0; i < count; ++i) {
+      line = QByteArray::number(i) + "\t\t" + species.Pick(random) + "\t\t" + VariedGridRef(random) + "\t\t" +
+             QByteArray::number(random.bounded(1, 40)) + "\t" + date() + "\r\n";
+      file.write(line);
+    }
+  } else if (shape == "many") {
+    QList<QByteArray> names;
+    QList<quint32> cumulative;
+    quint32 total = 0;
+    for (int i = 0; i < 20000; ++i) {
+      names << (test::GeneratedTaxonName(i) + QLatin1Char(' ') + QString::fromUtf8(authors[i % 9])).toUtf8();
+      total += 1 + 4000 / (i + 20);
+      cumulative << total;
+    }
+    static const char* habitats[] = {"Broadleaved woodland, ride edge with bramble and nettle", "Chalk grassland",
+                                     "Garden, actinic trap on lawn beside hawthorn hedge", "Fen carr", "Shingle beach"};
+    file.write("MapMate export\r\nKey\tTaxon ID\tTaxon\tSite\tGridref\tVC\tQuantity\tDate\tRecorder\tMethod\tStage"
+               "\tDeterminer\tHabitat\tComment\tSex\tStatus\tSource\tEntered\tChanged\tProject\tGUID\r\n");
+    for (qint64 i = 0; i < count; ++i) {
+      const quint32 r = random.bounded(total);
+      const QByteArray& name = names[std::upper_bound(cumulative.begin(), cumulative.end(), r) - cumulative.begin()];
+      line = QByteArray::number(i) + "\t" + QByteArray::number(random.bounded(90000)) + "\t" + name + "\tNature Reserve, compartment " +
+             QByteArray::number(random.bounded(400)) + "\t" + VariedGridRef(random) + "\t" + QByteArray::number(random.bounded(1, 113)) +
+             "\t" + QByteArray::number(random.bounded(1, 200)) + "\t" + date() + "\tNorth Downs Invertebrate Group" +
+             "\tField Observation\tAdult\tDr J. Recorder-Smith\t" + habitats[random.bounded(5)] +
+             "\tSeen in good numbers along the south-facing bank in warm sunshine after rain\tmale\tCommon\tField notebook" +
+             "\t" + date() + "\t" + date() + "\tCounty atlas survey\t{" + QByteArray::number(random.generate64(), 16) + "}\r\n";
+      file.write(line);
+    }
+  } else if (shape == "levana") {
+    const SpeciesList species(70);
+    file.write("Levana export\r\nSite\tGridRef\tAltitude\tVC\tRecorder\tDeterminer\tMethod\tHabitat\tComment\tDate\tSpecies"
+               "\tCount\tStage\tSex\r\n");
+    for (qint64 i = 0; i < count; ++i) {
+      line = "Transect section " + QByteArray::number(random.bounded(15)) + "\t" + VariedGridRef(random) + "\t" +
+             QByteArray::number(random.bounded(400)) + "\t" + QByteArray::number(random.bounded(1, 113)) + "\tButterfly Conservation" +
+             "\t\tTransect walk\tDowns\t\t" + date() + "\t" + species.Pick(random) + "\t" + QByteArray::number(random.bounded(1, 60)) +
+             "\tAdult\t\r\n";
+      file.write(line);
+    }
+  } else {
+    std::fprintf(stderr, "text shapes: few many levana\n");
+    return 2;
+  }
+  file.write("End of export\r\n");
+  return 0;
+}
+
 }  // namespace
 
 // NBNDATA.MDB and NBNDICT.MDB of a Recorder 2002 database of the named shape.
@@ -147,8 +215,9 @@ int main(int argc, char** argv) {
   if (argc >= 5 && QByteArray(argv[1]) == "work") return WorkFile(argv[2], argv[3], QByteArray(argv[4]).toLongLong());
   if (argc >= 4 && QByteArray(argv[1]) == "mapmate")
     return MapMate(argv[2], QByteArray(argv[3]).toLongLong(), argc >= 5 ? QByteArray(argv[4]).toInt() : 2500);
+  if (argc == 5 && QByteArray(argv[1]) == "text") return TextShape(argv[2], QByteArray(argv[3]).toLongLong(), argv[4]);
   std::fprintf(stderr,
-               "usage: bench_make_data work FILE LINES COUNT | mapmate FILE COUNT [SPECIES] |"
+               "usage: bench_make_data work FILE LINES COUNT | mapmate FILE COUNT [SPECIES] | text FILE COUNT SHAPE |"
                " recorder2002 FOLDER OCCURRENCES SHAPE\n");
   return 2;
 }

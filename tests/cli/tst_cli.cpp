@@ -603,7 +603,8 @@ class TestCli : public QObject {
     ::kill(pid_t(process.processId()), signal);
     QVERIFY(process.waitForFinished(30000));
     QCOMPARE(process.exitCode(), 128 + signal);
-    QCOMPARE(QDir(p.Path("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList{});
+    const QStringList left = QDir(p.Path("tmp")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QVERIFY2(left.isEmpty(), qPrintable("left in the temporary folder: " + left.join(", ") + "\n" + process.readAllStandardError()));
     QTRY_COMPARE_WITH_TIMEOUT(readers(), 0, 20000);
     QVERIFY(!QFile::exists(p.Path("dmap/R2K.NAM")));
   }

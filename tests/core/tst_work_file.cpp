@@ -24,9 +24,12 @@ QList<QByteArray> Records(const QByteArray& file, int length) {
   return out;
 }
 
-// The key as the sort compares it: trimmed, then filled with spaces.
+// The key as the sort compares it: leading spaces removed, then filled with spaces.
 QByteArray NormalisedKey(const QByteArray& record, int start, int length) {
-  return record.mid(start - 1, length).trimmed().leftJustified(length, ' ');
+  QByteArray key = record.mid(start - 1, length);
+  qsizetype lead = 0;
+  while (lead < key.size() && key[lead] == ' ') ++lead;
+  return key.mid(lead).leftJustified(length, ' ');
 }
 
 QByteArray RandomWorkRecord(QRandomGenerator& random) {
@@ -138,6 +141,82 @@ class TestWorkFile : public QObject {
     std::sort(actual.begin(), actual.end());
     QCOMPARE(actual, expected);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"dataout.wrk"});  // no runs left behind
+  }
+
+  // Runs hold records with their space padding squeezed out; whatever the bytes, a
+  // record comes back from a run as it went in: literal stretches and space runs longer
+  // than a count byte holds, records that start or end with spaces or are all spaces,
+  // spaces inside names, and bytes below and above the space.
+  void recordsComeBackFromRunsByteForByte() {
+    constexpr int kLength = 700;
+    QRandomGenerator random(7);
+    QByteArray input;
+    QList<QByteArray> records;
+    for (int i = 0; i < 400; ++i) {
+      QByteArray record;
+      const int pattern = i % 5;
+      while (record.size() < kLength) {
+        const bool spaces = random.bounded(2) == 0;
+        const int run = pattern == 0 ? random.bounded(1, 4) : random.bounded(0, 600);
+        for (int k = 0; k < run; ++k) record += spaces ? ' ' : char(random.bounded(256));
+      }
+      record.truncate(kLength);
+      if (pattern == 3) record.fill(' ');
+      if (pattern == 4) record.replace(kLength - 300, 300, QByteArray(300, ' '));
+      records << record;
+      input += record;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("records.dat");
+    test::WriteBytes(path, input);
+    SortOptions options;
+    options.memoryBudget = 40 * 1024;  // a run every few dozen records
+    QVERIFY(SortDataFile(path, kLength, 101, 500, 1, options));
+    QList<QByteArray> out = Records(test::ReadBytes(path), kLength);
+    QCOMPARE(out.size(), records.size());
+    for (int i = 1; i < out.size(); ++i)
+      QVERIFY(NormalisedKey(out[i - 1], 101, 500) <= NormalisedKey(out[i], 101, 500));
+    std::sort(out.begin(), out.end());
+    std::sort(records.begin(), records.end());
+    QVERIFY(out == records);
+  }
+
+  // Keys that agree for most of their length, some shifted by leading spaces, and that
+  // differ only near their end or only outside the key: the sorted file is exactly the
+  // order of the normalised keys, then the bytes before the key, then those after it.
+  void longSharedKeysSortExactly_data() {
+    QTest::addColumn<qint64>("budget");
+    QTest::newRow("in memory") << qint64(64) * 1024 * 1024;
+    QTest::newRow("through runs") << qint64(6 * 1024);
+  }
+  void longSharedKeysSortExactly() {
+    QFETCH(qint64, budget);
+    constexpr int kLength = 44, kKeyStart = 3, kKeyLength = 36;
+    QRandomGenerator random(11);
+    QList<QByteArray> records;
+    const QByteArray stems[] = {"Aglais urticae", "Aglais urticae (L.)", "Aglais urticaeformis", ""};
+    for (int i = 0; i < 600; ++i) {
+      QByteArray key = QByteArray(random.bounded(3), ' ') + stems[random.bounded(4)];
+      if (random.bounded(2)) key += QByteArray(random.bounded(0, 12), ' ') + "SU" + QByteArray::number(random.bounded(3));
+      if (random.bounded(4) == 0) key += char(random.bounded(2) ? 0x01 : '~');
+      key = key.left(kKeyLength).leftJustified(kKeyLength, ' ');
+      const QByteArray before = QByteArray(1, char('A' + random.bounded(3))) + char('a' + random.bounded(2));
+      const QByteArray after = QByteArray::number(random.bounded(100000)).leftJustified(kLength - kKeyStart + 1 - kKeyLength, ' ');
+      records << before + key + after;
+    }
+    QTemporaryDir dir;
+    const QString path = dir.filePath("records.dat");
+    test::WriteBytes(path, records.join());
+    SortOptions options;
+    options.memoryBudget = budget;
+    QVERIFY(SortDataFile(path, kLength, kKeyStart, kKeyLength, 1, options));
+    QList<QByteArray> expected = records;
+    std::stable_sort(expected.begin(), expected.end(), [&](const QByteArray& a, const QByteArray& b) {
+      const QByteArray ka = NormalisedKey(a, kKeyStart, kKeyLength), kb = NormalisedKey(b, kKeyStart, kKeyLength);
+      if (ka != kb) return ka < kb;
+      return a.left(kKeyStart - 1) + a.mid(kKeyStart - 1 + kKeyLength) < b.left(kKeyStart - 1) + b.mid(kKeyStart - 1 + kKeyLength);
+    });
+    QVERIFY(Records(test::ReadBytes(path), kLength) == expected);
   }
 
   // Records with the same species and reference but other symbols or dates come out in

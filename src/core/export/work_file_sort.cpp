@@ -7,14 +7,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryFile>
+#include <QtEndian>
 
 #include "base/temporary_files.h"
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <future>
-#include <queue>
 #include <vector>
+
+#ifdef Q_OS_LINUX
+#include <sys/mman.h>
+#endif
 
 namespace fenwright {
 namespace {
@@ -73,32 +78,86 @@ class KeyRule {
   bool numeric_;
 };
 
+// A growing byte buffer whose new room is not zero-filled: records are copied and
+// packed into it by the million.
+class ByteBuffer {
+ public:
+  char* data() { return bytes_.get(); }
+  const char* data() const { return bytes_.get(); }
+  size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  void clear() { size_ = 0; }
+  void reserve(size_t capacity) {
+    if (capacity <= capacity_) return;
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (size_ > 0) std::memcpy(grown.get(), bytes_.get(), size_);
+    bytes_ = std::move(grown);
+    capacity_ = capacity;
+  }
+  // Room for n more bytes at the end, counted in the size.
+  char* Extend(size_t n) {
+    if (size_ + n > capacity_) reserve(std::max(2 * capacity_, size_ + n));
+    char* at = bytes_.get() + size_;
+    size_ += n;
+    return at;
+  }
+  void Shrink(size_t size) { size_ = std::min(size, size_); }
+  void swap(ByteBuffer& other) noexcept {
+    std::swap(bytes_, other.bytes_);
+    std::swap(size_, other.size_);
+    std::swap(capacity_, other.capacity_);
+  }
+
+ private:
+  std::unique_ptr<char[]> bytes_;
+  size_t size_ = 0;
+  size_t capacity_ = 0;
+};
+
 // Runs hold their records packed: fixed-length records are mostly space padding, so a
-// record is stored as alternating counts of literal bytes and of spaces.
-void PackRecord(const unsigned char* record, int length, std::vector<char>& out) {
+// record is stored as alternating counts of literal bytes and of spaces (each at most
+// 255). The record is scanned eight bytes at a time; only a run of spaces that fills a
+// whole word ends a literal, so the few spaces inside names stay literal bytes.
+void PackRecord(const unsigned char* record, int length, ByteBuffer& out) {
   const size_t start = out.size();
-  out.resize(start + 2 * static_cast<size_t>(length) + 2);  // room for the worst case
-  char* p = out.data() + start;
+  char* p = out.Extend(2 * static_cast<size_t>(length) + 2);  // room for the worst case
+  const char* const first = p - start;
   const unsigned char* r = record;
-  const unsigned char* end = record + length;
+  const unsigned char* const end = record + length;
   constexpr quint64 kEightSpaces = 0x2020202020202020ULL;
-  while (r < end) {
-    const unsigned char* literal = r;
-    const size_t most = std::min<size_t>(255, static_cast<size_t>(end - r));
-    const void* space = std::memchr(r, ' ', most);
-    r = space ? static_cast<const unsigned char*>(space) : r + most;
-    *p++ = static_cast<char>(r - literal);
-    std::memcpy(p, literal, static_cast<size_t>(r - literal));
-    p += r - literal;
-    if (r >= end) break;
-    const unsigned char* spaces = r;
-    const unsigned char* limit = std::min(end, spaces + 255);
+  const auto eightSpaces = [](const unsigned char* at) {
     quint64 word;
-    while (r + 8 <= limit && (std::memcpy(&word, r, 8), word == kEightSpaces)) r += 8;
-    while (r < limit && *r == ' ') ++r;
+    std::memcpy(&word, at, 8);
+    return word == kEightSpaces;
+  };
+  while (r < end) {
+    // The literal: up to a word of spaces (or the end), less the spaces before it.
+    const unsigned char* const literal = r;
+    const unsigned char* const literalLimit = std::min(end, literal + 255);
+    const unsigned char* stop = literal;
+    while (stop + 8 <= literalLimit && !eightSpaces(stop)) stop += 8;
+    if (stop + 8 > literalLimit) {
+      stop = literalLimit;
+      if (literalLimit == end) {
+        // The record's last bytes: trailing spaces are counted, not copied.
+        while (stop > literal && stop[-1] == ' ') --stop;
+      }
+    } else {
+      while (stop > literal && stop[-1] == ' ') --stop;
+    }
+    *p++ = static_cast<char>(stop - literal);
+    std::memcpy(p, literal, static_cast<size_t>(stop - literal));
+    p += stop - literal;
+    r = stop;
+    if (r >= end) break;
+    // The spaces that follow it.
+    const unsigned char* const spaces = r;
+    const unsigned char* const spaceLimit = std::min(end, spaces + 255);
+    while (r + 8 <= spaceLimit && eightSpaces(r)) r += 8;
+    while (r < spaceLimit && *r == ' ') ++r;
     *p++ = static_cast<char>(r - spaces);
   }
-  out.resize(static_cast<size_t>(p - out.data()));
+  out.Shrink(static_cast<size_t>(p - first));
 }
 
 // Reads the packed records of a run through a buffer of a given size.
@@ -154,6 +213,32 @@ class RunReader {
   qint64 end_ = 0;
 };
 
+// A chunk's memory, in whole huge pages where the system offers them: the chunk is
+// written through once per run, and tens of thousands of small page faults cost more
+// than the records' copying.
+unsigned char* AllocateRecords(size_t bytes) {
+#ifdef Q_OS_LINUX
+  constexpr size_t kHugePage = 2 << 20;
+  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+  void* p = std::aligned_alloc(kHugePage, rounded);
+  if (p) madvise(p, rounded, MADV_HUGEPAGE);  // only advice: without it the pages are small
+#else
+  void* p = std::malloc(bytes);
+#endif
+  if (!p) throw std::bad_alloc();
+  return static_cast<unsigned char*>(p);
+}
+
+// Asks the processor to start loading a record that will be read soon.
+inline void Prefetch(const unsigned char* record, int length) {
+#if defined(__GNUC__) || defined(__clang__)
+  for (int line = 0; line < length; line += 64) __builtin_prefetch(record + line);
+#else
+  (void)record;
+  (void)length;
+#endif
+}
+
 // One chunk of records in memory with its sort index.
 struct Chunk {
   struct Entry {
@@ -161,7 +246,10 @@ struct Chunk {
     quint32 index;
     quint32 lead;    // leading spaces of the key
   };
-  std::unique_ptr<unsigned char[]> records;  // not zero-filled: every byte is set before use
+  struct Free {
+    void operator()(unsigned char* p) const { std::free(p); }
+  };
+  std::unique_ptr<unsigned char[], Free> records;  // not zero-filled: every byte is set before use
   qint64 capacity = 0;
   qint64 count = 0;
   std::vector<Entry> entries;
@@ -184,7 +272,7 @@ class BackgroundWriter {
     }
   }
   // Hands the buffer over and gives back an empty one to fill next.
-  void Submit(std::vector<char>& buffer) {
+  void Submit(ByteBuffer& buffer) {
     Drain();
     inFlight_.swap(buffer);
     buffer.clear();
@@ -197,7 +285,7 @@ class BackgroundWriter {
  private:
   QFileDevice& file_;
   WriteFn write_;
-  std::vector<char> inFlight_;
+  ByteBuffer inFlight_;
   std::future<void> pending_;
 };
 
@@ -230,7 +318,7 @@ class RecordSorter::Engine {
       Spill();
       return NextRecord();
     }
-    if (!c.records) c.records.reset(new unsigned char[static_cast<size_t>(c.capacity * recordLength_)]);
+    if (!c.records) c.records.reset(AllocateRecords(static_cast<size_t>(c.capacity * recordLength_)));
     return reinterpret_cast<char*>(c.records.get() + c.count * recordLength_);
   }
   void Commit() { ++Filling().count; }
@@ -317,6 +405,60 @@ class RecordSorter::Engine {
     return p;
   }
 
+  const unsigned char* RecordOf(const Chunk& c, const Chunk::Entry& e) const {
+    return c.records.get() + static_cast<qint64>(e.index) * recordLength_;
+  }
+
+  // Eight key bytes from position depth of an entry's normalised key, big-endian, with
+  // spaces past the key's end.
+  quint64 KeyWordAt(const Chunk& c, const Chunk::Entry& e, int depth) const {
+    const unsigned char* key = c.records.get() + static_cast<qint64>(e.index) * recordLength_ + rule_.offset() + e.lead;
+    const int length = rule_.length() - static_cast<int>(e.lead);
+    if (depth + 8 <= length) {
+      quint64 word;
+      std::memcpy(&word, key + depth, 8);
+      return qFromBigEndian(word);
+    }
+    quint64 p = 0;
+    for (int i = depth; i < depth + 8; ++i) p = (p << 8) | (i < length ? key[i] : ' ');
+    return p;
+  }
+
+  // Sorts entries whose normalised keys agree before depth and whose prefix holds the
+  // eight key bytes from depth: by those bytes first, then each group that ties on them
+  // by the bytes that follow, from the first position where the group's keys differ.
+  // Equal keys are ordered by the rest of the record. Records that share a long species
+  // name are so compared a word at a time, not a whole key per comparison.
+  void SortByKeyFrom(Chunk& c, Chunk::Entry* begin, Chunk::Entry* end, int depth) {
+    std::sort(begin, end, [](const Chunk::Entry& a, const Chunk::Entry& b) { return a.prefix < b.prefix; });
+    const int length = rule_.length();
+    for (Chunk::Entry* group = begin; group < end;) {
+      Chunk::Entry* groupEnd = group + 1;
+      while (groupEnd < end && groupEnd->prefix == group->prefix) ++groupEnd;
+      if (groupEnd - group > 1) {
+        // Skip the words every key of the group shares: the first word where any key
+        // differs from the group's first one.
+        int next = length;
+        for (Chunk::Entry* e = group + 1; e < groupEnd && next > depth + 8; ++e) {
+          if (e + 8 < groupEnd) Prefetch(RecordOf(c, e[8]) + rule_.offset() + depth, std::min(rule_.length() - depth, 4 * 64));
+          int at = depth + 8;
+          while (at < next && KeyWordAt(c, *e, at) == KeyWordAt(c, *group, at)) at += 8;
+          next = std::min(next, at);
+        }
+        if (next < length) {
+          for (Chunk::Entry* e = group; e < groupEnd; ++e) e->prefix = KeyWordAt(c, *e, next);
+          SortByKeyFrom(c, group, groupEnd, next);
+        } else {
+          const auto at = [&](quint32 index) { return c.records.get() + static_cast<qint64>(index) * recordLength_; };
+          std::sort(group, groupEnd, [&](const Chunk::Entry& a, const Chunk::Entry& b) {
+            return RestCompare(at(a.index), at(b.index)) < 0;
+          });
+        }
+      }
+      group = groupEnd;
+    }
+  }
+
   void SortAndWrite(Chunk& c, QFileDevice& output, bool packed, bool final = false) {
     const auto at = [&](quint32 index) { return c.records.get() + static_cast<qint64>(index) * recordLength_; };
     c.entries.resize(static_cast<size_t>(c.count));
@@ -339,25 +481,20 @@ class RecordSorter::Engine {
         return RestCompare(at(a.index), at(b.index)) < 0;
       });
     } else {
-      const int offset = rule_.offset(), length = rule_.length();
-      std::sort(c.entries.begin(), c.entries.end(), [&](const Chunk::Entry& a, const Chunk::Entry& b) {
-        if (a.prefix != b.prefix) return a.prefix < b.prefix;
-        const unsigned char* ka = at(a.index) + offset;
-        const unsigned char* kb = at(b.index) + offset;
-        const int k = a.lead == 0 && b.lead == 0
-                          ? (length > 8 ? std::memcmp(ka + 8, kb + 8, length - 8) : 0)
-                          : KeyRule::Compare({ka + a.lead, length - static_cast<int>(a.lead)},
-                                             {kb + b.lead, length - static_cast<int>(b.lead)});
-        if (k) return k < 0;
-        return RestCompare(at(a.index), at(b.index)) < 0;
-      });
+      SortByKeyFrom(c, c.entries.data(), c.entries.data() + c.entries.size(), 0);
     }
-    std::vector<char> out;
+    // One spill at a time uses this buffer, so its pages are reused from run to run.
+    ByteBuffer& out = sortOut_;
+    out.clear();
     out.reserve(1 << 20);
-    for (const Chunk::Entry& e : c.entries) {
-      const unsigned char* r = at(e.index);
+    const size_t count = c.entries.size();
+    for (size_t i = 0; i < count; ++i) {
+      // The records are visited in key order, all over the chunk: ask for the ones a
+      // few places ahead before they are needed.
+      if (i + 8 < count) Prefetch(at(c.entries[i + 8].index), recordLength_);
+      const unsigned char* r = at(c.entries[i].index);
       if (packed) PackRecord(r, recordLength_, out);
-      else out.insert(out.end(), r, r + recordLength_);
+      else std::memcpy(out.Extend(static_cast<size_t>(recordLength_)), r, static_cast<size_t>(recordLength_));
       if (out.size() >= (1 << 20)) {
         if (final && onSorted_) onSorted_(out.data(), static_cast<qint64>(out.size()));
         Write(output, out.data(), static_cast<qint64>(out.size()));
@@ -401,34 +538,49 @@ class RecordSorter::Engine {
     const bool numeric = rule_.numeric();
     std::vector<unsigned char> scratch(numeric ? readers.size() * static_cast<size_t>(rule_.length()) : 0);
     std::vector<KeyView> keys(readers.size());
+    std::vector<quint64> prefixes(readers.size());
     auto keyOf = [&](size_t i) {
       keys[i] = rule_.View(readers[i]->Record(), numeric ? scratch.data() + i * rule_.length() : nullptr);
+      prefixes[i] = Prefix(keys[i]);
     };
-    auto greater = [&](size_t a, size_t b) {
-      if (const int k = KeyRule::Compare(keys[a], keys[b])) return k > 0;
-      return RestCompare(readers[a]->Record(), readers[b]->Record()) > 0;
+    auto less = [&](size_t a, size_t b) {
+      if (prefixes[a] != prefixes[b]) return prefixes[a] < prefixes[b];
+      if (const int k = KeyRule::Compare(keys[a], keys[b])) return k < 0;
+      return RestCompare(readers[a]->Record(), readers[b]->Record()) < 0;
     };
-    std::priority_queue<size_t, std::vector<size_t>, decltype(greater)> heap(greater);
+    // A binary heap of the readers by their current record; the smallest is taken and
+    // its reader's next record sifted down from the top in one pass.
+    std::vector<size_t> heap;
     for (size_t i = 0; i < readers.size(); ++i)
       if (readers[i]->Next()) {
         keyOf(i);
-        heap.push(i);
+        heap.push_back(i);
       }
+    const auto siftDown = [&](size_t at) {
+      const size_t n = heap.size(), moving = heap[at];
+      while (true) {
+        size_t child = 2 * at + 1;
+        if (child >= n) break;
+        if (child + 1 < n && less(heap[child + 1], heap[child])) ++child;
+        if (!less(heap[child], moving)) break;
+        heap[at] = heap[child];
+        at = child;
+      }
+      heap[at] = moving;
+    };
+    for (size_t at = heap.size() / 2; at-- > 0;) siftDown(at);
     // Two output buffers of half the share each: one fills while the other is written.
-    std::vector<char> out;
+    ByteBuffer out;
     const size_t outBytes = static_cast<size_t>(std::max<qint64>(4 * recordLength_, std::min<qint64>(4 << 20, options_.memoryBudget / 8)));
     out.reserve(outBytes);
     BackgroundWriter writer(output, [this](QFileDevice& f, const char* d, qint64 n) { Write(f, d, n); });
     while (!heap.empty()) {
-      const size_t i = heap.top();
-      heap.pop();
+      const size_t i = heap.front();
       const unsigned char* r = readers[i]->Record();
       if (packed) {
         PackRecord(r, recordLength_, out);
       } else {
-        const size_t at = out.size();
-        out.resize(at + static_cast<size_t>(recordLength_));
-        std::memcpy(out.data() + at, r, static_cast<size_t>(recordLength_));
+        std::memcpy(out.Extend(static_cast<size_t>(recordLength_)), r, static_cast<size_t>(recordLength_));
       }
       if (out.size() + 2 * recordLength_ > outBytes) {
         if (!packed && onSorted_) onSorted_(out.data(), static_cast<qint64>(out.size()));
@@ -437,8 +589,11 @@ class RecordSorter::Engine {
       }
       if (readers[i]->Next()) {
         keyOf(i);
-        heap.push(i);
+      } else {
+        heap.front() = heap.back();
+        heap.pop_back();
       }
+      if (!heap.empty()) siftDown(0);
     }
     if (!out.empty()) {
       if (!packed && onSorted_) onSorted_(out.data(), static_cast<qint64>(out.size()));
@@ -460,6 +615,7 @@ class RecordSorter::Engine {
   std::future<void> pending_;
   std::vector<std::unique_ptr<QTemporaryFile>> runs_;
   SortedBlock onSorted_;
+  ByteBuffer sortOut_;
 };
 
 RecordSorter::RecordSorter(const QString& targetPath, int recordLength, int keyStart, int keyLength, int sortType,

@@ -93,11 +93,8 @@ bool LineReader::AtEnd() {
   return !Fill() && pos_ >= buffer_.size();
 }
 
-namespace {
-
-// Whether the whole file is valid UTF-8, read in blocks; a block is checked up to its
-// last ASCII byte (never inside a character) and the rest carried into the next. The
-// device is back at its start afterwards.
+// A block is checked up to its last ASCII byte (never inside a character) and the rest
+// carried into the next.
 bool IsUtf8Text(QIODevice& file) {
   QByteArray block;
   QByteArray carried;
@@ -117,8 +114,6 @@ bool IsUtf8Text(QIODevice& file) {
   file.seek(0);
   return valid;
 }
-
-}  // namespace
 
 TextExportExtraction::TextExportExtraction(const ExtractionSetup& setup)
     : settings_(setup.settings), dates_(setup.dates), inputs_(setup.inputs) {}

@@ -28,6 +28,10 @@ TextExportColumns ColumnsFor(SourceCode sourceType);
 
 // Reads lines of any length through a fixed buffer; a line ends with CR LF, LF or a
 // lone CR (older Mac exports).
+// Whether the whole file is valid UTF-8 (an export is read as UTF-8 when it is, else as
+// Windows-1252), read in blocks of 1 MiB; the device is back at its start afterwards.
+bool IsUtf8Text(QIODevice& file);
+
 class LineReader {
  public:
   explicit LineReader(QIODevice& file) : file_(file) {}

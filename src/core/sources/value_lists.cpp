@@ -69,9 +69,7 @@ std::optional<QStringList> ExamplesOfTextExport(const ExportSettings& s, ValueGr
     return std::nullopt;
   }
   // The same reading as the export: UTF-8 when the whole file is, else Windows-1252.
-  const QByteArray bytes = file->readAll();
-  const bool utf8 = IsValidUtf8(bytes);
-  file->seek(0);
+  const bool utf8 = IsUtf8Text(*file);
   LineReader reader(*file);
   QByteArrayView raw;
   ColumnViews views;

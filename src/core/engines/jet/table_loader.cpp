@@ -202,7 +202,7 @@ std::unique_ptr<LoadedTables> LoadTables(const QString& path, const QStringList&
     if (feedback) feedback->ThrowIfStopRequested();
     storing = false;
     for (auto& load : loads) storing = !load->Stored() || storing;
-    if (storing) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    if (storing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
   }
   for (auto& load : loads) load->Join();
   for (auto& load : loads) loaded->tables.push_back(load->Take(loaded->databases_));
