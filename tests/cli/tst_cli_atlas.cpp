@@ -5,6 +5,7 @@
 #include "support/text_exports.h"
 
 #include <QDir>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -248,6 +249,7 @@ class CliAtlasTest : public QObject {
     QTest::addColumn<QString>("said");
     QTest::newRow("named file missing") << "named" << "need the module fenwright-drawn-maps.so, which is not at @none";
     QTest::newRow("named file not a library") << "not a library" << "The drawn maps' module @bogus could not be loaded";
+    QTest::newRow("named file another library") << "another library" << "@qt is not the drawn maps' module of this fenwright-cli";
     QTest::newRow("program without it") << "program alone"
                                         << "need the module fenwright-drawn-maps.so, which is not at @beside nor at @installed";
   }
@@ -275,6 +277,10 @@ class CliAtlasTest : public QObject {
       test::WriteBytes(p.Path("bogus.so"), "not a library\n");
       environment.insert("FENWRIGHT_DRAWN_MAPS", p.Path("bogus.so"));
     }
+    // A library that loads but lacks the module's entry: Qt's own.
+    const QString qtCore = QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libQt6Core.so.6";
+    said.replace("@qt", qtCore);
+    if (layout == "another library") environment.insert("FENWRIGHT_DRAWN_MAPS", qtCore);
     if (layout == "program alone") {
       QVERIFY(QDir().mkpath(p.Path("bin")));
       QVERIFY(QFile::copy(program, p.Path("bin/fenwright-cli")));
@@ -289,6 +295,9 @@ class CliAtlasTest : public QObject {
     // Without map options the module is not looked for.
     const Run plain = RunProgram(program, p.Arguments(), environment);
     QVERIFY2(plain.exitCode == 0, qPrintable(plain.err));
+    // Nor for a command line that only asks for the help.
+    const Run help = RunProgram(program, {"export", "--atlas", p.Path("atlas.pdf"), "--help"}, environment);
+    QVERIFY2(help.exitCode == 0 && help.out.contains("--atlas"), qPrintable(help.err));
 
     // The module in the install folder seen from the program's.
     if (layout == "program alone") {
