@@ -217,14 +217,16 @@ class RunReader {
 // written through once per run, and tens of thousands of small page faults cost more
 // than the records' copying.
 unsigned char* AllocateRecords(size_t bytes) {
+  void* p = nullptr;
 #ifdef Q_OS_LINUX
   constexpr size_t kHugePage = 2 << 20;
-  const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
-  void* p = std::aligned_alloc(kHugePage, rounded);
-  if (p) madvise(p, rounded, MADV_HUGEPAGE);  // only advice: without it the pages are small
-#else
-  void* p = std::malloc(bytes);
+  if (bytes >= 4 * kHugePage) {  // a small budget is kept to, not rounded up
+    const size_t rounded = (bytes + kHugePage - 1) / kHugePage * kHugePage;
+    p = std::aligned_alloc(kHugePage, rounded);
+    if (p) madvise(p, rounded, MADV_HUGEPAGE);  // only advice: without it the pages are small
+  }
 #endif
+  if (!p) p = std::malloc(bytes);
   if (!p) throw std::bad_alloc();
   return static_cast<unsigned char*>(p);
 }
