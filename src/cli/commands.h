@@ -6,10 +6,7 @@
 
 namespace fenwright::cli {
 
-struct DrawnMapsModule;
-
-// `drawnMaps`: the drawn maps' module when loaded; --atlas and --map-images need it.
-int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err, const DrawnMapsModule* drawnMaps);
+int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err);
 QString ExportHelp();
 
 int RunLists(const QStringList& arguments, std::FILE* out, std::FILE* err);

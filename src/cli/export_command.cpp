@@ -9,8 +9,7 @@
 #include "sources/recorder/survey_names.h"
 #include "filter_options.h"
 #include "export/run.h"
-#include "export/drawn_map_choice.h"
-#include "drawn_maps_module.h"
+#include "maps/atlas_output.h"
 #include "base/paths.h"
 #include "sources/program_engines.h"
 #include "sources/source_kinds.h"
@@ -280,7 +279,7 @@ int ExitStatus(const RunResult& result, std::FILE* err) {
 
 }  // namespace
 
-int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err, const DrawnMapsModule* drawnMapsModule) {
+int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   QCommandLineParser parser;
   const SourceOptions source;
   source.AddTo(parser);
@@ -303,10 +302,6 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err, cons
   const DrawnMapChoice drawnMaps = ReadDrawnMapOptions(parser, options, &mapProblem);
   if (!mapProblem.isEmpty()) {
     Print(err, mapProblem + QStringLiteral("; see fenwright-cli --help"));
-    return 2;
-  }
-  if (drawnMaps.any() && !drawnMapsModule) {
-    Print(err, QStringLiteral("--atlas and --map-images need the drawn maps' module, which is not loaded"));
     return 2;
   }
 
@@ -365,8 +360,8 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err, cons
   environment.writeWhenStopped = false;
   environment.lockWaitSeconds = lockWait;
   if (drawnMaps.any())
-    environment.extraOutputs = [drawnMaps, drawnMapsModule](const MapOutputRequest& request) {
-      return drawnMapsModule->makeOutputs(request, drawnMaps);
+    environment.extraOutputs = [drawnMaps](const MapOutputRequest& request) {
+      return MakeDrawnMapOutputs(request, drawnMaps);
     };
   if (KindOf(settings.SourceType).cancellable) interrupts.StopOnInterrupt(&feedback);
   const RunResult result = CreateFiles(settings, filters, host, environment);
