@@ -32,6 +32,18 @@ QByteArray NormalisedKey(const QByteArray& record, int start, int length) {
   return key.mid(lead).leftJustified(length, ' ');
 }
 
+// The records sorted by SortDataFile through a file, with the given memory budget.
+QList<QByteArray> SortedThroughFile(const QList<QByteArray>& records, int length, int keyStart, int keyLength,
+                                    qint64 budget) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("records.dat");
+  test::WriteBytes(path, records.join());
+  SortOptions options;
+  options.memoryBudget = budget;
+  if (!SortDataFile(path, length, keyStart, keyLength, 1, options)) return {};
+  return Records(test::ReadBytes(path), length);
+}
+
 QByteArray RandomWorkRecord(QRandomGenerator& random) {
   static const char* names[] = {"Abies alba", "abies", "Zea mays", "Bombus (Pyrobombus) pratorum", "Aglais urticae",
                                 "Bufo bufo", "Erithacus rubecula", "{00120}Bufo bufo"};
@@ -150,7 +162,6 @@ class TestWorkFile : public QObject {
   void recordsComeBackFromRunsByteForByte() {
     constexpr int kLength = 700;
     QRandomGenerator random(7);
-    QByteArray input;
     QList<QByteArray> records;
     for (int i = 0; i < 400; ++i) {
       QByteArray record;
@@ -164,15 +175,8 @@ class TestWorkFile : public QObject {
       if (pattern == 3) record.fill(' ');
       if (pattern == 4) record.replace(kLength - 300, 300, QByteArray(300, ' '));
       records << record;
-      input += record;
     }
-    QTemporaryDir dir;
-    const QString path = dir.filePath("records.dat");
-    test::WriteBytes(path, input);
-    SortOptions options;
-    options.memoryBudget = 40 * 1024;  // a run every few dozen records
-    QVERIFY(SortDataFile(path, kLength, 101, 500, 1, options));
-    QList<QByteArray> out = Records(test::ReadBytes(path), kLength);
+    QList<QByteArray> out = SortedThroughFile(records, kLength, 101, 500, 40 * 1024);  // a run every few dozen records
     QCOMPARE(out.size(), records.size());
     for (int i = 1; i < out.size(); ++i)
       QVERIFY(NormalisedKey(out[i - 1], 101, 500) <= NormalisedKey(out[i], 101, 500));
@@ -204,19 +208,14 @@ class TestWorkFile : public QObject {
       const QByteArray after = QByteArray::number(random.bounded(100000)).leftJustified(kLength - kKeyStart + 1 - kKeyLength, ' ');
       records << before + key + after;
     }
-    QTemporaryDir dir;
-    const QString path = dir.filePath("records.dat");
-    test::WriteBytes(path, records.join());
-    SortOptions options;
-    options.memoryBudget = budget;
-    QVERIFY(SortDataFile(path, kLength, kKeyStart, kKeyLength, 1, options));
+    const QList<QByteArray> sorted = SortedThroughFile(records, kLength, kKeyStart, kKeyLength, budget);
     QList<QByteArray> expected = records;
     std::stable_sort(expected.begin(), expected.end(), [&](const QByteArray& a, const QByteArray& b) {
       const QByteArray ka = NormalisedKey(a, kKeyStart, kKeyLength), kb = NormalisedKey(b, kKeyStart, kKeyLength);
       if (ka != kb) return ka < kb;
       return a.left(kKeyStart - 1) + a.mid(kKeyStart - 1 + kKeyLength) < b.left(kKeyStart - 1) + b.mid(kKeyStart - 1 + kKeyLength);
     });
-    QVERIFY(Records(test::ReadBytes(path), kLength) == expected);
+    QVERIFY(sorted == expected);
   }
 
   // Records with the same species and reference but other symbols or dates come out in

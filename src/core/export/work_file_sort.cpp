@@ -414,7 +414,7 @@ class RecordSorter::Engine {
   // Eight key bytes from position depth of an entry's normalised key, big-endian, with
   // spaces past the key's end.
   quint64 KeyWordAt(const Chunk& c, const Chunk::Entry& e, int depth) const {
-    const unsigned char* key = c.records.get() + static_cast<qint64>(e.index) * recordLength_ + rule_.offset() + e.lead;
+    const unsigned char* key = RecordOf(c, e) + rule_.offset() + e.lead;
     const int length = rule_.length() - static_cast<int>(e.lead);
     if (depth + 8 <= length) {
       quint64 word;
@@ -442,7 +442,7 @@ class RecordSorter::Engine {
         // differs from the group's first one.
         int next = length;
         for (Chunk::Entry* e = group + 1; e < groupEnd && next > depth + 8; ++e) {
-          if (e + 8 < groupEnd) Prefetch(RecordOf(c, e[8]) + rule_.offset() + depth, std::min(rule_.length() - depth, 4 * 64));
+          if (e + 8 < groupEnd) Prefetch(RecordOf(c, e[8]) + rule_.offset() + depth, std::min(length - depth, 4 * 64));
           int at = depth + 8;
           while (at < next && KeyWordAt(c, *e, at) == KeyWordAt(c, *group, at)) at += 8;
           next = std::min(next, at);
@@ -451,9 +451,8 @@ class RecordSorter::Engine {
           for (Chunk::Entry* e = group; e < groupEnd; ++e) e->prefix = KeyWordAt(c, *e, next);
           SortByKeyFrom(c, group, groupEnd, next);
         } else {
-          const auto at = [&](quint32 index) { return c.records.get() + static_cast<qint64>(index) * recordLength_; };
           std::sort(group, groupEnd, [&](const Chunk::Entry& a, const Chunk::Entry& b) {
-            return RestCompare(at(a.index), at(b.index)) < 0;
+            return RestCompare(RecordOf(c, a), RecordOf(c, b)) < 0;
           });
         }
       }
