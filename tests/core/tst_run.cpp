@@ -7,6 +7,8 @@
 #include "engines/jet/jet_engine.h"
 #include "export/error_policy.h"
 #include "export/run.h"
+#include "export/run_lock.h"
+#include "export/work_file.h"
 #include "sources/program_engines.h"
 #include "sources/source_database.h"
 #include "sources/marlpit.h"
@@ -22,6 +24,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLockFile>
+#include <QSysInfo>
 #include <functional>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -493,6 +496,49 @@ class TestRun : public QObject {
     QVERIFY(!QFile::exists(QDir(f.env.programFolder).filePath("Fenwright.lock")));
   }
 
+  // The lock file a run makes is one QLockFile understands: it is held while the run
+  // lasts, names the run, and is taken over once the process that made it is gone.
+  void theFolderLockIsOneQLockFileReads() {
+    QTemporaryDir dir;
+    const QString path = ProgramFolderLockPath(dir.path());
+    {
+      ProgramFolderLock lock(dir.path());
+      QVERIFY(lock.Take(0));
+      QLockFile other(path);
+      QVERIFY(!other.tryLock(0));
+      qint64 pid = 0;
+      QString host, program;
+      QVERIFY(other.getLockInfo(&pid, &host, &program));
+      QCOMPARE(pid, QCoreApplication::applicationPid());
+      QCOMPARE(program, QCoreApplication::applicationName());
+      QCOMPARE(host, QSysInfo::machineHostName());
+      ProgramFolderLock second(dir.path());
+      QVERIFY(!second.Take(0));
+      QCOMPARE(second.Holder(), QStringLiteral("process %1 (%2) on %3")
+                                    .arg(QCoreApplication::applicationPid())
+                                    .arg(QCoreApplication::applicationName(), QSysInfo::machineHostName()));
+    }
+    QVERIFY(!QFile::exists(path));
+
+    // A run that ended without removing its lock file: its process is gone.
+    QByteArray lines;
+    {
+      ProgramFolderLock earlier(dir.path());
+      QVERIFY(earlier.Take(0));
+      lines = test::ReadBytes(path);
+    }
+    QVERIFY(lines.startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+    const pid_t child = fork();
+    if (child == 0) _exit(0);
+    QVERIFY(child > 0);
+    int status = 0;
+    QCOMPARE(waitpid(child, &status, 0), child);
+    test::WriteBytes(path, QByteArray::number(child) + lines.mid(lines.indexOf('\n')));
+    ProgramFolderLock next(dir.path());
+    QVERIFY(next.Take(0));
+    QVERIFY(test::ReadBytes(path).startsWith(QByteArray::number(QCoreApplication::applicationPid()) + '\n'));
+  }
+
   // A data file behind a folder that this user cannot look into: the message names the
   // folder and says it cannot be read, rather than that the file is not there.
   void dataBehindAnUnreadableFolder() {
@@ -537,10 +583,14 @@ class TestRun : public QObject {
   }
 
   // A disk that fills while the sorted work file is written at the end of the
-  // extraction (the pieces sorted on the way fitted).
+  // extraction (the pieces sorted on the way fitted). The earlier work file stays as it
+  // was, beside the earlier DMAP files it matches.
   void diskFullWhileTheWorkFileIsClosed() {
     Fixture f;
     f.WriteData(test::MapMateExport(NumberedRows(6000)));
+    QVERIFY(QDir().mkpath(f.dir.filePath("program")));
+    const QByteArray earlier = EncodeWorkRecord("A", "Earlier species", "SU1234", "2001");
+    test::WriteBytes(f.WorkFile(), earlier);
     f.env.sortOptions.memoryBudget = 256 * 1024;  // sorted pieces are written during the extraction
     qint64 writtenAtClose = -1;
     f.env.sortOptions.beforeWrite = [&](qint64 written) {
@@ -554,6 +604,7 @@ class TestRun : public QObject {
              qPrintable(f.host.messages.first()));
     QVERIFY(!QFile::exists(f.Dmap(".NAM")));
     QCOMPARE(QDir(f.dir.filePath("program")).entryList(QDir::Files), QStringList{"dataout.wrk"});
+    QCOMPARE(test::ReadBytes(f.WorkFile()), earlier);
   }
 
   // The DMAP files go beside the DMAP program; a folder that is not there is never

@@ -327,6 +327,39 @@ class TestWorkFile : public QObject {
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"dataout.wrk"});
   }
 
+  // The sorted work file takes the place of an earlier one whole: nothing else is left
+  // in the folder, and a reader that had the earlier one open goes on reading it.
+  void theWorkFileReplacesTheEarlierOne_data() {
+    QTest::addColumn<QString>("before");
+    QTest::newRow("an earlier work file") << "file";
+    QTest::newRow("an earlier one still open") << "open";
+    QTest::newRow("none before") << "none";
+  }
+  void theWorkFileReplacesTheEarlierOne() {
+    QFETCH(QString, before);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("dataout.wrk");
+    const QByteArray earlier = EncodeWorkRecord("Z", "Zea mays", "SU0000", "1999").repeated(3);
+    if (before != "none") test::WriteBytes(path, earlier);
+    QFile reader(path);
+    if (before == "open") QVERIFY(reader.open(QIODevice::ReadOnly));
+    SortOptions options;
+    options.memoryBudget = 64 * 1024;  // merged from runs
+    WorkFileWriter writer(options);
+    writer.Open(path);
+    QCOMPARE(test::ReadBytes(path), before == "none" ? QByteArray() : earlier);  // kept until the new one is whole
+    QList<QByteArray> expected;
+    for (int i = 999; i >= 0; --i) {
+      const QString name = QStringLiteral("Species %1").arg(i, 4, 10, QLatin1Char('0'));
+      writer.Append("A", name, "SU1234", "2001");
+      expected.prepend(EncodeWorkRecord("A", name, "SU1234", "2001"));
+    }
+    writer.Close();
+    QCOMPARE(Records(test::ReadBytes(path), L::kLength), expected);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"dataout.wrk"});
+    if (before == "open") QCOMPARE(reader.readAll(), earlier);
+  }
+
   void partRecordAtTheEnd_data() {
     QTest::addColumn<int>("extraBytes");
     QTest::addColumn<int>("records");

@@ -13,6 +13,7 @@
 #ifdef Q_OS_LINUX
 #include <fcntl.h>
 #include <stdio.h>
+#include <unistd.h>
 #endif
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -66,7 +67,7 @@ bool ReplacingFile::complete() {
 bool ReplacingFile::replace() {
   if (!completed_) return false;
   QString error;
-  if (!ReplaceFile(fileName(), target_, &error)) {
+  if (!(exchanged_ ? ExchangeFile(fileName(), target_, &error) : ReplaceFile(fileName(), target_, &error))) {
     setErrorString(error);
     return false;
   }
@@ -208,6 +209,21 @@ bool ReplaceFile(const QString& from, const QString& to, QString* error) {
   if (error) *error = QString::fromLocal8Bit(std::strerror(errno));
   return false;
 #endif
+}
+
+bool ExchangeFile(const QString& from, const QString& to, QString* error) {
+#if defined(Q_OS_LINUX) && defined(RENAME_EXCHANGE)
+  const QFileInfo target(to);
+  if (target.isFile() && !target.isSymLink()) {
+    const QByteArray fromName = QFile::encodeName(from);
+    if (::renameat2(AT_FDCWD, fromName.constData(), AT_FDCWD, QFile::encodeName(to).constData(), RENAME_EXCHANGE) == 0) {
+      // Left behind only if this fails; the next run removes it with the other leftovers.
+      ::unlink(fromName.constData());
+      return true;
+    }
+  }
+#endif
+  return ReplaceFile(from, to, error);
 }
 
 }  // namespace fenwright

@@ -37,10 +37,17 @@ class ReplacingFile : public RegisteredTemporaryFile {
   // Renames a completed file over the target; false (with errorString) on failure.
   bool replace();
   QString target() const { return target_; }
+  // For a large file that a later run can make again (the work file): the file and the
+  // target change places, and the earlier content is then removed. A rename over a file
+  // makes some file systems (ext4) start writing the whole new file out at once and wait
+  // for the earlier one's pending writes; an exchange does neither. Files the user keeps
+  // are renamed over their targets, and so reach the disk soon.
+  void setExchanged(bool exchanged) { exchanged_ = exchanged; }
 
  private:
   QString target_;
   bool completed_ = false;
+  bool exchanged_ = false;
 };
 
 // A folder of files built beside its target ("NAME.new-PID-XXXXXX") and swapped in for
@@ -93,5 +100,8 @@ void FinishReplacing(std::unique_ptr<ReplacingFile>& file, PendingReplacements* 
 
 // Renames a file over another, replacing it in one step.
 bool ReplaceFile(const QString& from, const QString& to, QString* error);
+// The same, by exchanging the two where the system can and then removing the earlier
+// one (now under the name `from`).
+bool ExchangeFile(const QString& from, const QString& to, QString* error);
 
 }  // namespace fenwright

@@ -20,13 +20,17 @@ class ProgramFolderLock {
   // holds it, or when the folder cannot hold a lock file (the run then meets the folder's
   // own problem when it opens its work file).
   bool Take(int waitMilliseconds);
+  bool held() const;
   // Who holds the lock: "process 1234 (fenwright-cli) on fen-pc"; empty when unknown.
   QString Holder() const;
   QString path() const { return path_; }
 
  private:
+  bool CreateLockFile();
+
   QString path_;
   std::unique_ptr<QLockFile> lock_;
+  int createdHandle_ = -1;  // the lock file this run made itself, open while it is held
 };
 
 // The lock file's path in a program folder.

@@ -67,9 +67,10 @@ WorkFileWriter::~WorkFileWriter() {
 }
 
 void WorkFileWriter::Open(const QString& path) {
+  // Opened for appending, which neither empties an earlier file nor waits while the
+  // system frees its blocks.
   QFile file(path);
-  if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-    throw FileError(file, path);
+  if (!file.open(QIODevice::Append)) throw FileError(file, path);
   file.close();
   path_ = path;
   failed_ = false;

@@ -48,7 +48,9 @@ class WorkFileWriter {
   WorkFileWriter(const WorkFileWriter&) = delete;
   WorkFileWriter& operator=(const WorkFileWriter&) = delete;
 
-  void Open(const QString& path);  // creates the file afresh, empty
+  // Checks that the file can be written (creating it when missing) and starts its new
+  // records. An earlier file stays as it was until Close replaces it whole with them.
+  void Open(const QString& path);
   void Append(const QString& symbol, const QString& speciesName, const QString& gridRef, const QString& recordDate);
   // Writes the sorted work file; onSorted sees the sorted records as they are written.
   // A second call does nothing; after a failure it fails again.

@@ -332,6 +332,7 @@ class RecordSorter::Engine {
     if (runs_.empty()) {
       // Everything fits in memory: one sorted write of the target.
       ReplacingFile output(target_);
+      output.setExchanged(true);
       if (!output.open()) throw SortFailure(output.errorString());
       SortAndWrite(last, output, false, true);
       if (!output.commit()) throw SortFailure(output.errorString());
@@ -520,6 +521,7 @@ class RecordSorter::Engine {
       const qint64 bufferBytes = std::min<qint64>(1 << 20, options_.memoryBudget / static_cast<qint64>(group.size() + 1));
       if (last) {
         ReplacingFile output(target_);
+        output.setExchanged(true);
         if (!output.open()) throw SortFailure(output.errorString());
         Merge(group, output, bufferBytes, false);
         if (!output.commit()) throw SortFailure(output.errorString());
