@@ -47,6 +47,7 @@ bool ProgramFolderLock::CreateLockFile() {
   if (handle < 0) return false;  // there already, or not to be made: QLockFile tells which
   ::flock(handle, LOCK_EX | LOCK_NB);  // as QLockFile: a native lock where the system has one
   QString program = QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).fileName();
+  if (program.endsWith(QLatin1String(" (deleted)"))) program.chop(10);  // the program was replaced while running
   if (program.isEmpty()) program = QCoreApplication::applicationName();
   const QByteArray lines = QByteArray::number(QCoreApplication::applicationPid()) + '\n' + program.toUtf8() + '\n' +
                            QSysInfo::machineHostName().toUtf8() + '\n' + QSysInfo::machineUniqueId() + '\n' +
