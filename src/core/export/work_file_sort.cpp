@@ -164,11 +164,21 @@ void PackRecord(const unsigned char* record, int length, ByteBuffer& out) {
 class RunReader {
  public:
   RunReader(const QString& path, int recordLength, qint64 bufferBytes)
-      : file_(path), recordLength_(recordLength), buffer_(static_cast<size_t>(std::max<qint64>(4 * recordLength, bufferBytes))),
-        record_(static_cast<size_t>(recordLength)) {
+      : file_(path),
+        recordLength_(recordLength),
+        worst_(2 * static_cast<qint64>(recordLength) + 2),
+        capacity_(std::max<qint64>(4 * recordLength, bufferBytes)),
+        buffer_(static_cast<size_t>(capacity_ + kSlack)),
+        record_(static_cast<size_t>(recordLength + kSlack)) {
     if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw SortFailure(file_.errorString());
   }
   bool Next() {
+    // With a whole record's worst case in the buffer, its pieces are copied a word at a
+    // time, without a check of the buffer per piece.
+    if (end_ - pos_ >= worst_ || Available(worst_)) {
+      UnpackHeld();
+      return true;
+    }
     int filled = 0;
     if (!Available(1)) return false;
     while (true) {
@@ -190,6 +200,37 @@ class RunReader {
   const unsigned char* Record() const { return record_.data(); }
 
  private:
+  // Room past the buffer's and the record's end for the last word of a piece.
+  static constexpr qint64 kSlack = 8;
+
+  // Unpacks a record that lies whole in the buffer. Each piece is written in whole words,
+  // up to seven bytes past its end, which the next piece (or the slack) takes: the pieces
+  // are written in order.
+  void UnpackHeld() {
+    const unsigned char* in = buffer_.data() + pos_;
+    const unsigned char* const limit = in + worst_;  // a sound record never reads further
+    unsigned char* const out = record_.data();
+    constexpr quint64 kEightSpaces = 0x2020202020202020ULL;
+    int filled = 0;
+    const auto damaged = [] { return SortFailure(QStringLiteral("a sort run is damaged")); };
+    while (true) {
+      if (in >= limit) throw damaged();
+      const int literal = *in++;
+      if (literal > recordLength_ - filled || in + literal > limit) throw damaged();
+      for (int i = 0; i < literal; i += 8) std::memcpy(out + filled + i, in + i, 8);
+      in += literal;
+      filled += literal;
+      if (filled == recordLength_) break;
+      if (in >= limit) throw damaged();
+      const int spaces = *in++;
+      if (spaces > recordLength_ - filled) throw damaged();
+      for (int i = 0; i < spaces; i += 8) std::memcpy(out + filled + i, &kEightSpaces, 8);
+      filled += spaces;
+      if (filled == recordLength_) break;
+    }
+    pos_ = in - buffer_.data();
+  }
+
   // Whether n more bytes can be had, reading on when the buffer runs low.
   bool Available(qint64 n) {
     if (end_ - pos_ >= n) return true;
@@ -197,7 +238,7 @@ class RunReader {
     end_ -= pos_;
     pos_ = 0;
     while (end_ < n) {
-      const qint64 got = file_.read(reinterpret_cast<char*>(buffer_.data()) + end_, static_cast<qint64>(buffer_.size()) - end_);
+      const qint64 got = file_.read(reinterpret_cast<char*>(buffer_.data()) + end_, capacity_ - end_);
       if (got < 0) throw SortFailure(file_.errorString());
       if (got == 0) return false;
       end_ += got;
@@ -207,6 +248,8 @@ class RunReader {
 
   QFile file_;
   int recordLength_;
+  qint64 worst_;     // the most bytes a packed record takes
+  qint64 capacity_;  // the buffer's bytes that reads fill
   std::vector<unsigned char> buffer_;
   std::vector<unsigned char> record_;
   qint64 pos_ = 0;
