@@ -19,13 +19,15 @@ QString HelpText() {
 
 bool DrawsMaps(const QStringList& arguments) {
   if (arguments.isEmpty() || arguments.first() != QLatin1String("export")) return false;
+  for (const char* shown : {"--help", "-h", "--version"})
+    if (arguments.contains(QLatin1String(shown))) return false;
   for (const QString& argument : arguments)
     for (const char* option : {"--atlas", "--map-images"})
       if (argument == QLatin1String(option) || argument.startsWith(QLatin1String(option) + QLatin1Char('='))) return true;
   return false;
 }
 
-int RunCli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
+int RunCli(const QStringList& arguments, std::FILE* out, std::FILE* err, const DrawnMapsModule* drawnMaps) {
   if (arguments.isEmpty() || arguments.contains(QStringLiteral("--help")) || arguments.contains(QStringLiteral("-h"))) {
     Print(arguments.isEmpty() ? err : out, HelpText());
     return arguments.isEmpty() ? 2 : 0;
@@ -35,7 +37,7 @@ int RunCli(const QStringList& arguments, std::FILE* out, std::FILE* err) {
     return 0;
   }
   const QString command = arguments.first();
-  if (command == QLatin1String("export")) return RunExport(arguments.mid(1), out, err);
+  if (command == QLatin1String("export")) return RunExport(arguments.mid(1), out, err, drawnMaps);
   if (command == QLatin1String("surveys")) return RunSurveys(arguments.mid(1), out, err);
   if (command == QLatin1String("lists")) return RunLists(arguments.mid(1), out, err);
   Print(err, QStringLiteral("Unknown command \"%1\"; see fenwright-cli --help").arg(command));

@@ -6,7 +6,10 @@
 
 namespace fenwright::cli {
 
-int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err);
+struct DrawnMapsModule;
+
+// `drawnMaps`: the drawn maps' module when loaded; --atlas and --map-images need it.
+int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err, const DrawnMapsModule* drawnMaps);
 QString ExportHelp();
 
 int RunLists(const QStringList& arguments, std::FILE* out, std::FILE* err);

@@ -9,7 +9,8 @@
 #include "sources/recorder/survey_names.h"
 #include "filter_options.h"
 #include "export/run.h"
-#include "maps/atlas_output.h"
+#include "export/drawn_map_choice.h"
+#include "drawn_maps_module.h"
 #include "base/paths.h"
 #include "sources/program_engines.h"
 #include "sources/source_kinds.h"
@@ -279,7 +280,7 @@ int ExitStatus(const RunResult& result, std::FILE* err) {
 
 }  // namespace
 
-int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
+int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err, const DrawnMapsModule* drawnMapsModule) {
   QCommandLineParser parser;
   const SourceOptions source;
   source.AddTo(parser);
@@ -302,6 +303,10 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   const DrawnMapChoice drawnMaps = ReadDrawnMapOptions(parser, options, &mapProblem);
   if (!mapProblem.isEmpty()) {
     Print(err, mapProblem + QStringLiteral("; see fenwright-cli --help"));
+    return 2;
+  }
+  if (drawnMaps.any() && !drawnMapsModule) {
+    Print(err, QStringLiteral("--atlas and --map-images need the drawn maps' module, which is not loaded"));
     return 2;
   }
 
@@ -360,8 +365,8 @@ int RunExport(const QStringList& arguments, std::FILE* out, std::FILE* err) {
   environment.writeWhenStopped = false;
   environment.lockWaitSeconds = lockWait;
   if (drawnMaps.any())
-    environment.extraOutputs = [drawnMaps](const MapOutputRequest& request) {
-      return MakeDrawnMapOutputs(request, drawnMaps);
+    environment.extraOutputs = [drawnMaps, drawnMapsModule](const MapOutputRequest& request) {
+      return drawnMapsModule->makeOutputs(request, drawnMaps);
     };
   if (KindOf(settings.SourceType).cancellable) interrupts.StopOnInterrupt(&feedback);
   const RunResult result = CreateFiles(settings, filters, host, environment);

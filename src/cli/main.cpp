@@ -1,7 +1,8 @@
 #include "cli.h"
+#include "cli_common.h"
+#include "drawn_maps_module.h"
 
 #include <QCoreApplication>
-#include <QGuiApplication>
 #include <cstdio>
 #include <memory>
 
@@ -20,15 +21,27 @@ int main(int argc, char** argv) {
   qInstallMessageHandler(QuietQtMessages);
   QStringList arguments;
   for (int i = 1; i < argc; ++i) arguments << QString::fromLocal8Bit(argv[i]);
-  // Drawn maps need fonts, which Qt's graphical application provides; the command line
-  // draws off screen, with or without a display.
+  // A run that draws maps loads their module, which makes Qt's graphical application;
+  // every other run needs only the core.
   std::unique_ptr<QCoreApplication> app;
+  const fenwright::cli::DrawnMapsModule* drawnMaps = nullptr;
   if (fenwright::cli::DrawsMaps(arguments)) {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    app = std::make_unique<QGuiApplication>(argc, argv);
+    // The module is found from the program's folder, which Qt tells once an application exists.
+    QString programFolder;
+    {
+      const QCoreApplication finding(argc, argv);
+      programFolder = QCoreApplication::applicationDirPath();
+    }
+    const fenwright::cli::LoadedDrawnMaps loaded = fenwright::cli::LoadDrawnMaps(programFolder);
+    if (!loaded.module) {
+      fenwright::cli::Print(stderr, loaded.problem);
+      return 2;
+    }
+    drawnMaps = loaded.module;
+    app.reset(drawnMaps->makeApplication(argc, argv));
   } else {
     app = std::make_unique<QCoreApplication>(argc, argv);
   }
   QCoreApplication::setApplicationName(QStringLiteral("Fenwright"));
-  return fenwright::cli::RunCli(app->arguments().mid(1));
+  return fenwright::cli::RunCli(app->arguments().mid(1), stdout, stderr, drawnMaps);
 }

@@ -5,6 +5,7 @@
 #include "support/text_exports.h"
 
 #include <QDir>
+#include <QLibraryInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -21,8 +22,10 @@ struct Run {
   QString out, err;
 };
 
-Run RunProgram(const QString& program, const QStringList& arguments) {
+Run RunProgram(const QString& program, const QStringList& arguments,
+               const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment()) {
   QProcess p;
+  p.setProcessEnvironment(environment);
   p.start(program, arguments);
   p.closeWriteChannel();
   if (!p.waitForFinished(180000)) return {};
@@ -236,6 +239,75 @@ class CliAtlasTest : public QObject {
     QVERIFY2(r.exitCode == 0, qPrintable(r.err));
     const QString title = PdfPageText(p.Path("a.pdf"), 1);
     QVERIFY2(title.contains("Map: the records' own area") && title.contains("Squares: 2 km"), qPrintable(title));
+  }
+
+  // Without its module a run that draws maps stops before it starts, naming the module
+  // and where it was looked for; the DMAP files stay as they were. A run without map
+  // options does not need it. Installed, the module is found in its own folder.
+  void drawnMapsModuleMissing_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<QString>("said");
+    QTest::newRow("named file missing") << "named" << "need the module fenwright-drawn-maps.so, which is not at @none";
+    QTest::newRow("named file not a library") << "not a library" << "The drawn maps' module @bogus could not be loaded";
+    QTest::newRow("named file another library") << "another library" << "@qt is not the drawn maps' module of this fenwright-cli";
+    QTest::newRow("program without it") << "program alone"
+                                        << "need the module fenwright-drawn-maps.so, which is not at @beside nor at @installed";
+  }
+  void drawnMapsModuleMissing() {
+    QFETCH(QString, layout);
+    QFETCH(QString, said);
+    Project p;
+    QVERIFY(RunCli(p.Arguments()).exitCode == 0);
+    const QStringList dmapFiles = QDir(p.Path("dmap")).entryList({"ATL.*"}, QDir::Files);
+    QVERIFY(!dmapFiles.isEmpty());
+    QMap<QString, QByteArray> before;
+    for (const QString& name : dmapFiles) before[name] = test::ReadBytes(p.Path("dmap/" + name));
+
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("FENWRIGHT_DRAWN_MAPS");
+    QString program = qEnvironmentVariable("FENWRIGHT_CLI");
+    const QString installed = QDir::cleanPath(p.Path("bin/") + qEnvironmentVariable("FENWRIGHT_MODULES_FROM_PROGRAMS") +
+                                              "/fenwright-drawn-maps.so");
+    said.replace("@none", p.Path("none/fenwright-drawn-maps.so"))
+        .replace("@bogus", p.Path("bogus.so"))
+        .replace("@beside", p.Path("bin/fenwright-drawn-maps.so"))
+        .replace("@installed", installed);
+    if (layout == "named") environment.insert("FENWRIGHT_DRAWN_MAPS", p.Path("none/fenwright-drawn-maps.so"));
+    if (layout == "not a library") {
+      test::WriteBytes(p.Path("bogus.so"), "not a library\n");
+      environment.insert("FENWRIGHT_DRAWN_MAPS", p.Path("bogus.so"));
+    }
+    // A library that loads but lacks the module's entry: Qt's own.
+    const QString qtCore = QLibraryInfo::path(QLibraryInfo::LibrariesPath) + "/libQt6Core.so.6";
+    said.replace("@qt", qtCore);
+    if (layout == "another library") environment.insert("FENWRIGHT_DRAWN_MAPS", qtCore);
+    if (layout == "program alone") {
+      QVERIFY(QDir().mkpath(p.Path("bin")));
+      QVERIFY(QFile::copy(program, p.Path("bin/fenwright-cli")));
+      program = p.Path("bin/fenwright-cli");
+    }
+    const Run r = RunProgram(program, p.Arguments({"--atlas", p.Path("atlas.pdf")}), environment);
+    QCOMPARE(r.exitCode, 2);
+    QVERIFY2(r.err.contains(said), qPrintable(r.err));
+    QVERIFY(!QFile::exists(p.Path("atlas.pdf")));
+    for (const QString& name : dmapFiles) QCOMPARE(test::ReadBytes(p.Path("dmap/" + name)), before[name]);
+
+    // Without map options the module is not looked for.
+    const Run plain = RunProgram(program, p.Arguments(), environment);
+    QVERIFY2(plain.exitCode == 0, qPrintable(plain.err));
+    // Nor for a command line that only asks for the help.
+    const Run help = RunProgram(program, {"export", "--atlas", p.Path("atlas.pdf"), "--help"}, environment);
+    QVERIFY2(help.exitCode == 0 && help.out.contains("--atlas"), qPrintable(help.err));
+
+    // The module in the install folder seen from the program's.
+    if (layout == "program alone") {
+      QVERIFY(QDir().mkpath(QFileInfo(installed).path()));
+      QVERIFY(QFile::copy(QFileInfo(qEnvironmentVariable("FENWRIGHT_CLI")).dir().filePath("fenwright-drawn-maps.so"),
+                          installed));
+      const Run drawn = RunProgram(program, p.Arguments({"--atlas", p.Path("atlas.pdf")}), environment);
+      QVERIFY2(drawn.exitCode == 0, qPrintable(drawn.err));
+      QCOMPARE(PdfPages(p.Path("atlas.pdf")), 2 + int(p.Names().size()));
+    }
   }
 
   void optionProblems_data() {

@@ -31,10 +31,6 @@
 
 namespace fenwright {
 
-QString AtlasFileName(const QString& chosen) {
-  return chosen.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive) ? chosen : chosen + QStringLiteral(".pdf");
-}
-
 DrawnMapRun::DrawnMapRun(const MapOutputRequest& request, const DrawnMapChoice& c)
     : settings(request.settings), tidyNames(request.filters.TidyNames), key(request.key), choice(c) {}
 

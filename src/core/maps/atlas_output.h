@@ -5,6 +5,7 @@
 // gather the records the writer pass hands on, a few bytes each, and draw when the run
 // finishes; like every output they replace the earlier ones only when the whole run
 // succeeded.
+#include "export/drawn_map_choice.h"
 #include "export/replacing_file.h"
 #include "export/run.h"
 #include "maps/map_painter.h"
@@ -15,20 +16,6 @@
 #include <vector>
 
 namespace fenwright {
-
-// The chosen file name with ".pdf" added unless it ends in ".pdf" (in any case).
-QString AtlasFileName(const QString& chosen);
-
-// What the user chose to draw.
-struct DrawnMapChoice {
-  QString atlasPath;        // the PDF file; empty: no atlas
-  QString imagesFolder;     // the folder of map images; empty: none
-  bool pngImages = false;   // PNG files beside the SVG files
-  ExtentChoice extent = ExtentChoice::All;
-  MapResolution resolution = MapResolution::Record;
-
-  bool any() const { return !atlasPath.isEmpty() || !imagesFolder.isEmpty(); }
-};
 
 // What the drawn outputs of one run share: the records gathered as species maps, the
 // run's settings, filters and key.

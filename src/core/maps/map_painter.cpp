@@ -36,16 +36,6 @@ MapExtent MapExtent::AroundRecords(const SquareBounds& r) {
   return MapExtent{r.west - margin, r.south - margin, r.east + margin, r.north + margin};
 }
 
-QString ExtentChoiceName(ExtentChoice choice) {
-  return choice == ExtentChoice::Records ? QStringLiteral("records") : QStringLiteral("all");
-}
-
-std::optional<ExtentChoice> ExtentChoiceFromName(const QString& name) {
-  for (ExtentChoice c : {ExtentChoice::All, ExtentChoice::Records})
-    if (name.compare(ExtentChoiceName(c), Qt::CaseInsensitive) == 0) return c;
-  return std::nullopt;
-}
-
 MapExtent ChooseExtent(ExtentChoice choice, const SquareBounds& records) {
   return choice == ExtentChoice::Records ? MapExtent::AroundRecords(records) : MapExtent::BritainAndIreland(records);
 }

@@ -3,6 +3,7 @@
 // file): the coastline of Britain and Ireland on the British National Grid with its
 // 100 km squares and their letters, and one species' records as DMAP's symbols in their
 // squares, in the distribution file's order (later records over earlier ones).
+#include "export/drawn_map_choice.h"
 #include "maps/map_records.h"
 
 #include <QColor>
@@ -32,9 +33,6 @@ struct MapExtent {
   static MapExtent AroundRecords(const SquareBounds& records);
 };
 
-enum class ExtentChoice { All, Records };
-QString ExtentChoiceName(ExtentChoice choice);  // "all", "records"
-std::optional<ExtentChoice> ExtentChoiceFromName(const QString& name);
 MapExtent ChooseExtent(ExtentChoice choice, const SquareBounds& records);
 
 // Symbols drawn once into small images and stamped wherever a record has them: a PDF

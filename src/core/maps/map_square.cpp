@@ -8,22 +8,6 @@
 
 namespace fenwright {
 
-QString MapResolutionName(MapResolution resolution) {
-  switch (resolution) {
-    case MapResolution::TenKm: return QStringLiteral("10km");
-    case MapResolution::TwoKm: return QStringLiteral("2km");
-    case MapResolution::OneKm: return QStringLiteral("1km");
-    case MapResolution::Record: break;
-  }
-  return QStringLiteral("record");
-}
-
-std::optional<MapResolution> MapResolutionFromName(const QString& name) {
-  for (MapResolution r : {MapResolution::Record, MapResolution::TenKm, MapResolution::TwoKm, MapResolution::OneKm})
-    if (name.compare(MapResolutionName(r), Qt::CaseInsensitive) == 0) return r;
-  return std::nullopt;
-}
-
 int ResolutionMetres(MapResolution resolution) {
   switch (resolution) {
     case MapResolution::TenKm: return 10000;

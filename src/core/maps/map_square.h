@@ -4,6 +4,7 @@
 // Grid references are placed through WGS 84 (the Irish square's centre, on the British
 // grid). Squares are kept in units of 100 m, a few bytes each, so that the maps of a
 // million records fit in a few megabytes.
+#include "export/drawn_map_choice.h"
 #include "spatial/grid_ref.h"
 
 #include <QString>
@@ -12,13 +13,6 @@
 
 namespace fenwright {
 
-// The size of square each record is drawn at: its own precision, or 10 km, 2 km or
-// 1 km squares (a record coarser than the chosen size keeps its own square).
-enum class MapResolution { Record, TenKm, TwoKm, OneKm };
-
-// "record", "10km", "2km", "1km".
-QString MapResolutionName(MapResolution resolution);
-std::optional<MapResolution> MapResolutionFromName(const QString& name);
 // The side of the chosen squares in metres; 0 for Record.
 int ResolutionMetres(MapResolution resolution);
 
