@@ -632,6 +632,60 @@ class TestOdbcEngine : public QObject {
     });
     QCOMPARE(e.kind(), ErrorKind::ConnectionClosed);
   }
+  // Reading by position gives what reading by name gives, row for row: in a lookup's
+  // single block, in the blocks a stream reads ahead, and for Null, short and long texts
+  // (a long one is not had in place, and is read with FieldAt).
+  void fieldsByPosition() {
+    QVERIFY2(!server_.isEmpty(), qPrintable(serverError_));
+    Recorder6Case c;
+    const QString sample = c.AddSample();
+    QString error;
+    const QString connection = c.Load(&error);
+    QVERIFY2(!connection.isEmpty(), qPrintable(error));
+    OdbcEngine engine(10);
+    auto db = engine.Open(connection, {});
+    constexpr int kRows = 5000;
+    InsertOccurrences(*db, sample, kRows, "long", 120);
+    const QStringList fields{"TAXON_OCCURRENCE_KEY", "COMMENT", "VERIFIED", "SAMPLE_KEY", "ENTRY_DATE", "CHECKED_BY"};
+    const QString sql = "Select TAXON_OCCURRENCE_KEY, COMMENT, VERIFIED, SAMPLE_KEY, ENTRY_DATE, CHECKED_BY "
+                        "From TAXON_OCCURRENCE Order By TAXON_OCCURRENCE_KEY";
+    for (const bool stream : {false, true}) {
+      auto rs = stream ? db->Stream(sql) : db->Query(sql + " Limit 10");
+      std::vector<int> at;
+      for (const QString& f : fields) at.push_back(rs->FieldIndex(f.toLower()));
+      QCOMPARE(ErrorOf([&] { rs->FieldIndex("NO_SUCH_FIELD"); }).kind(), ErrorKind::FieldMissing);
+      int rows = 0, wrong = 0, inPlace = 0, longComments = 0;
+      for (; !rs->AtEnd(); rs->MoveNext(), ++rows) {
+        for (int f = 0; f < fields.size(); ++f) {
+          const QVariant byName = rs->Field(fields[f]);
+          const QVariant byPosition = rs->FieldAt(at[size_t(f)]);
+          if (byName.typeId() != byPosition.typeId() || byName != byPosition) ++wrong;
+          QStringView text;
+          switch (rs->TextAt(at[size_t(f)], text)) {
+            case Recordset::TextCell::Null:
+              if (!byName.isNull()) ++wrong;
+              break;
+            case Recordset::TextCell::Text:
+              ++inPlace;
+              if (byName.typeId() != QMetaType::QString || text != byName.toString()) ++wrong;
+              break;
+            case Recordset::TextCell::Unavailable:
+              // Numbers and dates, and texts longer than their room in a block.
+              if (byName.typeId() == QMetaType::QString) {
+                if (byName.toString().size() <= 255) ++wrong;
+                ++longComments;
+              }
+              break;
+          }
+        }
+      }
+      QCOMPARE(rows, stream ? kRows : 10);
+      QCOMPARE(wrong, 0);
+      // Keys, the sample key (padded as stored) and the short comments are had in place.
+      QVERIFY(inPlace >= rows * 2);
+      if (stream) QVERIFY(longComments > 0);
+    }
+  }
   void largeResultStreamsInLittleMemory() {
     QVERIFY2(!server_.isEmpty(), qPrintable(serverError_));
     Recorder6Case c;

@@ -26,6 +26,28 @@ class Recordset {
   // The current row's value of a field; throws FieldMissing for an unknown name.
   virtual QVariant Field(const QString& name) const = 0;
   virtual void Close() = 0;
+
+  // Reading by position, for a caller that reads the same fields of many rows. The
+  // position of a field, or -1 when this engine reads fields by name only (an unknown
+  // name throws FieldMissing, as Field does). The position holds until the rows end.
+  virtual int FieldIndex(const QString& name) const {
+    Q_UNUSED(name);
+    return -1;
+  }
+  // The current row's value of the field at a position FieldIndex gave.
+  virtual QVariant FieldAt(int index) const {
+    Q_UNUSED(index);
+    return {};
+  }
+  // The current row's text at a position FieldIndex gave, in place and without a copy:
+  // the view holds until the row moves. Unavailable when the engine holds the value
+  // otherwise (a number, a long text): FieldAt reads it.
+  enum class TextCell { Null, Text, Unavailable };
+  virtual TextCell TextAt(int index, QStringView& text) const {
+    Q_UNUSED(index);
+    Q_UNUSED(text);
+    return TextCell::Unavailable;
+  }
 };
 
 class Database {

@@ -242,11 +242,46 @@ QVariant OdbcRecordset::Field(const QString& name) const {
                                        "ordinal. (%1)")
                             .arg(name),
                         3265);
+  CheckRow();
+  return ValueAt(column);
+}
+
+void OdbcRecordset::CheckRow() const {
   if (closed_)
     throw RunError(ErrorKind::ConnectionClosed, QStringLiteral("Operation is not allowed when the object is closed."),
                         error_number::kObjectClosed);
   if (atEnd_) throw RunError(ErrorKind::Other, NoCurrentRecord(), error_number::kNoCurrentRecord);
-  return ValueAt(column);
+}
+
+int OdbcRecordset::FieldIndex(const QString& name) const {
+  Opened();
+  const int column = names_ ? names_->IndexOf(name) : -1;
+  if (column < 0)
+    throw RunError(ErrorKind::FieldMissing,
+                        QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
+                                       "ordinal. (%1)")
+                            .arg(name),
+                        3265);
+  return column;
+}
+
+QVariant OdbcRecordset::FieldAt(int index) const {
+  Opened();
+  CheckRow();
+  return ValueAt(index);
+}
+
+Recordset::TextCell OdbcRecordset::TextAt(int index, QStringView& text) const {
+  Opened();
+  if (closed_ || atEnd_ || !statement_) return TextCell::Unavailable;
+  const Column& c = statement_->columns[size_t(index)];
+  if (c.kind != Kind::Text || index >= statement_->boundCount) return TextCell::Unavailable;
+  const SQLLEN length = ahead_ ? block_.lengths[size_t(index)][row_] : c.lengths[row_];
+  if (length == SQL_NULL_DATA) return TextCell::Null;
+  if (LongerThanRoom(c, length)) return TextCell::Unavailable;
+  const char* p = (ahead_ ? block_.data[size_t(index)].data() : c.data.data()) + row_ * c.width;
+  text = QStringView(reinterpret_cast<const QChar*>(p), qsizetype(length) / qsizetype(sizeof(SQLWCHAR)));
+  return TextCell::Text;
 }
 
 QVariant OdbcRecordset::ValueAt(int column) const {

@@ -31,6 +31,9 @@ class OdbcRecordset : public Recordset {
   qint64 RowCount() const override;
   QVariant Field(const QString& name) const override;
   void Close() override;
+  int FieldIndex(const QString& name) const override;
+  QVariant FieldAt(int index) const override;
+  TextCell TextAt(int index, QStringView& text) const override;
 
  private:
   void Execute();
@@ -48,6 +51,8 @@ class OdbcRecordset : public Recordset {
   void ReadWholeColumns();
   void ReleaseCursor();
   QVariant ValueAt(int column) const;
+  // Throws when the current row cannot be read (closed, or past the end).
+  void CheckRow() const;
   // A column's value of the current row by SQLGetData.
   QVariant Whole(int column) const;
   [[noreturn]] void FailOnStatement(const QString& what);

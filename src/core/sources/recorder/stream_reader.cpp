@@ -31,12 +31,35 @@ class StreamReader::Stream {
   // are passed over after their keys are compared.
   const QVariant& Value(int i) const {
     if (!(loaded_ & (1u << i))) {
-      row_[i] = parts_[current_]->Field(fields_[i]);
+      const Recordset& part = *parts_[current_];
+      row_[i] = positions_[i] >= 0 ? part.FieldAt(positions_[i]) : part.Field(fields_[i]);
       loaded_ |= 1u << i;
     }
     return row_[i];
   }
   QString Key(int i) const { return KeyText(Value(i)); }
+  // The key of a field as KeyText gives it, read in place where the engine can: the
+  // view holds until the stream moves.
+  QStringView KeyView(int i) const {
+    QStringView text;
+    switch (Cell(i, text)) {
+      case Recordset::TextCell::Null:
+        return QStringView(u"");
+      case Recordset::TextCell::Text:
+        while (!text.isEmpty() && text.back() == QLatin1Char(' ')) text.chop(1);
+        return text;
+      case Recordset::TextCell::Unavailable:
+        break;
+    }
+    QString& key = keys_[size_t(i)];
+    key = Key(i);
+    return key;
+  }
+  bool IsNullAt(int i) const {
+    QStringView text;
+    const Recordset::TextCell cell = Cell(i, text);
+    return cell == Recordset::TextCell::Unavailable ? IsNull(Value(i)) : cell == Recordset::TextCell::Null;
+  }
   void Next() {
     parts_[current_]->MoveNext();
     Load();
@@ -44,16 +67,34 @@ class StreamReader::Stream {
   qint64 Count() { return parts_.front()->RowCount(); }
 
  private:
+  Recordset::TextCell Cell(int i, QStringView& text) const {
+    if (positions_[i] < 0) return Recordset::TextCell::Unavailable;
+    return parts_[current_]->TextAt(positions_[i], text);
+  }
   void Load() {
-    while (parts_[current_]->AtEnd() && current_ + 1 < parts_.size()) parts_[current_++].reset();
+    while (parts_[current_]->AtEnd() && current_ + 1 < parts_.size()) {
+      parts_[current_++].reset();
+      positioned_ = false;
+    }
     atEnd_ = parts_[current_]->AtEnd();
     loaded_ = 0;
-    if (!atEnd_) row_.resize(fields_.size());
+    if (atEnd_) return;
+    row_.resize(fields_.size());
+    if (!positioned_) {
+      // Each part's positions, found once (a field the query lacks throws here).
+      positions_.assign(size_t(fields_.size()), -1);
+      keys_.resize(size_t(fields_.size()));
+      for (int i = 0; i < fields_.size(); ++i) positions_[size_t(i)] = parts_[current_]->FieldIndex(fields_[i]);
+      positioned_ = true;
+    }
   }
   std::vector<std::unique_ptr<Recordset>> parts_;
   size_t current_ = 0;
   QStringList fields_;  // at most 32
+  std::vector<int> positions_;  // of the fields in the current part; -1: read by name
+  bool positioned_ = false;
   mutable QVariantList row_;
+  mutable std::vector<QString> keys_;  // keys read whole, where a view cannot be had
   mutable quint32 loaded_ = 0;
   bool atEnd_ = true;
 };
@@ -283,21 +324,23 @@ bool StreamReader::NextSample(RecorderSampleRow& s) {
   details_.clear();
   recorderName_.clear();
   QString firstDetermination;  // the key of the occurrence's first determination row
-  for (; !occurrences_->AtEnd() && occurrences_->Key(0) == sampleKey_; occurrences_->Next()) {
-    const QString occurrence = occurrences_->Key(1);
-    const QString determination = occurrences_->Key(6);
+  // The keys are compared where the rows hold them: only an occurrence's or a
+  // determination's first row has its values read.
+  for (; !occurrences_->AtEnd() && occurrences_->KeyView(0) == sampleKey_; occurrences_->Next()) {
+    const QStringView occurrence = occurrences_->KeyView(1);
+    const QStringView determination = occurrences_->KeyView(6);
     const bool firstRow = details_.isEmpty() || occurrence != details_.last().key;
     if (firstRow) {
       sampleOccurrences_.append({occurrences_->Value(1), occurrences_->Value(2)});
       OccurrenceDetails& d = details_.emplace_back();
-      d.key = occurrence;
-      firstDetermination = determination;
+      d.key = occurrence.toString();
+      firstDetermination = determination.toString();
     }
     OccurrenceDetails& d = details_.last();
     // A determination's first row (the data rows repeat for each): the one read is
     // chosen among them.
-    if (!IsNull(occurrences_->Value(6)) && (firstRow || determination != d.lastDetermination)) {
-      d.lastDetermination = determination;
+    if (!occurrences_->IsNullAt(6) && (firstRow || determination != d.lastDetermination)) {
+      d.lastDetermination = determination.toString();
       RecorderDeterminationRow row;
       row.key = occurrences_->Value(6);
       row.preferred = options_.preferredColumn && IsYes(occurrences_->Value(10));
@@ -311,7 +354,7 @@ bool StreamReader::NextSample(RecorderSampleRow& s) {
     }
     // The data rows repeat for each further determination: read with the first.
     if (determination != firstDetermination) continue;
-    if (!IsNull(occurrences_->Value(3))) d.data.append({occurrences_->Value(4), occurrences_->Value(5)});
+    if (!occurrences_->IsNullAt(3)) d.data.append({occurrences_->Value(4), occurrences_->Value(5)});
   }
   if (recorders_) {
     bool first = true;
