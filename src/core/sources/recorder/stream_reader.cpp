@@ -331,7 +331,7 @@ bool StreamReader::NextSample(RecorderSampleRow& s) {
   // Everything of the sample, gathered from the streams (also when the loop passes the
   // sample over, so that the streams stay in step).
   sampleOccurrences_.clear();
-  details_.clear();
+  detailCount_ = 0;
   recorderName_.clear();
   QString firstDetermination;  // the key of the occurrence's first determination row
   // The keys are compared where the rows hold them: only an occurrence's or a
@@ -339,14 +339,18 @@ bool StreamReader::NextSample(RecorderSampleRow& s) {
   for (; !occurrences_->AtEnd() && SameKey(occurrences_->KeyView(0), sampleKey_); occurrences_->Next()) {
     const QStringView occurrence = occurrences_->KeyView(1);
     const QStringView determination = occurrences_->KeyView(6);
-    const bool firstRow = details_.isEmpty() || !SameKey(occurrence, details_.last().key);
+    const bool firstRow = detailCount_ == 0 || !SameKey(occurrence, details_[detailCount_ - 1].key);
     if (firstRow) {
       sampleOccurrences_.append({occurrences_->Value(1), occurrences_->Value(2)});
-      OccurrenceDetails& d = details_.emplace_back();
+      if (detailCount_ == details_.size()) details_.emplace_back();
+      OccurrenceDetails& d = details_[detailCount_++];
       d.key = occurrence.toString();
+      d.lastDetermination.clear();
+      d.data.clear();
+      d.determination.reset();
       firstDetermination = determination.toString();
     }
-    OccurrenceDetails& d = details_.last();
+    OccurrenceDetails& d = details_[detailCount_ - 1];
     // A determination's first row (the data rows repeat for each): the one read is
     // chosen among them.
     if (!occurrences_->IsNullAt(6) && (firstRow || !SameKey(determination, d.lastDetermination))) {
@@ -401,8 +405,8 @@ const StreamReader::OccurrenceDetails* StreamReader::Details(const RecorderOccur
   // The occurrence's key as read (without a copy where it is a text).
   const QString* text = occurrence.key.typeId() == QMetaType::QString ? static_cast<const QString*>(occurrence.key.constData()) : nullptr;
   const QString key = text ? KeyText(*text) : KeyText(occurrence.key);
-  for (qsizetype n = 0, size = details_.size(); n < size; ++n) {
-    const qsizetype i = (lastDetails_ + n) % size;
+  for (size_t n = 0, size = detailCount_; n < size; ++n) {
+    const size_t i = (lastDetails_ + n) % size;
     if (SameKey(details_[i].key, key)) {
       lastDetails_ = i;
       return &details_[i];
