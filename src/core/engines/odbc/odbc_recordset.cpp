@@ -311,8 +311,18 @@ QVariant OdbcRecordset::ValueAt(int column) const {
 QVariant OdbcRecordset::BlockText(int column, const char* data, qsizetype units) const {
   if (lastTexts_.size() <= size_t(column)) lastTexts_.resize(size_t(column) + 1);
   QString& last = lastTexts_[size_t(column)];
-  if (units > 0 && last.size() == units && std::memcmp(last.constData(), data, size_t(units) * sizeof(QChar)) == 0)
-    return last;
+  if (units > 0 && last.size() == units) {
+    // Compared from the end: keys that differ mostly differ in their last places.
+    const char16_t* had = reinterpret_cast<const char16_t*>(last.constData());
+    qsizetype i = units;
+    while (i > 0) {
+      char16_t unit;
+      std::memcpy(&unit, data + (i - 1) * qsizetype(sizeof(char16_t)), sizeof unit);
+      if (unit != had[i - 1]) break;
+      --i;
+    }
+    if (i == 0) return last;
+  }
   last = TextOf(data, units);
   return last;
 }

@@ -53,7 +53,9 @@ DisplayDate ReadVagueDateStart(DateReader& dates, const QVariant& start) {
   if ((type == QMetaType::Int || type == QMetaType::LongLong || type == QMetaType::Short ||
        type == QMetaType::UInt || type == QMetaType::ULongLong || type == QMetaType::UShort) &&
       !IsNull(start)) {
-    const qlonglong n = start.toLongLong();
+    // The usual 32-bit value read as it is held (the general conversion costs more
+    // than the rest of the date).
+    const qlonglong n = type == QMetaType::Int ? *static_cast<const int*>(start.constData()) : start.toLongLong();
     if (n < 0) return dayNumber(static_cast<double>(n));
     int digits = 1;
     for (qlonglong rest = n / 10; rest; rest /= 10) ++digits;

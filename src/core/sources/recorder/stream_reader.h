@@ -17,6 +17,7 @@
 #include <QHash>
 #include <memory>
 #include <stdexcept>
+#include <vector>
 
 namespace fenwright {
 
@@ -76,8 +77,11 @@ class StreamReader : public RecorderReader {
   };
   const OccurrenceDetails* Details(const RecorderOccurrenceRow& occurrence);
   QList<RecorderOccurrenceRow> sampleOccurrences_;
-  QList<OccurrenceDetails> details_;
-  qsizetype lastDetails_ = 0;
+  // Kept from sample to sample and filled again (the first detailCount_ are the current
+  // sample's): a sample's occurrences cost no allocations once the buffers have grown.
+  std::vector<OccurrenceDetails> details_;
+  size_t detailCount_ = 0;
+  size_t lastDetails_ = 0;
   QString recorderName_;
   QHash<QString, QString> adminAreas_;
   // Recorder 6: what the name lookups would find, by taxon list item key.
