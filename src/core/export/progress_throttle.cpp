@@ -1,17 +1,34 @@
 #include "export/progress_throttle.h"
 
+#ifdef Q_OS_LINUX
+#include <time.h>
+#endif
+
 namespace fenwright {
 
 ProgressThrottle::ProgressThrottle(RunHost& host) : host_(host) {
   const int perSecond = host.UpdatesPerSecond();
   intervalNs_ = perSecond > 0 ? 1'000'000'000LL / perSecond : 0;
   timer_.start();
-  lastNs_ = -intervalNs_;  // the first update goes through
+  lastNs_ = NowNs() - intervalNs_;  // the first update goes through
+}
+
+// The throttle asks for the time twice a record. A few milliseconds of resolution do for
+// updates a few times a second, and the coarse clock is read in a tenth of the time of
+// the precise one (under a virtual machine's clock, 4 ns against 45).
+qint64 ProgressThrottle::NowNs() const {
+#if defined(Q_OS_LINUX) && defined(CLOCK_MONOTONIC_COARSE)
+  timespec now{};
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return qint64(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+#else
+  return timer_.nsecsElapsed();
+#endif
 }
 
 bool ProgressThrottle::Due() {
   if (intervalNs_ == 0) return true;
-  const qint64 now = timer_.nsecsElapsed();
+  const qint64 now = NowNs();
   if (now - lastNs_ < intervalNs_) return false;
   lastNs_ = now;
   return true;

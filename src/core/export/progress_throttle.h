@@ -23,10 +23,11 @@ class ProgressThrottle {
 
  private:
   bool Due();
+  qint64 NowNs() const;
 
   RunHost& host_;
   qint64 intervalNs_;  // 0: every update
-  QElapsedTimer timer_;
+  QElapsedTimer timer_;  // where the system has no coarse clock
   qint64 lastNs_ = 0;
   bool haveRecord_ = false, haveSpecies_ = false, haveProgress_ = false;
   qint64 recordCount_ = 0;
