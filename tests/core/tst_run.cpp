@@ -674,9 +674,22 @@ class TestRun : public QObject {
       QVERIFY(QDir().mkpath(folder + "/inner"));
       test::WriteBytes(folder + "/inner/stream", "rows");
     }
+    // Named like a gone run's folder, but a file, and a link to another folder: neither
+    // is removed, nor what the link leads to.
+    const QString file = parent.filePath(QStringLiteral("Fenwright-%1-Ef34Gh").arg(999999998));
+    const QString link = parent.filePath(QStringLiteral("Fenwright-%1-Ij56Kl").arg(999999997));
+    test::WriteBytes(file, "not a folder");
+    QVERIFY(QFile::link(otherName, link));
     QCOMPARE(RemoveLeftoverTemporaryFolders(parent.path()), QStringList{dead});
     QVERIFY(!QFileInfo::exists(dead));
     for (const QString& folder : {alive, otherName, otherPattern}) QVERIFY(QFileInfo::exists(folder + "/inner/stream"));
+    QCOMPARE(test::ReadBytes(file), QByteArray("not a folder"));
+    QVERIFY(QFileInfo(link).isSymLink());
+    QVERIFY(QFileInfo::exists(link + "/inner/stream"));
+    // Two gone runs' folders are both removed, named in their names' order.
+    const QString deadToo = parent.filePath(QStringLiteral("Fenwright-%1-Zz12Yy").arg(999999996));
+    QVERIFY(QDir().mkpath(dead + "/inner") && QDir().mkpath(deadToo));
+    QCOMPARE(RemoveLeftoverTemporaryFolders(parent.path()), (QStringList{deadToo, dead}));
 
     QVERIFY(TemporaryFolderTemplate().endsWith(QStringLiteral("/Fenwright-%1-XXXXXX").arg(QCoreApplication::applicationPid())));
     RegisterTemporaryFolder(alive);

@@ -10,8 +10,12 @@
 #include <mutex>
 #ifdef Q_OS_UNIX
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <signal.h>
 #include <unistd.h>
+#else
+#include <QDirIterator>
 #endif
 #ifdef Q_OS_WIN
 #include <windows.h>
@@ -114,19 +118,48 @@ TemporaryFolder::~TemporaryFolder() {
 
 QString TemporaryFolder::filePath(const QString& name) const { return QDir(path_).filePath(name); }
 
+namespace {
+
+constexpr char kFolderPrefix[] = "Fenwright-";
+
+// The names in `parent` that start like this program's temporary folders. The system's
+// temporary folder can hold thousands of entries: they are told apart by their first
+// bytes, without a file-information object or a pattern match for each.
+QStringList CandidateFolderNames(const QString& parent) {
+  QStringList names;
+#ifdef Q_OS_UNIX
+  DIR* dir = ::opendir(QFile::encodeName(parent).constData());
+  if (!dir) return names;
+  const size_t prefixLength = std::strlen(kFolderPrefix);
+  while (const dirent* entry = ::readdir(dir))
+    if (std::strncmp(entry->d_name, kFolderPrefix, prefixLength) == 0) names << QFile::decodeName(entry->d_name);
+  ::closedir(dir);
+#else
+  QDirIterator entries(parent, {QLatin1String(kFolderPrefix) + QLatin1Char('*')},
+                       QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden);
+  while (entries.hasNext()) names << QFileInfo(entries.next()).fileName();
+#endif
+  return names;
+}
+
+}  // namespace
+
 QStringList RemoveLeftoverTemporaryFolders(const QString& parent) {
-  const QDir folder(parent);
   static const QRegularExpression pattern(QStringLiteral("^Fenwright-(\\d+)-[A-Za-z0-9]{6}$"));
+  const QDir folder(parent);
   QStringList removed;
-  for (const QFileInfo& entry : folder.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden)) {
-    const auto match = pattern.match(entry.fileName());
-    if (!match.hasMatch() || entry.isSymLink()) continue;
+  for (const QString& name : CandidateFolderNames(parent)) {
+    const auto match = pattern.match(name);
+    if (!match.hasMatch()) continue;
+    const QFileInfo entry(folder.filePath(name));
+    if (entry.isSymLink() || !entry.isDir()) continue;
 #ifdef Q_OS_UNIX
     if (entry.ownerId() != ::getuid()) continue;  // another user's run: not ours to remove
 #endif
     if (ProcessIsRunning(match.captured(1).toLongLong())) continue;
     if (QDir(entry.absoluteFilePath()).removeRecursively()) removed << entry.absoluteFilePath();
   }
+  removed.sort();
   return removed;
 }
 

@@ -198,8 +198,10 @@ std::unique_ptr<LoadedTables> LoadTables(const QString& path, const QStringList&
     running = false;
     for (auto& load : loads) running = load->Watch(stallMs) || running;
   }
-  for (bool storing = true; storing;) {
-    if (feedback) feedback->ThrowIfStopRequested();
+  // Without a run's feedback there is nothing to ask meanwhile: the storing threads are
+  // joined as they end rather than looked at every millisecond.
+  for (bool storing = feedback != nullptr; storing;) {
+    feedback->ThrowIfStopRequested();
     storing = false;
     for (auto& load : loads) storing = !load->Stored() || storing;
     if (storing) std::this_thread::sleep_for(std::chrono::milliseconds(1));
