@@ -234,14 +234,7 @@ qint64 OdbcRecordset::RowCount() const {
 }
 
 QVariant OdbcRecordset::Field(const QString& name) const {
-  Opened();
-  const int column = names_ ? names_->IndexOf(name) : -1;
-  if (column < 0)
-    throw RunError(ErrorKind::FieldMissing,
-                        QStringLiteral("Item cannot be found in the collection corresponding to the requested name or "
-                                       "ordinal. (%1)")
-                            .arg(name),
-                        3265);
+  const int column = FieldIndex(name);
   CheckRow();
   return ValueAt(column);
 }
