@@ -26,6 +26,14 @@ QString TrimSpaces(QStringView text);
 // belong to no key, so trailing spaces are removed (Null gives "").
 QString KeyText(const QVariant& value);
 QString KeyText(const QString& text);
+// Whether two texts are the same, compared from their end: keys read row after row that
+// differ mostly differ in their last places.
+inline bool SameTextFromEnd(QStringView a, QStringView b) {
+  if (a.size() != b.size()) return false;
+  for (qsizetype i = a.size(); i > 0; --i)
+    if (a[i - 1] != b[i - 1]) return false;
+  return true;
+}
 // A yes/no column as each engine hands it over: a boolean, a number (SQL Server's bit 1,
 // Access's Yes -1) or a text ("1", "-1", "t", "true", "yes"; psqlODBC gives booleans as
 // text). Null and anything else are no.

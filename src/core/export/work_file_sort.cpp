@@ -173,29 +173,10 @@ class RunReader {
     if (!file_.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) throw SortFailure(file_.errorString());
   }
   bool Next() {
-    // With a whole record's worst case in the buffer, its pieces are copied a word at a
-    // time, without a check of the buffer per piece.
-    if (end_ - pos_ >= worst_ || Available(worst_)) {
-      UnpackHeld();
-      return true;
-    }
-    int filled = 0;
-    if (!Available(1)) return false;
-    while (true) {
-      if (!Available(1)) throw SortFailure(QStringLiteral("a sort run ended inside a record"));
-      const int literal = buffer_[pos_++];
-      if (literal > recordLength_ - filled || !Available(literal)) throw SortFailure(QStringLiteral("a sort run is damaged"));
-      std::memcpy(record_.data() + filled, buffer_.data() + pos_, static_cast<size_t>(literal));
-      pos_ += literal;
-      filled += literal;
-      if (filled == recordLength_) return true;
-      if (!Available(1)) throw SortFailure(QStringLiteral("a sort run ended inside a record"));
-      const int spaces = buffer_[pos_++];
-      if (spaces > recordLength_ - filled) throw SortFailure(QStringLiteral("a sort run is damaged"));
-      std::memset(record_.data() + filled, ' ', static_cast<size_t>(spaces));
-      filled += spaces;
-      if (filled == recordLength_) return true;
-    }
+    // The next record's worst case is had in the buffer, or at the run's end what is left.
+    if (end_ - pos_ < worst_ && !Available(worst_) && pos_ == end_) return false;
+    Unpack(std::min(worst_, end_ - pos_));
+    return true;
   }
   const unsigned char* Record() const { return record_.data(); }
 
@@ -203,25 +184,32 @@ class RunReader {
   // Room past the buffer's and the record's end for the last word of a piece.
   static constexpr qint64 kSlack = 8;
 
-  // Unpacks a record that lies whole in the buffer. Each piece is written in whole words,
-  // up to seven bytes past its end, which the next piece (or the slack) takes: the pieces
-  // are written in order.
-  void UnpackHeld() {
+  // Unpacks the record at the buffer's position from the `held` bytes there, without a
+  // check of the buffer per piece. Each piece is written in whole words, up to seven bytes
+  // past its end, which the next piece (or the slack) takes: the pieces are written in
+  // order. A piece is read in whole words too, into the slack past the bytes held.
+  void Unpack(qint64 held) {
     const unsigned char* in = buffer_.data() + pos_;
-    const unsigned char* const limit = in + worst_;  // a sound record never reads further
+    const unsigned char* const limit = in + held;  // a sound record never reads further
     unsigned char* const out = record_.data();
     constexpr quint64 kEightSpaces = 0x2020202020202020ULL;
-    int filled = 0;
     const auto damaged = [] { return SortFailure(QStringLiteral("a sort run is damaged")); };
+    // Past the bytes held: the run ended inside the record, or, with a worst case held,
+    // it is damaged.
+    const auto cut = [&] {
+      return held < worst_ ? SortFailure(QStringLiteral("a sort run ended inside a record")) : damaged();
+    };
+    int filled = 0;
     while (true) {
-      if (in >= limit) throw damaged();
+      if (in >= limit) throw cut();
       const int literal = *in++;
-      if (literal > recordLength_ - filled || in + literal > limit) throw damaged();
+      if (literal > recordLength_ - filled) throw damaged();
+      if (in + literal > limit) throw cut();
       for (int i = 0; i < literal; i += 8) std::memcpy(out + filled + i, in + i, 8);
       in += literal;
       filled += literal;
       if (filled == recordLength_) break;
-      if (in >= limit) throw damaged();
+      if (in >= limit) throw cut();
       const int spaces = *in++;
       if (spaces > recordLength_ - filled) throw damaged();
       for (int i = 0; i < spaces; i += 8) std::memcpy(out + filled + i, &kEightSpaces, 8);

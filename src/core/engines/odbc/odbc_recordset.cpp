@@ -2,6 +2,7 @@
 #include "engines/odbc/odbc_engine.h"
 #include "engines/odbc/odbc_recordset.h"
 #include "engines/odbc/odbc_values.h"
+#include "base/values.h"
 
 #include <QDateTime>
 #include <algorithm>
@@ -304,18 +305,7 @@ QVariant OdbcRecordset::ValueAt(int column) const {
 QVariant OdbcRecordset::BlockText(int column, const char* data, qsizetype units) const {
   if (lastTexts_.size() <= size_t(column)) lastTexts_.resize(size_t(column) + 1);
   QString& last = lastTexts_[size_t(column)];
-  if (units > 0 && last.size() == units) {
-    // Compared from the end: keys that differ mostly differ in their last places.
-    const char16_t* had = reinterpret_cast<const char16_t*>(last.constData());
-    qsizetype i = units;
-    while (i > 0) {
-      char16_t unit;
-      std::memcpy(&unit, data + (i - 1) * qsizetype(sizeof(char16_t)), sizeof unit);
-      if (unit != had[i - 1]) break;
-      --i;
-    }
-    if (i == 0) return last;
-  }
+  if (units > 0 && SameTextFromEnd(last, QStringView(reinterpret_cast<const QChar*>(data), units))) return last;
   last = TextOf(data, units);
   return last;
 }

@@ -3,16 +3,6 @@
 #include "base/values.h"
 
 namespace fenwright {
-namespace {
-// Whether two keys are the same text, compared from the end (where keys that differ
-// mostly differ).
-bool SameKey(QStringView a, QStringView b) {
-  if (a.size() != b.size()) return false;
-  for (qsizetype i = a.size(); i > 0; --i)
-    if (a[i - 1] != b[i - 1]) return false;
-  return true;
-}
-}  // namespace
 
 // One ordered query read a row ahead: the row is kept until the merge takes it. A stream
 // may come in parts, queries whose rows follow each other in order. All are opened at
@@ -336,10 +326,10 @@ bool StreamReader::NextSample(RecorderSampleRow& s) {
   QString firstDetermination;  // the key of the occurrence's first determination row
   // The keys are compared where the rows hold them: only an occurrence's or a
   // determination's first row has its values read.
-  for (; !occurrences_->AtEnd() && SameKey(occurrences_->KeyView(0), sampleKey_); occurrences_->Next()) {
+  for (; !occurrences_->AtEnd() && SameTextFromEnd(occurrences_->KeyView(0), sampleKey_); occurrences_->Next()) {
     const QStringView occurrence = occurrences_->KeyView(1);
     const QStringView determination = occurrences_->KeyView(6);
-    const bool firstRow = detailCount_ == 0 || !SameKey(occurrence, details_[detailCount_ - 1].key);
+    const bool firstRow = detailCount_ == 0 || !SameTextFromEnd(occurrence, details_[detailCount_ - 1].key);
     if (firstRow) {
       sampleOccurrences_.append({occurrences_->Value(1), occurrences_->Value(2)});
       if (detailCount_ == details_.size()) details_.emplace_back();
@@ -353,7 +343,7 @@ bool StreamReader::NextSample(RecorderSampleRow& s) {
     OccurrenceDetails& d = details_[detailCount_ - 1];
     // A determination's first row (the data rows repeat for each): the one read is
     // chosen among them.
-    if (!occurrences_->IsNullAt(6) && (firstRow || !SameKey(determination, d.lastDetermination))) {
+    if (!occurrences_->IsNullAt(6) && (firstRow || !SameTextFromEnd(determination, d.lastDetermination))) {
       d.lastDetermination = determination.toString();
       RecorderDeterminationRow row;
       row.key = occurrences_->Value(6);
@@ -367,7 +357,7 @@ bool StreamReader::NextSample(RecorderSampleRow& s) {
       }
     }
     // The data rows repeat for each further determination: read with the first.
-    if (!SameKey(determination, firstDetermination)) continue;
+    if (!SameTextFromEnd(determination, firstDetermination)) continue;
     if (!occurrences_->IsNullAt(3)) d.data.append({occurrences_->Value(4), occurrences_->Value(5)});
   }
   if (recorders_) {
@@ -402,12 +392,10 @@ QList<RecorderOccurrenceRow> StreamReader::Occurrences(const RecorderSampleRow&)
 const StreamReader::OccurrenceDetails* StreamReader::Details(const RecorderOccurrenceRow& occurrence) {
   // The loop asks for the occurrences in the order they were read: the search starts at
   // the last one found.
-  // The occurrence's key as read (without a copy where it is a text).
-  const QString* text = occurrence.key.typeId() == QMetaType::QString ? static_cast<const QString*>(occurrence.key.constData()) : nullptr;
-  const QString key = text ? KeyText(*text) : KeyText(occurrence.key);
+  const QString key = KeyText(occurrence.key);
   for (size_t n = 0, size = detailCount_; n < size; ++n) {
     const size_t i = (lastDetails_ + n) % size;
-    if (SameKey(details_[i].key, key)) {
+    if (SameTextFromEnd(details_[i].key, key)) {
       lastDetails_ = i;
       return &details_[i];
     }
