@@ -548,8 +548,10 @@ class RecordSorter::Engine {
       const size_t take = static_cast<size_t>(std::min<qint64>(fanIn, static_cast<qint64>(runs_.size())));
       for (size_t i = 0; i < take; ++i) group.push_back(std::move(runs_[i]));
       runs_.erase(runs_.begin(), runs_.begin() + static_cast<std::ptrdiff_t>(take));
-      // Packed runs are small: each reader gets at most 1 MiB, the output the rest.
-      const qint64 bufferBytes = std::min<qint64>(1 << 20, options_.memoryBudget / static_cast<qint64>(group.size() + 1));
+      // The merge holds no more than the chunks did: the output's two buffers, and the
+      // rest shared by the readers, at most 1 MiB each (packed runs are small).
+      const qint64 bufferBytes = std::min<qint64>(
+          1 << 20, (options_.memoryBudget - 2 * OutputBytes()) / static_cast<qint64>(group.size()));
       if (last) {
         ReplacingFile output(target_);
         output.setExchanged(true);
@@ -564,6 +566,11 @@ class RecordSorter::Engine {
       merged->close();
       runs_.push_back(std::move(merged));
     }
+  }
+
+  // Each of the merge's two output buffers.
+  qint64 OutputBytes() const {
+    return std::max<qint64>(4 * recordLength_, std::min<qint64>(4 << 20, options_.memoryBudget / 8));
   }
 
   void Merge(std::vector<std::unique_ptr<QTemporaryFile>>& group, QFileDevice& output, qint64 bufferBytes, bool packed) {
@@ -603,9 +610,9 @@ class RecordSorter::Engine {
       heap[at] = moving;
     };
     for (size_t at = heap.size() / 2; at-- > 0;) siftDown(at);
-    // Two output buffers of half the share each: one fills while the other is written.
+    // Two output buffers: one fills while the other is written.
     ByteBuffer out;
-    const size_t outBytes = static_cast<size_t>(std::max<qint64>(4 * recordLength_, std::min<qint64>(4 << 20, options_.memoryBudget / 8)));
+    const size_t outBytes = static_cast<size_t>(OutputBytes());
     out.reserve(outBytes);
     BackgroundWriter writer(output, [this](QFileDevice& f, const char* d, qint64 n) { Write(f, d, n); });
     while (!heap.empty()) {
