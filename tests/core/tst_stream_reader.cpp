@@ -2,6 +2,7 @@
 // own, so a sample added or deleted between them leaves rows that no sample claims.
 #include "sources/recorder/stream_reader.h"
 #include "support/memory_database.h"
+#include "base/values.h"
 
 #include <QtTest>
 
@@ -81,6 +82,33 @@ class TestStreamReader : public QObject {
     QMap<int, QList<int>> expected;
     for (int s : samples) expected[s] = occurrences.contains(s) ? QList<int>{s} : QList<int>{};
     QCOMPARE(Read(db), expected);
+  }
+
+  void keysCompareWithoutLetterCase_data() {
+    QTest::addColumn<QString>("a");
+    QTest::addColumn<QString>("b");
+    QTest::addColumn<int>("order");  // the sign of CompareKeys(a, b)
+    QTest::newRow("the same key") << "NBNSYS0000000001" << "NBNSYS0000000001" << 0;
+    QTest::newRow("letter case ignored") << "nbnsys000000000a" << "NBNSYS000000000A" << 0;
+    QTest::newRow("trailing spaces ignored") << "LC00000100000001  " << "LC00000100000001" << 0;
+    QTest::newRow("a shorter key first") << "LC0000010000" << "LC00000100000001" << -1;
+    QTest::newRow("digits before letters") << "LC00000100000009" << "LC0000010000000a" << -1;
+    QTest::newRow("underscore before an upper-case letter") << "LC_A" << "LCAA" << -1;
+    QTest::newRow("underscore before a lower-case letter") << "LC_A" << "LCaA" << -1;
+    QTest::newRow("bracket before letters folded to lower case") << "LC[A" << "LCZA" << -1;
+    QTest::newRow("letters beyond ASCII folded") << QStringLiteral("LC\u00C4B") << QStringLiteral("lc\u00E4a") << 1;
+    QTest::newRow("beyond ASCII after the first place") << QStringLiteral("A\u00C9") << QStringLiteral("a\u00E9") << 0;
+  }
+  // Keys compare as the servers sort them, without regard to letter case, and as Qt
+  // compares them folded.
+  void keysCompareWithoutLetterCase() {
+    QFETCH(QString, a);
+    QFETCH(QString, b);
+    QFETCH(int, order);
+    const auto sign = [](int n) { return (n > 0) - (n < 0); };
+    QCOMPARE(sign(CompareKeys(a, b)), order);
+    QCOMPARE(sign(CompareKeys(b, a)), -order);
+    QCOMPARE(sign(KeyText(a).compare(KeyText(b), Qt::CaseInsensitive)), order);
   }
 
   // Keys that come in an order the reader does not know are merged as they come: rows

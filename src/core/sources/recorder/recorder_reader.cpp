@@ -4,9 +4,33 @@
 #include "base/values.h"
 #include "engines/database.h"
 
+#include <algorithm>
+
 namespace fenwright {
 
-int CompareKeys(const QString& a, const QString& b) { return KeyText(a).compare(KeyText(b), Qt::CaseInsensitive); }
+namespace {
+QStringView KeyPart(const QString& text) {
+  QStringView view(text);
+  while (!view.isEmpty() && view.back() == QLatin1Char(' ')) view.chop(1);
+  return view;
+}
+}  // namespace
+
+int CompareKeys(const QString& a, const QString& b) {
+  // Keys are ASCII as a rule, and compared here a character at a time, folded to lower
+  // case as Qt folds ASCII; from the first character that is not ASCII Qt compares the rest.
+  const QStringView x = KeyPart(a), y = KeyPart(b);
+  const qsizetype common = std::min(x.size(), y.size());
+  for (qsizetype i = 0; i < common; ++i) {
+    const char16_t c = x[i].unicode(), d = y[i].unicode();
+    if (c == d) continue;
+    if (c >= 0x80 || d >= 0x80) return x.mid(i).compare(y.mid(i), Qt::CaseInsensitive);
+    const int fc = c >= u'A' && c <= u'Z' ? c + 32 : c;
+    const int fd = d >= u'A' && d <= u'Z' ? d + 32 : d;
+    if (fc != fd) return fc - fd;
+  }
+  return x.size() < y.size() ? -1 : x.size() > y.size() ? 1 : 0;
+}
 
 bool ReadBefore(const RecorderDeterminationRow& a, const RecorderDeterminationRow& b) {
   if (a.preferred != b.preferred) return a.preferred;

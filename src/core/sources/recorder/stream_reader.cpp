@@ -293,7 +293,9 @@ qint64 StreamReader::Begin() {
 }
 
 void StreamReader::SkipUnclaimed(Stream& stream) const {
-  while (!stream.AtEnd() && CompareKeys(stream.Key(0), sampleKey_) < 0) stream.Next();
+  // The next row is as a rule the sample's own: found in place, without a comparison.
+  while (!stream.AtEnd() && !SameTextFromEnd(stream.KeyView(0), sampleKey_) && CompareKeys(stream.Key(0), sampleKey_) < 0)
+    stream.Next();
 }
 
 bool StreamReader::NextSample(RecorderSampleRow& s) {
