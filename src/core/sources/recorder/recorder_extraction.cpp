@@ -303,7 +303,7 @@ bool RecorderExtraction::ReadDetermination(ExtractionRun& run, RecorderReader& r
 QString RecorderExtraction::SpeciesName(const QString& key, const RecorderNameFacts* facts) {
   static const RecorderNameFacts kUnread;
   if (key.isEmpty()) return QString();
-  if (!recorder6_) return names_->Name(key, facts ? *facts : kUnread);
+  // The records of an occurrence's data rows come one after another with the same key.
   if (key != lastNameKey_) {
     lastName_ = names_->Name(key, facts ? *facts : kUnread);
     lastNameKey_ = key;

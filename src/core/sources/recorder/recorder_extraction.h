@@ -53,7 +53,7 @@ class RecorderExtraction : public Extraction {
   bool recorder6_;
   bool recordTests_;  // the date, site, recorder and vice-county tests are made
   std::optional<RecordTests> tests_;  // with their key lists read once
-  QString lastNameKey_, lastName_;  // Recorder 6 looks a name up only when the key changes
+  QString lastNameKey_, lastName_;  // a name is looked up only when the key changes
   bool ownSwitch_ = false;          // the preferred-name switch when the program keeps none
   qint64 undatedRecords_ = 0;       // records written with their entry date for want of a determination date
 };
