@@ -174,6 +174,74 @@ class TestJetEngine : public QObject {
     QCOMPARE(first->Field(name).toString(), QStringLiteral("short note"));
   }
 
+  // Reading by position gives what reading by name gives: short ASCII texts in place,
+  // everything else through FieldAt, before and after the rows are read ahead.
+  void fieldsByPosition() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("rows.mdb");
+    MdbWriter w(path, {});
+    w.AddTable("ROWS", {{"ID", MdbType::LongInteger}, {"ROW_KEY", MdbType::Text, 16}, {"NAME", MdbType::Text, 100},
+                        {"SEEN", MdbType::DateTime}});
+    constexpr int kRows = 600;  // past the first rows, which are read without reading ahead
+    const QStringList names{QString(), "Bufo bufo", QString::fromUtf8("Bryum Hédw."), QString(80, QLatin1Char('x')), ""};
+    for (int i = 0; i < kRows; ++i)
+      w.AddRow({i, QStringLiteral("LC%1").arg(i, 14, 10, QLatin1Char('0')),
+                names[i % names.size()].isNull() ? QVariant() : QVariant(names[i % names.size()]),
+                QDateTime(QDate(2001, 1, 1).addDays(i), QTime(0, 0))});
+    QString error;
+    QVERIFY2(w.Finish(&error), qPrintable(error));
+    JetEngine engine;
+    auto db = engine.Open(path, {});
+    auto rs = db->Stream("Select * From ROWS Order By ID");
+    const QStringList fields{"ID", "ROW_KEY", "NAME", "SEEN"};
+    std::vector<int> at;
+    for (const QString& f : fields) at.push_back(rs->FieldIndex(f.toLower()));
+    try {
+      rs->FieldIndex("NO_SUCH_FIELD");
+      QFAIL("an unknown field was found");
+    } catch (const RunError& e) {
+      QCOMPARE(e.kind(), ErrorKind::FieldMissing);
+    }
+    int rows = 0, wrong = 0;
+    QMap<QString, int> cells;  // how each field's cells were read
+    for (; !rs->AtEnd(); rs->MoveNext(), ++rows) {
+      for (int f = 0; f < fields.size(); ++f) {
+        const QVariant byName = rs->Field(fields[f]);
+        const QVariant byPosition = rs->FieldAt(at[size_t(f)]);
+        if (byName.typeId() != byPosition.typeId() || byName != byPosition) ++wrong;
+        QStringView text;
+        switch (rs->TextAt(at[size_t(f)], text)) {
+          case Recordset::TextCell::Null:
+            ++cells[fields[f] + " null"];
+            if (!byName.isNull()) ++wrong;
+            break;
+          case Recordset::TextCell::Text:
+            ++cells[fields[f] + " in place"];
+            if (byName.typeId() != QMetaType::QString || text != byName.toString()) ++wrong;
+            break;
+          case Recordset::TextCell::Unavailable: {
+            ++cells[fields[f] + " by value"];
+            const QString value = byName.toString();
+            // Numbers and dates, and texts beyond ASCII or longer than 64 characters.
+            const bool shortAscii = value.size() <= 64 && std::all_of(value.begin(), value.end(), [](QChar c) {
+                                      return c.unicode() < 0x80;
+                                    });
+            if (byName.typeId() == QMetaType::QString && shortAscii) ++wrong;
+            break;
+          }
+        }
+      }
+    }
+    QCOMPARE(rows, kRows);
+    QCOMPARE(wrong, 0);
+    QCOMPARE(cells, (QMap<QString, int>{{"ID by value", kRows},
+                                        {"ROW_KEY in place", kRows},
+                                        {"NAME null", kRows / 5},
+                                        {"NAME in place", 2 * kRows / 5},  // "Bufo bufo" and ""
+                                        {"NAME by value", 2 * kRows / 5},  // beyond ASCII, and long
+                                        {"SEEN by value", kRows}}));
+  }
+
   void textComparesWithoutLetterCase() {
     QTemporaryDir dir;
     const QString path = dir.filePath("kinds.mdb");

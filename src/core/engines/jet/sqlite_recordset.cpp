@@ -83,14 +83,58 @@ qint64 SqliteRecordset::RowCount() const {
   return count_;
 }
 
-QVariant SqliteRecordset::Field(const QString& name) const {
+QVariant SqliteRecordset::Field(const QString& name) const { return FieldAt(FieldIndex(name)); }
+
+int SqliteRecordset::FieldIndex(const QString& name) const {
   const int column = columns_.IndexOf(name);
   if (column < 0)
     throw RunError(ErrorKind::FieldMissing, QStringLiteral("Item not found in this collection."), 3265);
+  return column;
+}
+
+QVariant SqliteRecordset::FieldAt(int column) const {
   if (atEnd_) throw RunError(ErrorKind::Other, QStringLiteral("No current record."), error_number::kNoCurrentRecord);
-  if (!ahead_) return ColumnValue(column);
-  const Batch::Cell& cell = current_.cells[size_t(currentRow_) * size_t(columnCount_) + size_t(column)];
+  return Converted(Raw(column), column);
+}
+
+Recordset::TextCell SqliteRecordset::TextAt(int column, QStringView& text) const {
+  constexpr int kShort = 64;
+  if (atEnd_) return TextCell::Unavailable;
+  const RawValue value = Raw(column);
+  if (value.type == SQLITE_NULL) return TextCell::Null;
+  if (value.type != SQLITE_TEXT || value.size > kShort) return TextCell::Unavailable;
+  if (asciiTexts_.empty()) asciiTexts_.resize(size_t(columnCount_));
+  std::vector<char16_t>& copy = asciiTexts_[size_t(column)];
+  copy.resize(size_t(value.size));
+  for (int i = 0; i < value.size; ++i) {
+    const auto byte = static_cast<unsigned char>(value.data[i]);
+    if (byte >= 0x80) return TextCell::Unavailable;
+    copy[size_t(i)] = byte;
+  }
+  text = QStringView(copy.data(), qsizetype(copy.size()));
+  return TextCell::Text;
+}
+
+SqliteRecordset::RawValue SqliteRecordset::Raw(int column) const {
   RawValue value;
+  if (!ahead_) {
+    value.type = sqlite3_column_type(statement_, column);
+    switch (value.type) {
+      case SQLITE_INTEGER: value.integer = sqlite3_column_int64(statement_, column); break;
+      case SQLITE_FLOAT: value.real = sqlite3_column_double(statement_, column); break;
+      case SQLITE_TEXT:
+        value.data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
+        value.size = sqlite3_column_bytes(statement_, column);
+        break;
+      case SQLITE_BLOB:
+        value.data = static_cast<const char*>(sqlite3_column_blob(statement_, column));
+        value.size = sqlite3_column_bytes(statement_, column);
+        break;
+      default: break;
+    }
+    return value;
+  }
+  const Batch::Cell& cell = current_.cells[size_t(currentRow_) * size_t(columnCount_) + size_t(column)];
   value.type = cell.type;
   switch (cell.type) {
     case SQLITE_INTEGER: value.integer = cell.integer; break;
@@ -101,7 +145,7 @@ QVariant SqliteRecordset::Field(const QString& name) const {
       break;
     default: break;
   }
-  return Converted(value, column);
+  return value;
 }
 
 void SqliteRecordset::Close() {
@@ -138,25 +182,6 @@ void SqliteRecordset::Step() {
   ++position_;
   if (rc != SQLITE_ROW && rc != SQLITE_DONE)
     throw RunError(ErrorKind::Other, QString::fromUtf8(sqlite3_errmsg(db_)));
-}
-
-QVariant SqliteRecordset::ColumnValue(int i) const {
-  RawValue value;
-  value.type = sqlite3_column_type(statement_, i);
-  switch (value.type) {
-    case SQLITE_INTEGER: value.integer = sqlite3_column_int64(statement_, i); break;
-    case SQLITE_FLOAT: value.real = sqlite3_column_double(statement_, i); break;
-    case SQLITE_TEXT:
-      value.data = reinterpret_cast<const char*>(sqlite3_column_text(statement_, i));
-      value.size = sqlite3_column_bytes(statement_, i);
-      break;
-    case SQLITE_BLOB:
-      value.data = static_cast<const char*>(sqlite3_column_blob(statement_, i));
-      value.size = sqlite3_column_bytes(statement_, i);
-      break;
-    default: break;
-  }
-  return Converted(value, i);
 }
 
 QVariant SqliteRecordset::Converted(const RawValue& value, int column) const {

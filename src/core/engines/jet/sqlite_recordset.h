@@ -34,6 +34,11 @@ class SqliteRecordset : public Recordset {
   qint64 RowCount() const override;
   QVariant Field(const QString& name) const override;
   void Close() override;
+  int FieldIndex(const QString& name) const override;
+  QVariant FieldAt(int column) const override;
+  // A short text of ASCII characters (a key, as a rule), copied to a buffer of the
+  // column's own; other texts and values are read with FieldAt.
+  TextCell TextAt(int column, QStringView& text) const override;
 
   static void BindTo(sqlite3_stmt* s, int at, const QVariant& value);
 
@@ -74,10 +79,11 @@ class SqliteRecordset : public Recordset {
     }
   };
 
+  // The current row's value of a column, as SQLite or the batch holds it.
+  RawValue Raw(int column) const;
   QVariant Converted(const RawValue& value, int column) const;
   QString Text(const char* data, int size, int column) const;
   void Step();
-  QVariant ColumnValue(int column) const;
   void StartReadingAhead();
   void StopReadingAhead();
   Filled FillBatch(Batch& batch);
@@ -96,6 +102,7 @@ class SqliteRecordset : public Recordset {
     QString text;
   };
   mutable std::vector<std::array<KnownText, 16>> knownTexts_;
+  mutable std::vector<std::vector<char16_t>> asciiTexts_;  // TextAt's copies, by column
   std::vector<Kind> kinds_;
   int columnCount_ = 0;
   bool atEnd_ = true;
