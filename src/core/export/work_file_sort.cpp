@@ -548,10 +548,12 @@ class RecordSorter::Engine {
       const size_t take = static_cast<size_t>(std::min<qint64>(fanIn, static_cast<qint64>(runs_.size())));
       for (size_t i = 0; i < take; ++i) group.push_back(std::move(runs_[i]));
       runs_.erase(runs_.begin(), runs_.begin() + static_cast<std::ptrdiff_t>(take));
-      // The merge holds no more than the chunks did: the output's two buffers, and the
+      // The merge holds less than the chunks did: the output's two buffers, a sixteenth
+      // left for what the sorted records are handed to (the DMAP files' writer), and the
       // rest shared by the readers, at most 1 MiB each (packed runs are small).
       const qint64 bufferBytes = std::min<qint64>(
-          1 << 20, (options_.memoryBudget - 2 * OutputBytes()) / static_cast<qint64>(group.size()));
+          1 << 20, (options_.memoryBudget - 2 * OutputBytes() - options_.memoryBudget / 16) /
+                       static_cast<qint64>(group.size()));
       if (last) {
         ReplacingFile output(target_);
         output.setExchanged(true);
