@@ -193,53 +193,25 @@ class TestJetEngine : public QObject {
     JetEngine engine;
     auto db = engine.Open(path, {});
     auto rs = db->Stream("Select * From ROWS Order By ID");
-    const QStringList fields{"ID", "ROW_KEY", "NAME", "SEEN"};
-    std::vector<int> at;
-    for (const QString& f : fields) at.push_back(rs->FieldIndex(f.toLower()));
     try {
       rs->FieldIndex("NO_SUCH_FIELD");
       QFAIL("an unknown field was found");
     } catch (const RunError& e) {
       QCOMPARE(e.kind(), ErrorKind::FieldMissing);
     }
-    int rows = 0, wrong = 0;
-    QMap<QString, int> cells;  // how each field's cells were read
-    for (; !rs->AtEnd(); rs->MoveNext(), ++rows) {
-      for (int f = 0; f < fields.size(); ++f) {
-        const QVariant byName = rs->Field(fields[f]);
-        const QVariant byPosition = rs->FieldAt(at[size_t(f)]);
-        if (byName.typeId() != byPosition.typeId() || byName != byPosition) ++wrong;
-        QStringView text;
-        switch (rs->TextAt(at[size_t(f)], text)) {
-          case Recordset::TextCell::Null:
-            ++cells[fields[f] + " null"];
-            if (!byName.isNull()) ++wrong;
-            break;
-          case Recordset::TextCell::Text:
-            ++cells[fields[f] + " in place"];
-            if (byName.typeId() != QMetaType::QString || text != byName.toString()) ++wrong;
-            break;
-          case Recordset::TextCell::Unavailable: {
-            ++cells[fields[f] + " by value"];
-            const QString value = byName.toString();
-            // Numbers and dates, and texts beyond ASCII or longer than 64 characters.
-            const bool shortAscii = value.size() <= 64 && std::all_of(value.begin(), value.end(), [](QChar c) {
-                                      return c.unicode() < 0x80;
-                                    });
-            if (byName.typeId() == QMetaType::QString && shortAscii) ++wrong;
-            break;
-          }
-        }
-      }
-    }
-    QCOMPARE(rows, kRows);
-    QCOMPARE(wrong, 0);
-    QCOMPARE(cells, (QMap<QString, int>{{"ID by value", kRows},
-                                        {"ROW_KEY in place", kRows},
-                                        {"NAME null", kRows / 5},
-                                        {"NAME in place", 2 * kRows / 5},  // "Bufo bufo" and ""
-                                        {"NAME by value", 2 * kRows / 5},  // beyond ASCII, and long
-                                        {"SEEN by value", kRows}}));
+    // Texts beyond ASCII or longer than 64 characters are read by value, as are numbers
+    // and dates.
+    const Readings r = ReadEveryWay(*rs, {"ID", "ROW_KEY", "NAME", "SEEN"}, [](const QString& text) {
+      return text.size() <= 64 && std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
+    });
+    QCOMPARE(r.rows, kRows);
+    QCOMPARE(r.wrong, 0);
+    QCOMPARE(r.cells, (QMap<QString, int>{{"ID by value", kRows},
+                                          {"ROW_KEY in place", kRows},
+                                          {"NAME null", kRows / 5},
+                                          {"NAME in place", 2 * kRows / 5},       // "Bufo bufo" and ""
+                                          {"NAME text by value", 2 * kRows / 5},  // beyond ASCII, and long
+                                          {"SEEN by value", kRows}}));
   }
 
   void textComparesWithoutLetterCase() {

@@ -651,39 +651,14 @@ class TestOdbcEngine : public QObject {
                         "From TAXON_OCCURRENCE Order By TAXON_OCCURRENCE_KEY";
     for (const bool stream : {false, true}) {
       auto rs = stream ? db->Stream(sql) : db->Query(sql + " Limit 10");
-      std::vector<int> at;
-      for (const QString& f : fields) at.push_back(rs->FieldIndex(f.toLower()));
       QCOMPARE(ErrorOf([&] { rs->FieldIndex("NO_SUCH_FIELD"); }).kind(), ErrorKind::FieldMissing);
-      int rows = 0, wrong = 0, inPlace = 0, longComments = 0;
-      for (; !rs->AtEnd(); rs->MoveNext(), ++rows) {
-        for (int f = 0; f < fields.size(); ++f) {
-          const QVariant byName = rs->Field(fields[f]);
-          const QVariant byPosition = rs->FieldAt(at[size_t(f)]);
-          if (byName.typeId() != byPosition.typeId() || byName != byPosition) ++wrong;
-          QStringView text;
-          switch (rs->TextAt(at[size_t(f)], text)) {
-            case Recordset::TextCell::Null:
-              if (!byName.isNull()) ++wrong;
-              break;
-            case Recordset::TextCell::Text:
-              ++inPlace;
-              if (byName.typeId() != QMetaType::QString || text != byName.toString()) ++wrong;
-              break;
-            case Recordset::TextCell::Unavailable:
-              // Numbers and dates, and texts longer than their room in a block.
-              if (byName.typeId() == QMetaType::QString) {
-                if (byName.toString().size() <= 255) ++wrong;
-                ++longComments;
-              }
-              break;
-          }
-        }
-      }
-      QCOMPARE(rows, stream ? kRows : 10);
-      QCOMPARE(wrong, 0);
+      // Numbers and dates are read by value, and texts longer than their room in a block.
+      const Readings r = ReadEveryWay(*rs, fields, [](const QString& text) { return text.size() <= 255; });
+      QCOMPARE(r.rows, stream ? kRows : 10);
+      QCOMPARE(r.wrong, 0);
       // Keys, the sample key (padded as stored) and the short comments are had in place.
-      QVERIFY(inPlace >= rows * 2);
-      if (stream) QVERIFY(longComments > 0);
+      QVERIFY(r.Count("in place") >= r.rows * 2);
+      if (stream) QVERIFY(r.Count("text by value") > 0);
     }
   }
   void largeResultStreamsInLittleMemory() {

@@ -35,4 +35,44 @@ QStringList ReadAll(Database& db, const QString& sql, const QStringList& fields,
   return out;
 }
 
+int Readings::Count(const QString& how) const {
+  int n = 0;
+  for (auto c = cells.constBegin(); c != cells.constEnd(); ++c)
+    if (c.key().endsWith(QLatin1Char(' ') + how) && !c.key().endsWith(QStringLiteral(" text ") + how)) n += c.value();
+  return n;
+}
+
+Readings ReadEveryWay(Recordset& rs, const QStringList& fields, bool (*inPlaceExpected)(const QString& text)) {
+  std::vector<int> at;
+  for (const QString& f : fields) at.push_back(rs.FieldIndex(f.toLower()));
+  Readings r;
+  for (; !rs.AtEnd(); rs.MoveNext(), ++r.rows) {
+    for (int f = 0; f < fields.size(); ++f) {
+      const QVariant byName = rs.Field(fields[f]);
+      const QVariant byPosition = rs.FieldAt(at[size_t(f)]);
+      if (byName.typeId() != byPosition.typeId() || byName != byPosition) ++r.wrong;
+      QStringView text;
+      switch (rs.TextAt(at[size_t(f)], text)) {
+        case Recordset::TextCell::Null:
+          ++r.cells[fields[f] + QStringLiteral(" null")];
+          if (!byName.isNull()) ++r.wrong;
+          break;
+        case Recordset::TextCell::Text:
+          ++r.cells[fields[f] + QStringLiteral(" in place")];
+          if (byName.typeId() != QMetaType::QString || text != byName.toString()) ++r.wrong;
+          break;
+        case Recordset::TextCell::Unavailable:
+          if (byName.typeId() != QMetaType::QString) {
+            ++r.cells[fields[f] + QStringLiteral(" by value")];
+          } else {
+            ++r.cells[fields[f] + QStringLiteral(" text by value")];
+            if (inPlaceExpected(byName.toString())) ++r.wrong;
+          }
+          break;
+      }
+    }
+  }
+  return r;
+}
+
 }  // namespace fenwright::test
