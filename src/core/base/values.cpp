@@ -28,9 +28,8 @@ QString NumberText(double value) {
 }
 
 QString KeyText(const QString& text) {
-  qsizetype e = text.size();
-  while (e > 0 && text[e - 1] == QLatin1Char(' ')) --e;
-  return e == text.size() ? text : text.left(e);
+  const QStringView key = TrimmedKey(text);
+  return key.size() == text.size() ? text : key.toString();
 }
 
 QString KeyText(const QVariant& value) { return KeyText(ValueText(value)); }

@@ -26,6 +26,11 @@ QString TrimSpaces(QStringView text);
 // belong to no key, so trailing spaces are removed (Null gives "").
 QString KeyText(const QVariant& value);
 QString KeyText(const QString& text);
+// The same as a view of the text, without a copy.
+inline QStringView TrimmedKey(QStringView text) {
+  while (!text.isEmpty() && text.back() == QLatin1Char(' ')) text.chop(1);
+  return text;
+}
 // Whether two texts are the same, compared from their end: keys read row after row that
 // differ mostly differ in their last places.
 inline bool SameTextFromEnd(QStringView a, QStringView b) {

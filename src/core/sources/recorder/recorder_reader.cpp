@@ -8,18 +8,10 @@
 
 namespace fenwright {
 
-namespace {
-QStringView KeyPart(const QString& text) {
-  QStringView view(text);
-  while (!view.isEmpty() && view.back() == QLatin1Char(' ')) view.chop(1);
-  return view;
-}
-}  // namespace
-
 int CompareKeys(const QString& a, const QString& b) {
   // Keys are ASCII as a rule, and compared here a character at a time, folded to lower
   // case as Qt folds ASCII; from the first character that is not ASCII Qt compares the rest.
-  const QStringView x = KeyPart(a), y = KeyPart(b);
+  const QStringView x = TrimmedKey(a), y = TrimmedKey(b);
   const qsizetype common = std::min(x.size(), y.size());
   for (qsizetype i = 0; i < common; ++i) {
     const char16_t c = x[i].unicode(), d = y[i].unicode();

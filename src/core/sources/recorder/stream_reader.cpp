@@ -46,8 +46,7 @@ class StreamReader::Stream {
       case Recordset::TextCell::Null:
         return QStringView(u"");
       case Recordset::TextCell::Text:
-        while (!text.isEmpty() && text.back() == QLatin1Char(' ')) text.chop(1);
-        return text;
+        return TrimmedKey(text);
       case Recordset::TextCell::Unavailable:
         break;
     }
