@@ -37,8 +37,9 @@ QStringList ReadAll(Database& db, const QString& sql, const QStringList& fields,
 
 int Readings::Count(const QString& how) const {
   int n = 0;
+  // A key is the field's name (no spaces) and the way after it.
   for (auto c = cells.constBegin(); c != cells.constEnd(); ++c)
-    if (c.key().endsWith(QLatin1Char(' ') + how) && !c.key().endsWith(QStringLiteral(" text ") + how)) n += c.value();
+    if (c.key().section(QLatin1Char(' '), 1) == how) n += c.value();
   return n;
 }
 
